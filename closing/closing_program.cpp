@@ -1,0 +1,64 @@
+#include "closing/closing_program.h"
+
+#include "screen/kit.h"
+
+namespace kasse {
+
+ClosingEnd RunClosingProgram(Machine& m) {
+  m.console.SetColours(7, 0);
+  m.console.ClearScreen();
+  DrawDoubleFrame(m.console, m.system.Today(), 1, 1, 78, 20);
+  ClosingNext place = ClosingNext::Menu;
+  for (;;) {
+    switch (place) {
+      case ClosingNext::Menu: place = ClosingMenu(m); break;
+      case ClosingNext::MonthClosing: place = RunMonthClosing(m); break;
+      case ClosingNext::YearClosing: place = RunYearClosing(m); break;
+      case ClosingNext::BackToMain: m.console.Flush(); return ClosingEnd::BackToMain;
+      case ClosingNext::Exit: m.console.Flush(); return ClosingEnd::Exit;
+    }
+  }
+}
+
+ClosingNext ClosingMenu(Machine& m) {
+  static const std::vector<std::string> kItems = {" MONATSABSCHLUSS    ", " JAHRESABSCHLUSS    ",
+                                                  std::string(" ZURÜCK ZUM MENUE   "_cp)};
+  const int choice = RunMenuBar(m.console, kItems, 6, 3);
+  if (choice == 3) {
+    m.console.SetColours(7, 0);
+    m.console.ClearScreen();
+    return ClosingNext::BackToMain;
+  }
+  ClearMenuColumn(m.console);
+  return choice == 1 ? ClosingNext::MonthClosing : ClosingNext::YearClosing;
+}
+
+std::optional<ClosingMonth> SelectClosingMonth(Machine& m) {
+  Console& c = m.console;
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 30, 33, 3);
+  WriteAt(c, 7, 32, "BITTE BUCHUNGSMONAT AUSWÄHLEN."_cp);
+  const int choice = RunMenuBar(c, MonthMenuItems(), 6, 3);
+  if (choice == 13) {
+    ClearWorkArea(c);
+    return std::nullopt;
+  }
+  return ClosingMonth{BookingMonthOf(choice), LoadMonthStatus(m.data, choice)};
+}
+
+ClosingNext ShowRestartNotice(Machine& m, std::string_view firstLine) {
+  Console& c = m.console;
+  ClearWorkArea(c);
+  c.SetColours(7, 0);
+  DrawFrame(c, 8, 23, 25, 5);
+  WriteAt(c, 9, 24, firstLine);
+  WriteAt(c, 10, 24, " muß das Programm neu    "_cp);
+  WriteAt(c, 11, 24, " gestartet werden.       "_cp);
+  WriteAt(c, 13, 24, " BITTE TASTE DRÜCKEN ... "_cp);
+  WaitForKey(c);
+  c.SetColours(7, 0);
+  c.ClearScreen();
+  return ClosingNext::Exit;
+}
+
+}  // namespace kasse

@@ -1,0 +1,40 @@
+// The closing program: its start, the closing menu, its own month selection and the restart notice.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "datafiles/admin_files.h"
+#include "datafiles/booking_month.h"
+#include "platform/platform.h"
+
+namespace kasse {
+
+enum class ClosingEnd {
+  BackToMain,  // "ZURÜCK ZUM MENUE": the main program starts in place of this one
+  Exit,        // after a closing and its restart notice: back to the operating system
+};
+
+// Where the closing program goes next.
+enum class ClosingNext { Menu, MonthClosing, YearClosing, BackToMain, Exit };
+
+ClosingEnd RunClosingProgram(Machine& m);
+ClosingNext ClosingMenu(Machine& m);
+
+struct ClosingMonth {
+  BookingMonth month;
+  MonthStatusRecord status;
+};
+// nullopt for "ZURÜCK ZUM MENUE": the work area is cleared and the closing menu follows.
+std::optional<ClosingMonth> SelectClosingMonth(Machine& m);
+
+inline constexpr std::string_view kMonthNoticeLine = " Nach dem Monatsabschluß "_cp;
+inline constexpr std::string_view kYearNoticeLine = " Nach dem Jahresabschluß "_cp;
+// Tells that the main program must be started again, waits for a key and clears the screen.
+ClosingNext ShowRestartNotice(Machine& m, std::string_view firstLine);
+
+// The two closings; each returns where to go next.
+ClosingNext RunMonthClosing(Machine& m);
+ClosingNext RunYearClosing(Machine& m);
+
+}  // namespace kasse

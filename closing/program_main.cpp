@@ -1,0 +1,44 @@
+// talkas1: the closing program of the cash book (month and year closing).
+#include <cstdio>
+#include <cstring>
+
+#include "closing/closing_program.h"
+#include "platform/terminal_console.h"
+
+int main(int argc, char** argv) {
+  using namespace kasse;
+  if (argc >= 2) {
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::printf("talkas1 %s\n", KASSE_VERSION);
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+      std::printf(
+          "talkas1 - Kassenbuch: Abschlussprogramm (Monats- und Jahresabschluss)\n"
+          "\n"
+          "Aufruf: talkas1 [--help | --version]\n"
+          "\n"
+          "Wird vom Hauptprogramm talkas ueber ABSCHLUSSARBEITEN gestartet und arbeitet im aktuellen\n"
+          "Verzeichnis, dem Datenverzeichnis. ZURUECK ZUM MENUE startet talkas wieder.\n");
+      return 0;
+    }
+    std::fprintf(stderr, "talkas1: unbekanntes Argument %s (siehe talkas1 --help)\n", argv[1]);
+    return 2;
+  }
+  DataDirectory data(".");
+  Settings settings = Settings::Load(data.PathOf(kSettingsFileName));
+  FilePrintDestination destination(data.PathOf("DRUCK"));
+  Printer printer(destination);
+  RealSystemServices system;
+  ClosingEnd end;
+  {
+    TerminalConsole console;
+    Machine m{console, printer, data, system, settings};
+    end = RunClosingProgram(m);
+  }
+  if (end == ClosingEnd::BackToMain) {
+    system.RunProgram(ProgramName::Main);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+#include "datafiles/admin_files.h"
+
+#include "datafiles/fields.h"
+#include "datafiles/write_batch.h"
+
+namespace kasse {
+
+AdminRecord AdminRecord::Decode(std::string_view record) {
+  FieldReader r(record);
+  AdminRecord a;
+  a.lastBookingNumber = r.Number(6);
+  a.cashBalance = r.Number(10);
+  a.bookingYear = r.Text(3);
+  return a;
+}
+
+std::string AdminRecord::Encode() const {
+  return FieldWriter().WholeNumber(lastBookingNumber, 6).Number(cashBalance, 10).Text(bookingYear, 3).Bytes();
+}
+
+std::string AdminRecord::EncodeCounters() const {
+  return FieldWriter().WholeNumber(lastBookingNumber, 6).Number(cashBalance, 10).Bytes();
+}
+
+std::string AdminRecord::YearDigits() const {
+  std::string out;
+  for (char ch : bookingYear)
+    if (ch != ' ' && ch != '\0') out += ch;
+  return out;
+}
+
+bool MonthStatusRecord::IsClosed() const { return ParseNumberText(closedFlag) != 0; }
+
+MonthStatusRecord MonthStatusRecord::Decode(std::string_view record) {
+  FieldReader r(record);
+  MonthStatusRecord m;
+  m.closedFlag = r.Text(2);
+  m.reserved = r.Text(10);
+  m.movement = r.Number(13);
+  return m;
+}
+
+std::string MonthStatusRecord::Encode() const {
+  return FieldWriter().Text(closedFlag, 2).Text(reserved, 10).Number(movement, 13).Bytes();
+}
+
+AdminRecord LoadAdminRecord(const DataDirectory& dir) {
+  return AdminRecord::Decode(ReadRecordOf(dir, kAdminFileName, kAdminRecordLength, 1));
+}
+
+AdminRecord LoadAdminRecord(const WriteBatch& batch) {
+  return AdminRecord::Decode(batch.ReadRecord(kAdminFileName, kAdminRecordLength, 1));
+}
+
+MonthStatusRecord LoadMonthStatus(const DataDirectory& dir, int month) {
+  return MonthStatusRecord::Decode(ReadRecordOf(dir, kMonthStatusFileName, kMonthStatusRecordLength, month));
+}
+
+MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month) {
+  return MonthStatusRecord::Decode(batch.ReadRecord(kMonthStatusFileName, kMonthStatusRecordLength, month));
+}
+
+bool CashBalanceFits(float balance) { return FormatNumberText(balance).size() <= 10; }
+
+}  // namespace kasse

@@ -1,0 +1,48 @@
+// VERW.DAT (the running values of the year) and MONAT.DAT (one status record per month).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/record_file.h"
+
+namespace kasse {
+
+class WriteBatch;
+
+inline constexpr std::string_view kAdminFileName = "VERW.DAT";
+inline constexpr int kAdminRecordLength = 19;
+inline constexpr std::string_view kMonthStatusFileName = "MONAT.DAT";
+inline constexpr int kMonthStatusRecordLength = 25;
+
+struct AdminRecord {
+  float lastBookingNumber = 0;  // 6
+  float cashBalance = 0;        // 10
+  std::string bookingYear;      // 3, two digits and a blank, as stored
+  static AdminRecord Decode(std::string_view record);
+  std::string Encode() const;
+  // Fields 1 and 2 only: what a new booking writes (the year bytes stay untouched).
+  std::string EncodeCounters() const;
+  // The two digits of the year without blanks, as they go into file names.
+  std::string YearDigits() const;
+};
+
+struct MonthStatusRecord {
+  std::string closedFlag;  // 2, any number other than 0 counts as closed
+  std::string reserved;    // 10, written back as read
+  float movement = 0;      // 13, income minus expenses booked in the month
+  bool IsClosed() const;
+  static MonthStatusRecord Decode(std::string_view record);
+  std::string Encode() const;
+};
+
+AdminRecord LoadAdminRecord(const DataDirectory& dir);
+AdminRecord LoadAdminRecord(const WriteBatch& batch);
+// month 1..12
+MonthStatusRecord LoadMonthStatus(const DataDirectory& dir, int month);
+MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month);
+
+// The cash balance field holds 10 characters; a balance whose number text is longer is refused.
+bool CashBalanceFits(float balance);
+
+}  // namespace kasse

@@ -1,0 +1,37 @@
+// The booking file of a month (BUCHJAN.DAT .. BUCHDEZ.DAT): a header with the number of bookings, then
+// one record per booking in the order of entry.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kasse {
+
+inline constexpr int kBookingRecordLength = 129;
+
+struct BookingFileHeader {
+  float count = 0;       // bookings are records 2 .. count + 1
+  std::string reserved;  // 123 bytes, written back as read
+  static BookingFileHeader Decode(std::string_view record);
+  std::string Encode() const;
+};
+
+struct BookingRecord {
+  std::string monthName;      // 10, MonthName of the booking month
+  float receiptNumber = 0;    // 6 "BELEGNUMMER"
+  std::string receiptDate;    // 8 "BELEGDATUM", as typed (TTMMJJ)
+  std::string accountName;    // 20
+  float accountRecord = 0;    // 4, the account's record number in KONTO.DAT
+  std::string accountType;    // 8 "EINNAHME" or "AUSGABE"
+  std::string rateText;       // 5, the account's rate text
+  float gross = 0;            // 13
+  float vat = 0;              // 13
+  float net = 0;              // 13
+  std::string comment;        // 20
+  float bookingNumber = 0;    // 6
+  std::string rateCode;       // 3
+  static BookingRecord Decode(std::string_view record);
+  std::string Encode() const;
+};
+
+}  // namespace kasse

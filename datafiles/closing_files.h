@@ -1,0 +1,47 @@
+// What the month closing computes: FIN.DAT (VAT figures per month), BESTAND.DAT (cash at the start of
+// each month) and the yearly series JEINyy.DAT, JAUSyy.DAT, JKASyy.DAT. No header records.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kasse {
+
+inline constexpr std::string_view kVatReturnFileName = "FIN.DAT";
+inline constexpr int kVatReturnRecordLength = 104;
+inline constexpr std::string_view kOpeningBalanceFileName = "BESTAND.DAT";
+inline constexpr int kOpeningBalanceRecordLength = 16;
+inline constexpr int kYearSeriesRecordLength = 13;
+
+struct VatReturnRecord {
+  float taxFreeTurnover = 0;
+  float turnover15 = 0;
+  float turnover7 = 0;
+  float turnoverOther = 0;
+  float vat15 = 0;
+  float vat7 = 0;
+  float vatOther = 0;
+  float inputVat = 0;
+  static VatReturnRecord Decode(std::string_view record);
+  std::string Encode() const;
+};
+
+struct OpeningBalanceRecord {
+  float openingBalance = 0;  // 16
+  static OpeningBalanceRecord Decode(std::string_view record);
+  std::string Encode() const;
+};
+
+enum class YearSeries { Income, Expense, ClosingBalance };
+
+// One amount per month (record m for month m).
+struct YearSeriesFile {
+  static float Decode(std::string_view record);
+  static std::string Encode(float amount);
+};
+
+// "JEIN", "JAUS" or "JKAS", the two digits of the booking year without blanks, ".DAT".
+std::string YearSeriesFileName(YearSeries series, std::string_view bookingYear);
+
+}  // namespace kasse

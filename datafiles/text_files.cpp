@@ -1,0 +1,32 @@
+#include "datafiles/text_files.h"
+
+#include "datafiles/fields.h"
+
+namespace kasse {
+
+TextFileHeader TextFileHeader::Decode(std::string_view record) {
+  TextFileHeader h;
+  h.lastTextRecord = ParseNumberText(record);
+  return h;
+}
+
+std::string TextFileHeader::Encode() const { return FitText(FormatNumberText(lastTextRecord), kTextRecordLength); }
+
+TextRecord TextRecord::Decode(std::string_view record) { return {FieldReader(record).Text(kTextRecordLength)}; }
+
+std::string TextRecord::Encode() const { return FitText(text, kTextRecordLength); }
+
+CompanyRecord CompanyRecord::Decode(std::string_view record) {
+  FieldReader r(record);
+  CompanyRecord c;
+  for (auto& f : c.fields) f = r.Text(20);
+  return c;
+}
+
+std::string CompanyRecord::Encode() const {
+  FieldWriter w;
+  for (const auto& f : fields) w.Text(f, 20);
+  return w.Bytes();
+}
+
+}  // namespace kasse

@@ -1,0 +1,68 @@
+#include "datafiles/write_batch.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "platform/signals.h"
+
+namespace kasse {
+
+void WriteBatch::WriteRecord(std::string_view file, int recordLength, int recordNumber, std::string_view bytes) {
+  std::string record(bytes.substr(0, static_cast<std::size_t>(recordLength)));
+  record.resize(static_cast<std::size_t>(recordLength), '\0');
+  WriteBytes(file, static_cast<std::int64_t>(recordNumber - 1) * recordLength, record);
+}
+
+void WriteBatch::WriteBytes(std::string_view file, std::int64_t offset, std::string_view bytes) {
+  writes_.push_back({std::string(file), offset, std::string(bytes)});
+}
+
+std::string WriteBatch::ReadRecord(std::string_view file, int recordLength, int recordNumber) const {
+  std::string record = ReadRecordOf(dir_, file, recordLength, recordNumber);
+  const std::int64_t start = static_cast<std::int64_t>(recordNumber - 1) * recordLength;
+  const std::int64_t end = start + recordLength;
+  for (const auto& w : writes_) {
+    if (w.file != file) continue;
+    const std::int64_t wEnd = w.offset + static_cast<std::int64_t>(w.bytes.size());
+    const std::int64_t from = std::max(start, w.offset);
+    const std::int64_t to = std::min(end, wEnd);
+    for (std::int64_t pos = from; pos < to; ++pos)
+      record[static_cast<std::size_t>(pos - start)] = w.bytes[static_cast<std::size_t>(pos - w.offset)];
+  }
+  return record;
+}
+
+int WriteBatch::RecordCount(std::string_view file, int recordLength) const {
+  std::int64_t size = 0;
+  struct stat st {};
+  if (::stat(dir_.PathOf(file).c_str(), &st) == 0) size = st.st_size;
+  for (const auto& w : writes_)
+    if (w.file == file) size = std::max<std::int64_t>(size, w.offset + static_cast<std::int64_t>(w.bytes.size()));
+  return static_cast<int>((size + recordLength - 1) / recordLength);
+}
+
+FileError WriteBatch::Apply() {
+  SignalsDeferred noInterruption;
+  std::vector<std::string> order;
+  for (const auto& w : writes_)
+    if (std::find(order.begin(), order.end(), w.file) == order.end()) order.push_back(w.file);
+  for (const auto& file : order) {
+    FileError error;
+    auto handle = RecordFile::Open(dir_, file, 1, &error);
+    if (!handle) {
+      writes_.clear();
+      return error;
+    }
+    for (const auto& w : writes_) {
+      if (w.file != file) continue;
+      if (FileError e = handle->WriteAt(w.offset, w.bytes)) {
+        writes_.clear();
+        return {e.message + " (" + file + ")"};
+      }
+    }
+  }
+  writes_.clear();
+  return {};
+}
+
+}  // namespace kasse

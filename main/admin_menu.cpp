@@ -1,0 +1,8 @@
+#include "main/submenus.h"
+
+namespace kasse {
+
+// Not built yet: back to the main menu.
+Next AdminMenu(Machine&) { return Next::MainMenu; }
+
+}  // namespace kasse

@@ -1,0 +1,11 @@
+// The few arguments the main program takes: --help, --version, --neustart-passwort.
+#pragma once
+
+#include <optional>
+
+namespace kasse {
+
+// The exit code when the arguments were handled (or are wrong); nullopt to run the program.
+std::optional<int> HandleMainCommandLine(int argc, char** argv);
+
+}  // namespace kasse

@@ -1,0 +1,97 @@
+#include "main/main_program.h"
+
+#include "main/submenus.h"
+#include "screen/kit.h"
+
+namespace kasse {
+
+namespace {
+
+struct InfoLine {
+  int row, column;
+  std::string_view text;
+};
+
+}  // namespace
+
+void ShowTitleScreens(Machine& m) {
+  Console& c = m.console;
+  for (int i = 1; i <= 5; ++i) {
+    c.SetColours(i, 0);
+    DrawFrame(c, 4 + i, 19 + i, 42 - 2 * i, 18 - 2 * i);
+  }
+  WriteAt(c, 11, 27, 7, 0, "      T A L U M O  ");
+  WriteAt(c, 12, 27, "        Version 1.3");
+  WaitForKey(c);
+
+  c.SetColours(7, 1);
+  c.ClearScreen();
+  DrawFrame(c, 3, 5, 55, 2);
+  DrawFrame(c, 9, 12, 55, 4);
+  DrawFrame(c, 17, 19, 55, 4);
+  static constexpr InfoLine kLines[] = {
+      {4, 7, " Dieses Programm dient der schnellen und komfortablen"_cp},
+      {5, 7, " Ermittlungen Ihrer Einnahmen und Ausgaben.          "_cp},
+      {10, 14, " Das Programm wurde mit größter Sorgfalt erstellt und"_cp},
+      {11, 14, " anschließend intensiv geprüft und getestet!         "_cp},
+      {12, 14, " Fehler sind damit unwahrscheinlich, können aber je- "_cp},
+      {13, 14, " doch nicht völlig ausgeschlossen werden.            "_cp},
+      {18, 21, " Deshalb wird darauf hingewiesen, daß weder eine Ga- "_cp},
+      {19, 21, " rantie noch irgendeine Haftung für Folgen, die auf  "_cp},
+      {20, 21, " den Gebrauch dieses Programmes zurückgehen, über-   "_cp},
+      {21, 21, " nommen werden kann!                                 "_cp},
+  };
+  c.SetColours(7, 0);
+  for (const auto& line : kLines) WriteAt(c, line.row, line.column, line.text);
+  WaitForKey(c);
+}
+
+void DrawMainScreen(Machine& m) {
+  m.console.SetColours(7, 0);
+  m.console.ClearScreen();
+  DrawDoubleFrame(m.console, m.system.Today(), 1, 1, 78, 20);
+}
+
+Next RunMainMenu(Machine& m) {
+  static const std::vector<std::string> kItems = {
+      " BUCHEN             ", " KONTENBEARBEITUNG  ", " DRUCKEN            ", " STATISTIK          ",
+      " ABSCHLUSSARBEITEN  ", " VERWALTUNG         ", " PROGRAMM BEENDEN   "};
+  const int choice = RunMenuBar(m.console, kItems, 6, 3);
+  if (choice == 7) {
+    m.console.SetColours(7, 0);
+    m.console.ClearScreen();
+    return Next::Exit;
+  }
+  ClearMenuColumn(m.console);
+  static constexpr Next kPlaces[] = {Next::BookingMenu, Next::AccountMenu,       Next::PrintMenu,
+                                     Next::StatisticsMenu, Next::HandOverToClosing, Next::AdminMenu};
+  return kPlaces[choice - 1];
+}
+
+Next Dispatch(Machine& m, Next place) {
+  switch (place) {
+    case Next::MainMenu: return RunMainMenu(m);
+    case Next::BookingMenu: return RunBookingMenu(m);
+    case Next::AccountMenu: return RunAccountMenu(m);
+    case Next::PrintMenu: return PrintMenu(m);
+    case Next::StatisticsMenu: return StatisticsMenu(m);
+    case Next::AdminMenu: return AdminMenu(m);
+    case Next::TextsMenu: return TextsMenu(m);
+    case Next::HandOverToClosing:
+    case Next::Exit: return place;
+  }
+  return Next::MainMenu;
+}
+
+ProgramEnd RunMainProgram(Machine& m) {
+  m.console.SetColours(7, 1);
+  m.console.ClearScreen();
+  ShowTitleScreens(m);
+  DrawMainScreen(m);
+  Next place = Next::MainMenu;
+  while (place != Next::Exit && place != Next::HandOverToClosing) place = Dispatch(m, place);
+  m.console.Flush();
+  return place == Next::Exit ? ProgramEnd::Exit : ProgramEnd::HandOver;
+}
+
+}  // namespace kasse

@@ -1,0 +1,19 @@
+// Where the main program goes after a dialog: every dialog returns the next place instead of calling the
+// menus, and one loop dispatches, so the stack stays flat however long the working day.
+#pragma once
+
+namespace kasse {
+
+enum class Next {
+  MainMenu,
+  BookingMenu,
+  AccountMenu,
+  PrintMenu,
+  StatisticsMenu,
+  AdminMenu,
+  TextsMenu,
+  HandOverToClosing,  // "ABSCHLUSSARBEITEN": the closing program starts in place of this one
+  Exit,               // "PROGRAMM BEENDEN"
+};
+
+}  // namespace kasse

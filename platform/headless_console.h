@@ -1,0 +1,56 @@
+// The console for tests: the same 80x25 grid, keys from a script. Keys arrive in bursts: a burst becomes
+// "typed" when the program next waits for a key, so the rest of a burst is type-ahead that WaitForKey
+// discards and the field editor uses.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace kasse {
+
+// Thrown when the program waits for a key and the script has none left: the test fails with this text
+// unless it ran the program precisely up to that point (see RunUntilKeysRunOut in the test support).
+class KeysExhausted : public std::runtime_error {
+ public:
+  KeysExhausted() : std::runtime_error("the program waits for a key, but the test script has none left") {}
+};
+
+class HeadlessConsole : public Console {
+ public:
+  HeadlessConsole() = default;
+
+  // Each key its own burst: one key per wait.
+  void Press(const std::string& key, int times = 1);
+  void Press(std::initializer_list<std::string> keySequence);
+  // Every character of the text as its own key (ordinary keys; UTF-8 is converted to CP437 first).
+  void Type(std::string_view utf8Text);
+  // Keys that arrive together at the next wait.
+  void Burst(std::vector<std::string> keys);
+
+  int Beeps() const { return beeps_; }
+  std::size_t PendingKeys() const;
+  // How often the program blocked for a key.
+  int Waits() const { return waits_; }
+
+  // Grid text of a row as UTF-8, for readable assertions.
+  std::string Line(int row) const;
+  std::string Line(int row, int column, int count) const;
+
+ protected:
+  std::string NextKey(bool block) override;
+  void Sound() override { ++beeps_; }
+  void Present() override {}
+
+ private:
+  std::deque<std::vector<std::string>> script_;
+  std::deque<std::string> typed_;
+  int beeps_ = 0;
+  int waits_ = 0;
+};
+
+}  // namespace kasse

@@ -1,0 +1,77 @@
+#include "platform/printer.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+#include "platform/cp437.h"
+
+namespace kasse {
+
+void Printer::PrintText(std::string_view text, bool lineEnd) {
+  for (char ch : text) {
+    // The control codes for condensed and normal print take no column.
+    if (ch == '\x0f' || ch == '\x12') {
+      bytes_ += ch;
+      continue;
+    }
+    if (width_ > 0 && column_ >= width_) {
+      bytes_ += "\r\n";
+      column_ = 0;
+    }
+    bytes_ += ch;
+    ++column_;
+  }
+  if (lineEnd) {
+    bytes_ += "\r\n";
+    column_ = 0;
+  }
+}
+
+FileError Printer::EndRun(std::string_view reportName) {
+  std::string bytes;
+  bytes.swap(bytes_);
+  column_ = 0;
+  width_ = 80;
+  if (bytes.empty()) return {};
+  return destination_.Deliver(reportName, bytes);
+}
+
+FileError FilePrintDestination::Deliver(std::string_view reportName, const std::string& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M%S", std::localtime(&now));
+  std::string base = std::string(stamp) + "_" + std::string(reportName);
+  std::filesystem::path path = folder_ / (base + ".txt");
+  for (int i = 2; std::filesystem::exists(path); ++i) path = folder_ / (base + "_" + std::to_string(i) + ".txt");
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) return {std::string("Druckdatei kann nicht geschrieben werden: "_cp) + path.string()};
+  return {};
+}
+
+FileError CommandPrintDestination::Deliver(std::string_view, const std::string& bytes) {
+  // A printer command that ends early must not kill the program with SIGPIPE.
+  auto previous = std::signal(SIGPIPE, SIG_IGN);
+  FILE* pipe = ::popen(command_.c_str(), "w");
+  if (!pipe) {
+    std::signal(SIGPIPE, previous);
+    return {std::string("Druckbefehl kann nicht gestartet werden: ") + std::strerror(errno)};
+  }
+  std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), pipe);
+  int status = ::pclose(pipe);
+  std::signal(SIGPIPE, previous);
+  if (written != bytes.size() || status != 0) return {std::string("Druckbefehl fehlgeschlagen: ") + command_};
+  return {};
+}
+
+}  // namespace kasse

@@ -1,0 +1,72 @@
+// The line printer: a stream of CP437 bytes with CR LF line ends. One report is one print run; the run is
+// delivered to its destination when the report ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/record_file.h"
+
+namespace kasse {
+
+// Where a finished print run goes.
+class PrintDestination {
+ public:
+  virtual ~PrintDestination() = default;
+  virtual FileError Deliver(std::string_view reportName, const std::string& bytes) = 0;
+};
+
+class Printer {
+ public:
+  explicit Printer(PrintDestination& destination) : destination_(destination) {}
+
+  void PrintText(std::string_view text, bool lineEnd = false);
+  // No line end is inserted before n characters (the printer's default is 80).
+  void SetPrinterLineWidth(int n) { width_ = n; }
+  // Delivers what was printed since the last run and starts a new one.
+  FileError EndRun(std::string_view reportName);
+  const std::string& Pending() const { return bytes_; }
+
+ private:
+  PrintDestination& destination_;
+  std::string bytes_;
+  int width_ = 80;
+  int column_ = 0;
+};
+
+// Each print run becomes a new file under DRUCK/ in the data directory, named by date, time and report.
+class FilePrintDestination : public PrintDestination {
+ public:
+  explicit FilePrintDestination(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  FileError Deliver(std::string_view reportName, const std::string& bytes) override;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// The print run is piped to a command (for example "lp -o raw"), run by /bin/sh.
+class CommandPrintDestination : public PrintDestination {
+ public:
+  explicit CommandPrintDestination(std::string command) : command_(std::move(command)) {}
+  FileError Deliver(std::string_view reportName, const std::string& bytes) override;
+
+ private:
+  std::string command_;
+};
+
+// Keeps every run in memory (tests).
+class MemoryPrintDestination : public PrintDestination {
+ public:
+  struct Run {
+    std::string reportName;
+    std::string bytes;
+  };
+  FileError Deliver(std::string_view reportName, const std::string& bytes) override {
+    runs.push_back({std::string(reportName), bytes});
+    return {};
+  }
+  std::vector<Run> runs;
+};
+
+}  // namespace kasse

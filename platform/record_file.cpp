@@ -1,0 +1,108 @@
+#include "platform/record_file.h"
+
+#include "platform/cp437.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kasse {
+
+namespace {
+
+std::string Describe(std::string_view what, std::string_view name) {
+  return std::string(what) + " " + std::string(name) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::optional<RecordFile> RecordFile::Open(const DataDirectory& dir, std::string_view name, int recordLength,
+                                           FileError* error) {
+  int fd = ::open(dir.PathOf(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) error->message = Describe("Kann nicht öffnen:"_cp, name);
+    return std::nullopt;
+  }
+  return RecordFile(fd, recordLength);
+}
+
+RecordFile RecordFile::OpenForReading(const DataDirectory& dir, std::string_view name, int recordLength) {
+  int fd = ::open(dir.PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+  return RecordFile(fd, recordLength);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept : fd_(other.fd_), recordLength_(other.recordLength_) {
+  other.fd_ = -1;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    recordLength_ = other.recordLength_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string RecordFile::Read(int recordNumber) const {
+  std::string out(static_cast<std::size_t>(recordLength_), '\0');
+  if (fd_ < 0 || recordNumber < 1) return out;
+  off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the rest lies beyond the end and stays zero
+    done += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+FileError RecordFile::WriteAt(std::int64_t offset, std::string_view bytes) {
+  if (fd_ < 0) return {std::string("Datei nicht geöffnet"_cp)};
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {std::string("Schreibfehler: ") + std::strerror(errno)};
+    if (n == 0) return {"Schreibfehler: Datenträger voll"};
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+FileError RecordFile::Write(int recordNumber, std::string_view bytes) {
+  std::string record(bytes.substr(0, static_cast<std::size_t>(recordLength_)));
+  record.resize(static_cast<std::size_t>(recordLength_), '\0');
+  return WriteAt(static_cast<std::int64_t>(recordNumber - 1) * recordLength_, record);
+}
+
+int RecordFile::RecordCount() const {
+  if (fd_ < 0) return 0;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return 0;
+  return static_cast<int>((st.st_size + recordLength_ - 1) / recordLength_);
+}
+
+FileError RecordFile::Sync() {
+  if (fd_ >= 0 && ::fsync(fd_) != 0) return {std::string("Schreibfehler: ") + std::strerror(errno)};
+  return {};
+}
+
+std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber) {
+  return RecordFile::OpenForReading(dir, name, recordLength).Read(recordNumber);
+}
+
+int RecordCountOf(const DataDirectory& dir, std::string_view name, int recordLength) {
+  return RecordFile::OpenForReading(dir, name, recordLength).RecordCount();
+}
+
+}  // namespace kasse

@@ -1,0 +1,65 @@
+// Fixed-length record files in the data directory: record n (from 1) at byte (n - 1) * length.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kasse {
+
+// The folder that holds the books (the current directory when the programs run).
+class DataDirectory {
+ public:
+  explicit DataDirectory(std::filesystem::path root) : root_(std::move(root)) {}
+  std::filesystem::path PathOf(std::string_view fileName) const { return root_ / std::string(fileName); }
+  const std::filesystem::path& Root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// What a failed file operation says; empty when all went well.
+struct FileError {
+  std::string message;
+  explicit operator bool() const { return !message.empty(); }
+};
+
+class RecordFile {
+ public:
+  // Opens for reading and writing; a missing file is created empty.
+  static std::optional<RecordFile> Open(const DataDirectory& dir, std::string_view name, int recordLength,
+                                        FileError* error = nullptr);
+  // Opens for reading only; a missing file is not created and reads as empty.
+  static RecordFile OpenForReading(const DataDirectory& dir, std::string_view name, int recordLength);
+
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  // Always recordLength bytes; beyond the end (or in a missing file) zero bytes.
+  std::string Read(int recordNumber) const;
+  // Cuts or pads (with zero bytes) to recordLength; writing beyond the end extends the file.
+  FileError Write(int recordNumber, std::string_view bytes);
+  // Bytes at an offset, for writes of part of a record.
+  FileError WriteAt(std::int64_t offset, std::string_view bytes);
+  // Whole or partial records in the file.
+  int RecordCount() const;
+  int RecordLength() const { return recordLength_; }
+  FileError Sync();
+
+ private:
+  RecordFile(int fd, int recordLength) : fd_(fd), recordLength_(recordLength) {}
+  int fd_ = -1;
+  int recordLength_ = 1;
+};
+
+// Reads one record without keeping the file open; a missing file is not created.
+std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber);
+// Number of (whole or partial) records the file holds; 0 when it is missing.
+int RecordCountOf(const DataDirectory& dir, std::string_view name, int recordLength);
+
+}  // namespace kasse

@@ -1,0 +1,52 @@
+#include "platform/system.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+namespace kasse {
+
+std::string RealSystemServices::Today() {
+  std::time_t now = std::time(nullptr);
+  char text[16];
+  std::strftime(text, sizeof text, "%m-%d-%Y", std::localtime(&now));
+  return text;
+}
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return ".";
+  return self.parent_path().string();
+}
+
+void RealSystemServices::RunProgram(ProgramName program) {
+  std::string name = program == ProgramName::Main ? "talkas" : "talkas1";
+  std::string path = ExecutableFolder() + "/" + name;
+  char* argv[] = {name.data(), nullptr};
+  ::execv(path.c_str(), argv);
+  std::fprintf(stderr, "%s kann nicht gestartet werden: %s\n", path.c_str(), std::strerror(errno));
+}
+
+int RealSystemServices::RunScript(const std::string& scriptPath) {
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const char* argv[] = {"/bin/sh", scriptPath.c_str(), nullptr};
+    ::execv("/bin/sh", const_cast<char* const*>(argv));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace kasse

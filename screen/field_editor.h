@@ -1,0 +1,27 @@
+// The one line editor every typed input goes through.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace kasse {
+
+inline constexpr std::string_view DigitChars = "1234567890.";
+inline constexpr std::string_view LetterChars = " ,abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZäöüÄÖÜß"_cp;
+inline constexpr std::string_view PunctuationChars = " !$%&/()=?'`[]*+#'\\^°-_.:,;<>|"_cp;
+// LetterChars, DigitChars and PunctuationChars together.
+inline constexpr std::string_view AllChars =
+    " ,abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZäöüÄÖÜß1234567890. !$%&/()=?'`[]*+#'\\^°-_.:,;<>|"_cp;
+
+// Edits a field of width characters at row/column in the current colours, admitting only the allowed
+// characters; returns the text without trailing blanks.
+std::string EditField(Console& console, int row, int column, int width, std::string_view allowed,
+                      std::string_view text = {});
+
+// a-z and ä ö ü become capitals; ß and everything else stays.
+std::string ToUpperText(std::string_view text);
+
+}  // namespace kasse

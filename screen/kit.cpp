@@ -1,0 +1,145 @@
+#include "screen/kit.h"
+
+#include <string>
+
+#include "datafiles/number_text.h"
+#include "platform/cp437.h"
+
+namespace kasse {
+
+namespace {
+
+std::string Repeat(char ch, int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ch); }
+
+struct FrameChars {
+  char topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
+};
+constexpr FrameChars kSingle{'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'};
+constexpr FrameChars kDouble{'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'};
+
+void DrawFrameWith(Console& console, const FrameChars& c, int top, int left, int innerWidth, int innerHeight) {
+  console.MoveCursor(top, left);
+  console.WriteText(std::string(1, c.topLeft) + Repeat(c.horizontal, innerWidth) + c.topRight);
+  const std::string middle = std::string(1, c.vertical) + Repeat(' ', innerWidth) + c.vertical;
+  for (int i = 1; i <= innerHeight; ++i) {
+    console.MoveCursor(top + i, left);
+    console.WriteText(middle);
+  }
+  console.MoveCursor(top + innerHeight + 1, left);
+  console.WriteText(std::string(1, c.bottomLeft) + Repeat(c.horizontal, innerWidth) + c.bottomRight);
+}
+
+void ClearStandard(Console& console, int fg, int bg, int firstRow, int rowCount, int column, int width) {
+  console.SetColours(fg, bg);
+  ClearArea(console, firstRow, rowCount, column, width);
+}
+
+}  // namespace
+
+void DrawFrame(Console& console, int top, int left, int innerWidth, int innerHeight) {
+  DrawFrameWith(console, kSingle, top, left, innerWidth, innerHeight);
+}
+
+void DrawDoubleFrame(Console& console, std::string_view today, int top, int left, int innerWidth,
+                     int innerHeight) {
+  console.SetColours(3, 1);
+  DrawFrameWith(console, kDouble, top, left, innerWidth, innerHeight);
+  console.SetColours(7, 5);
+  DrawFrame(console, 2, 3, 74, 1);
+  console.MoveCursor(3, 5);
+  console.WriteText(today);
+  console.WriteText(" --- TALUMO - KASSENBUCH -- "_cp);
+}
+
+void ClearArea(Console& console, int firstRow, int rowCount, int column, int width) {
+  const std::string blanks = Repeat(' ', width);
+  for (int r = firstRow; r < firstRow + rowCount; ++r) {
+    console.MoveCursor(r, column);
+    console.WriteText(blanks);
+  }
+}
+
+void ClearWorkArea(Console& console) { ClearStandard(console, 3, 1, 6, 16, 3, 76); }
+void ClearMenuColumn(Console& console) { ClearStandard(console, 3, 1, 6, 16, 3, 24); }
+void ClearDialogArea(Console& console) { ClearStandard(console, 3, 1, 6, 12, 25, 49); }
+void ClearInputBox(Console& console) { ClearStandard(console, 7, 0, 17, 3, 4, 33); }
+
+std::string WaitForKey(Console& console) {
+  while (!console.ReadKey().empty()) {
+  }
+  std::string key = console.WaitKey();
+  console.RememberKey(key);
+  return key;
+}
+
+int RunMenuBar(Console& console, const std::vector<std::string>& items, int top, int left) {
+  const int count = static_cast<int>(items.size());
+  console.SetColours(7, 0);
+  console.MoveCursor(top, left);
+  console.WriteText("\xDA" + Repeat('\xC4', 20) + "\xBF");
+  for (int i = 1; i <= count; ++i) {
+    console.MoveCursor(top + i, left);
+    console.WriteText("\xB3" + items[static_cast<std::size_t>(i - 1)] + "\xB3");
+  }
+  console.MoveCursor(top + count + 1, left);
+  console.WriteText("\xC0" + Repeat('\xC4', 20) + "\xD9");
+  int selection = 1;
+  auto paint = [&](int fg, int bg) {
+    console.SetColours(fg, bg);
+    console.MoveCursor(top + selection, left + 1);
+    console.WriteText(items[static_cast<std::size_t>(selection - 1)]);
+  };
+  for (;;) {
+    paint(0, 7);
+    console.SetColours(7, 0);
+    for (;;) {
+      std::string key = console.WaitKey();
+      if (key == keys::Return) return selection;
+      if (key == keys::Up || key == keys::Down) {
+        paint(7, 0);
+        selection += key == keys::Up ? -1 : 1;
+        if (selection < 1) selection = count;
+        if (selection > count) selection = 1;
+        break;
+      }
+    }
+  }
+}
+
+bool AskYesNo(Console& console, int row, int column, std::string_view question, int jColumn) {
+  WriteAt(console, row, column, 4, 7, question);
+  WriteAt(console, row, jColumn, 20, 7, "J");
+  std::string key = WaitForKey(console);
+  return !(key == "n" || key == "N");
+}
+
+void WriteNumber(Console& console, float value, bool lineEnd) {
+  console.WriteText(FormatNumberText(value));
+  console.WriteText(" ", lineEnd);
+}
+
+float ReadNumberLine(Console& console) { return ParseNumberText(console.ReadLine()); }
+
+void WriteAt(Console& console, int row, int column, std::string_view text) {
+  console.MoveCursor(row, column);
+  console.WriteText(text);
+}
+
+void WriteAt(Console& console, int row, int column, int foreground, int background, std::string_view text) {
+  console.SetColours(foreground, background);
+  WriteAt(console, row, column, text);
+}
+
+void ShowWriteFailure(Console& console, std::string_view message) {
+  console.SetColours(15, 4);
+  DrawFrame(console, 9, 10, 58, 4);
+  WriteAt(console, 10, 12, "FEHLER BEIM SCHREIBEN DER DATEN!"_cp);
+  WriteAt(console, 11, 12, message.substr(0, 56));
+  WriteAt(console, 12, 12, "Die Eingabe wurde nicht gespeichert."_cp);
+  WriteAt(console, 13, 12, "Bitte Taste drücken ..."_cp);
+  console.Beep();
+  WaitForKey(console);
+  ClearWorkArea(console);
+}
+
+}  // namespace kasse

@@ -1,0 +1,50 @@
+// A whole machine for dialog tests: a fresh temporary data directory, the headless 80x25 console with
+// scripted keys, a printer that keeps its runs in memory and a fixed date.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/headless_console.h"
+#include "platform/platform.h"
+
+namespace kasse::test {
+
+class TestMachine {
+ public:
+  TestMachine();
+  ~TestMachine();
+  TestMachine(const TestMachine&) = delete;
+  TestMachine& operator=(const TestMachine&) = delete;
+
+  HeadlessConsole console;
+  MemoryPrintDestination printed;
+  Printer printer{printed};
+  DataDirectory data;
+  FakeSystemServices system;
+  Settings settings;
+  Machine machine{console, printer, data, system, settings};
+
+  operator Machine&() { return machine; }
+  const std::filesystem::path& Dir() const { return data.Root(); }
+
+  // Data files as bytes.
+  void WriteFile(std::string_view name, std::string_view bytes) const;
+  std::string ReadFile(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+  // Every file of the data directory with its bytes, to prove that nothing changed.
+  std::map<std::string, std::string> Snapshot() const;
+};
+
+// Runs f until it waits for a key the script does not have; false when f returned instead.
+bool RunUntilKeysRunOut(const std::function<void()>& f);
+
+// Byte text of a CP437 string written in UTF-8 in a test (for expected screen and file contents).
+std::string Cp(std::string_view utf8);
+
+}  // namespace kasse::test
