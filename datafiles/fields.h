@@ -23,6 +23,7 @@ bool NumberFits(float value, int width);
 class FieldReader {
  public:
   explicit FieldReader(std::string_view record) : record_(record) {}
+  explicit FieldReader(std::string&&) = delete;  // the record must outlive the reader
   // All width bytes as stored (zero bytes of a record beyond the end included).
   std::string Text(int width);
   float Number(int width);

@@ -27,6 +27,10 @@ std::size_t HeadlessConsole::PendingKeys() const {
 std::string HeadlessConsole::NextKey(bool block) {
   if (typed_.empty() && block) {
     ++waits_;
+    char marker = 0;
+    const auto here = reinterpret_cast<std::uintptr_t>(&marker);
+    if (firstWaitStack_ == 0) firstWaitStack_ = here;
+    if (here < firstWaitStack_ && firstWaitStack_ - here > deepest_) deepest_ = firstWaitStack_ - here;
     while (typed_.empty()) {
       if (script_.empty()) throw KeysExhausted();
       for (auto& key : script_.front()) typed_.push_back(key);

@@ -3,6 +3,7 @@
 // discards and the field editor uses.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <stdexcept>
@@ -36,6 +37,9 @@ class HeadlessConsole : public Console {
   std::size_t PendingKeys() const;
   // How often the program blocked for a key.
   int Waits() const { return waits_; }
+  // Bytes of stack in use at the deepest wait for a key so far, measured from the first wait; proves
+  // that going round the menus does not nest.
+  std::size_t DeepestWaitStack() const { return deepest_; }
 
   // Grid text of a row as UTF-8, for readable assertions.
   std::string Line(int row) const;
@@ -51,6 +55,8 @@ class HeadlessConsole : public Console {
   std::deque<std::string> typed_;
   int beeps_ = 0;
   int waits_ = 0;
+  std::uintptr_t firstWaitStack_ = 0;
+  std::size_t deepest_ = 0;
 };
 
 }  // namespace kasse

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "datafiles/account_files.h"
+#include "datafiles/admin_files.h"
+#include "datafiles/booking_file.h"
+#include "datafiles/booking_month.h"
+#include "datafiles/closing_files.h"
+#include "datafiles/fields.h"
+#include "datafiles/text_files.h"
+#include "datafiles/write_batch.h"
+#include "platform/record_file.h"
+#include "support/test_machine.h"
+
+namespace kasse::test {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(RecordFile, ReadsZeroBytesBeyondTheEndAndExtendsOnWrite) {
+  TestMachine t;
+  auto file = RecordFile::Open(t.data, "X.DAT", 5);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(t.Exists("X.DAT"));  // a missing file is created empty
+  EXPECT_EQ(file->Read(1), std::string(5, '\0'));
+  EXPECT_FALSE(file->Write(3, "abc"));
+  EXPECT_EQ(t.ReadFile("X.DAT"), std::string(10, '\0') + "abc\0\0"s);
+  EXPECT_EQ(file->Read(3), "abc\0\0"s);
+  EXPECT_EQ(file->Read(5), std::string(5, '\0'));
+  EXPECT_EQ(file->RecordCount(), 3);
+  EXPECT_FALSE(file->Write(1, "123456789"));  // cut to the record length
+  EXPECT_EQ(file->Read(1), "12345");
+  EXPECT_EQ(file->Read(2), std::string(5, '\0'));
+}
+
+TEST(RecordFile, MissingFileReadsAsEmptyWithoutBeingCreated) {
+  TestMachine t;
+  EXPECT_EQ(ReadRecordOf(t.data, "NONE.DAT", 4, 2), std::string(4, '\0'));
+  EXPECT_EQ(RecordCountOf(t.data, "NONE.DAT", 4), 0);
+  EXPECT_FALSE(t.Exists("NONE.DAT"));
+}
+
+TEST(RecordFile, FailedOpenIsReported) {
+  TestMachine t;
+  std::filesystem::create_directory(t.data.PathOf("DIR.DAT"));
+  FileError error;
+  EXPECT_FALSE(RecordFile::Open(t.data, "DIR.DAT", 4, &error));
+  EXPECT_TRUE(error);
+}
+
+struct FieldCase {
+  const char* name;
+  std::string written;
+  int width;
+  std::string stored;
+};
+
+TEST(Fields, TextAndNumberFieldsAreCutAndPadded) {
+  const FieldCase cases[] = {
+      {"EinnahmeFills", FitText("EINNAHME", 8), 8, "EINNAHME"},
+      {"AusgabeGetsABlank", FitText("AUSGABE", 8), 8, "AUSGABE "},
+      {"LongTextCut", FitText("ABCDEFGHIJ", 4), 4, "ABCD"},
+      {"NumberLeftJustified", NumberField(12, 6), 6, " 12   "},
+      {"SixDigitsCutToFive", NumberField(123456, 6), 6, " 12345"},
+      {"MinusFiveInTwo", NumberField(-5, 2), 2, "-5"},
+      {"TenInTwoLosesDigit", NumberField(10, 2), 2, " 1"},
+      {"WholeSixDigitsKeepAll", WholeNumberField(123456, 6), 6, "123456"},
+      {"WholeFiveDigitsKeepBlank", WholeNumberField(12345, 6), 6, " 12345"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.written, c.stored) << c.name;
+  EXPECT_EQ(ParseNumberText(NumberField(123456, 6)), 12345);
+  EXPECT_EQ(ParseNumberText(NumberField(-5, 2)), -5);
+  EXPECT_EQ(ParseNumberText(NumberField(10, 2)), 1);
+  EXPECT_EQ(ParseNumberText(WholeNumberField(999999, 6)), 999999);
+  EXPECT_TRUE(NumberFits(999999, 6));
+  EXPECT_FALSE(NumberFits(1000000, 6));
+}
+
+TEST(Fields, ZeroBytesReadAsZeroAndEmptyText) {
+  const std::string empty(20, '\0');
+  FieldReader r(empty);
+  EXPECT_EQ(r.Number(6), 0.0f);
+  EXPECT_EQ(r.Text(8), std::string(8, '\0'));
+}
+
+TEST(Codecs, BookingRecordRoundTripAndLayout) {
+  BookingRecord b;
+  b.monthName = " JANUAR   ";
+  b.receiptNumber = 7;
+  b.receiptDate = "1.1.92";
+  b.accountName = "MIETE";
+  b.accountRecord = 2;
+  b.accountType = "AUSGABE";
+  b.rateText = " 15  ";
+  b.gross = 115;
+  b.vat = 15;
+  b.net = 100;
+  b.comment = "BUERO";
+  b.bookingNumber = 1;
+  b.rateCode = " 2 ";
+  const std::string bytes = b.Encode();
+  ASSERT_EQ(bytes.size(), 129u);
+  EXPECT_EQ(bytes,
+            " JANUAR   "s + " 7    " + "1.1.92  " + "MIETE               " + " 2  " + "AUSGABE " + " 15  " +
+                " 115         " + " 15          " + " 100         " + "BUERO               " + " 1    " + " 2 ");
+  BookingRecord back = BookingRecord::Decode(bytes);
+  EXPECT_EQ(back.receiptDate, "1.1.92  ");
+  EXPECT_EQ(back.gross, 115);
+  EXPECT_EQ(back.bookingNumber, 1);
+  EXPECT_EQ(back.accountType[0], 'A');
+}
+
+TEST(Codecs, HeadersKeepTheirReservedBytes) {
+  BookingFileHeader h = BookingFileHeader::Decode(std::string(129, '\0'));
+  EXPECT_EQ(h.count, 0);
+  h.count = 1;
+  EXPECT_EQ(h.Encode(), " 1    "s + std::string(123, '\0'));
+  AccountFileHeader a = AccountFileHeader::Decode(std::string(49, '\0'));
+  a.count = 1;
+  EXPECT_EQ(a.Encode(), " 1  "s + std::string(45, '\0'));
+}
+
+TEST(Codecs, AdminAndMonthStatus) {
+  AdminRecord a = AdminRecord::Decode(" 12    1234.5   92 ");
+  EXPECT_EQ(a.lastBookingNumber, 12);
+  EXPECT_EQ(a.cashBalance, 1234.5f);
+  EXPECT_EQ(a.bookingYear, "92 ");
+  EXPECT_EQ(a.YearDigits(), "92");
+  EXPECT_EQ(a.Encode(), " 12    1234.5   92 ");
+  EXPECT_EQ(a.EncodeCounters(), " 12    1234.5   ");
+  EXPECT_EQ(YearSeriesFileName(YearSeries::Income, a.bookingYear), "JEIN92.DAT");
+  EXPECT_EQ(YearSeriesFileName(YearSeries::Expense, a.bookingYear), "JAUS92.DAT");
+  EXPECT_EQ(YearSeriesFileName(YearSeries::ClosingBalance, a.bookingYear), "JKAS92.DAT");
+
+  struct FlagCase {
+    std::string flag;
+    bool closed;
+  };
+  for (const auto& c : {FlagCase{"1 ", true}, FlagCase{" 1", true}, FlagCase{"2 ", true}, FlagCase{" 0", false},
+                        FlagCase{"0 ", false}, FlagCase{"  ", false}, FlagCase{"\0\0"s, false}}) {
+    MonthStatusRecord m = MonthStatusRecord::Decode(c.flag + std::string(10, ' ') + " 0           ");
+    EXPECT_EQ(m.IsClosed(), c.closed) << "[" << c.flag << "]";
+  }
+  MonthStatusRecord fresh{"0", "", 0};
+  EXPECT_EQ(fresh.Encode(), "0 " + std::string(10, ' ') + " 0           ");
+}
+
+TEST(Codecs, AccountsRatesTextsCompany) {
+  AccountRecord acc{"MIETE", "AUSGABE", " 15  ", 150, " 2 "};
+  EXPECT_EQ(acc.Encode(), "MIETE               AUSGABE  15   150          2 ");
+  EXPECT_TRUE(AccountRecord::Decode(acc.Encode()).IsExpense());
+  VatRateRecord v = VatRateRecord::Decode(" 15   2 ");
+  EXPECT_EQ(v.Rate(), 15);
+  EXPECT_EQ(v.rateCode, " 2 ");
+  EXPECT_EQ(VatRateRecord::Decode(std::string(8, '\0')).Rate(), 0);
+
+  EXPECT_EQ(TextFileHeader::Decode("2" + std::string(19, ' ')).lastTextRecord, 2);
+  EXPECT_EQ(TextFileHeader::Decode(" 12" + std::string(17, ' ')).lastTextRecord, 12);
+  EXPECT_EQ(TextFileHeader{3}.Encode(), " 3" + std::string(18, ' '));
+  EXPECT_EQ(TextFileHeader{12345}.Encode(), " 12345" + std::string(14, ' '));  // runs on into the reserved bytes
+  EXPECT_EQ(TextRecord{"MIETE"}.Encode(), "MIETE" + std::string(15, ' '));
+  EXPECT_EQ(TextRecord{"ABCDEFGHIJKLMNOPQRSTUV"}.Encode(), "ABCDEFGHIJKLMNOPQRST");
+
+  CompanyRecord c;
+  c.fields[CompanyRecord::Name1] = "FIRMA";
+  c.fields[CompanyRecord::TaxOfficePostcodeTown] = "1000 BERLIN";
+  const std::string bytes = c.Encode();
+  ASSERT_EQ(bytes.size(), 200u);
+  EXPECT_EQ(bytes.substr(0, 20), "FIRMA               ");
+  EXPECT_EQ(bytes.substr(180), "1000 BERLIN         ");
+  EXPECT_EQ(CompanyRecord::Decode(bytes)[CompanyRecord::TaxOfficePostcodeTown], "1000 BERLIN         ");
+}
+
+TEST(Codecs, ClosingFiles) {
+  VatReturnRecord v;
+  v.turnover15 = 100;
+  v.inputVat = 0.65f;
+  const std::string bytes = v.Encode();
+  ASSERT_EQ(bytes.size(), 104u);
+  EXPECT_EQ(bytes.substr(13, 13), " 100         ");
+  EXPECT_EQ(bytes.substr(91, 13), " .65         ");
+  EXPECT_EQ(VatReturnRecord::Decode(bytes).inputVat, 0.65f);
+  EXPECT_EQ(VatReturnRecord::Decode(std::string(104, '\0')).turnover15, 0);
+  EXPECT_EQ(OpeningBalanceRecord{2.5f}.Encode(), " 2.5" + std::string(12, ' '));
+  EXPECT_EQ(YearSeriesFile::Encode(-85.3f), "-85.3" + std::string(8, ' '));
+  EXPECT_EQ(YearSeriesFile::Decode(std::string(13, '\0')), 0);
+}
+
+TEST(BookingMonths, NamesAndFilesFromTheMenuItems) {
+  struct MonthCase {
+    int month;
+    const char* name;
+    const char* file;
+  };
+  for (const auto& c : {MonthCase{1, " JANUAR   ", "BUCHJAN.DAT"}, MonthCase{3, " MAERZ    ", "BUCHMAE.DAT"},
+                        MonthCase{9, " SEPTEMBER", "BUCHSEP.DAT"}, MonthCase{12, " DEZEMBER ", "BUCHDEZ.DAT"}}) {
+    BookingMonth m = BookingMonthOf(c.month);
+    EXPECT_EQ(m.month, c.month);
+    EXPECT_EQ(m.monthName, c.name);
+    EXPECT_EQ(m.bookingFileName, c.file);
+  }
+  ASSERT_EQ(MonthMenuItems().size(), 13u);
+  for (const auto& item : MonthMenuItems()) EXPECT_EQ(item.size(), 20u);
+}
+
+TEST(WriteBatch, LaterReadsSeePendingWritesAndApplyKeepsFileOrder) {
+  TestMachine t;
+  t.WriteFile("VERW.DAT", " 3     100      92 ");
+  WriteBatch batch(t.data);
+  AdminRecord a = LoadAdminRecord(batch);
+  a.lastBookingNumber = 4;
+  a.cashBalance = 50;
+  batch.WriteBytes(kAdminFileName, 0, a.EncodeCounters());
+  batch.WriteRecord("BUCHJAN.DAT", 129, 2, "x");
+  EXPECT_EQ(LoadAdminRecord(batch).lastBookingNumber, 4);
+  EXPECT_EQ(LoadAdminRecord(batch).bookingYear, "92 ");
+  EXPECT_EQ(LoadAdminRecord(t.data).lastBookingNumber, 3);  // nothing on disk before Apply
+  EXPECT_EQ(batch.RecordCount("BUCHJAN.DAT", 129), 2);
+  EXPECT_FALSE(t.Exists("BUCHJAN.DAT"));
+  EXPECT_FALSE(batch.Apply());
+  EXPECT_TRUE(batch.Empty());
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), " 4     50       92 ");
+  EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), std::string(129, '\0') + "x" + std::string(128, '\0'));
+}
+
+TEST(WriteBatch, FailureIsReportedNotPassedOver) {
+  TestMachine t;
+  std::filesystem::create_directory(t.data.PathOf("KONTO.DAT"));
+  WriteBatch batch(t.data);
+  batch.WriteRecord("KONTO.DAT", 49, 1, " 1");
+  EXPECT_TRUE(batch.Apply());
+}
+
+TEST(WriteBatch, DiscardWritesNothing) {
+  TestMachine t;
+  WriteBatch batch(t.data);
+  batch.WriteRecord("MONAT.DAT", 25, 1, "1");
+  batch.Discard();
+  EXPECT_FALSE(batch.Apply());
+  EXPECT_FALSE(t.Exists("MONAT.DAT"));
+}
+
+}  // namespace
+}  // namespace kasse::test
