@@ -1,0 +1,180 @@
+# Shared by the end-to-end tests: the real programs in a real terminal (tmux), driven with send-keys and
+# read back with capture-pane. Each test sources this with the folder of the built programs as $1.
+#
+# Every test gets its own tmux server (its own socket), its own temporary data directory and an 80x25
+# window with TERM=tmux-256color and no status line. A program runs from an interactive bash in the
+# pane, so a test can see that the shell gets a sane terminal back. Screens are polled until the
+# expected text appears, never waited for with a fixed sleep.
+
+set -euo pipefail
+
+BIN_DIR=$(cd "${1:?usage: $0 FOLDER_OF_THE_BUILT_PROGRAMS}" && pwd)
+for tool in tmux perl; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing" >&2; exit 1; }
+done
+for program in talkas talkas1; do
+  [[ -x "$BIN_DIR/$program" ]] || { echo "$0: $BIN_DIR/$program is missing" >&2; exit 1; }
+done
+
+E2E_NAME=$(basename "$0" .sh)
+E2E_SOCKET="talkas-$E2E_NAME-$$-$RANDOM"
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/talkas-e2e.XXXXXX")
+DATA="$E2E_WORK/daten"
+PID_FILE="$E2E_WORK/pid"
+mkdir -p "$DATA"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset TMUX TMUX_PANE
+POLL_TIMEOUT=${E2E_TIMEOUT:-20}
+
+tmx() { tmux -L "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"; }
+
+screen_text() { tmx capture-pane -p -t e2e; }
+screen_with_colours() { tmx capture-pane -p -e -N -t e2e; }
+
+e2e_cleanup() {
+  local status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "--- $E2E_NAME: screen at the end ---" >&2
+    screen_text >&2 2>/dev/null || true
+  fi
+  tmx kill-server >/dev/null 2>&1 || true
+  rm -rf "$E2E_WORK"
+  exit "$status"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL ($E2E_NAME): $*" >&2
+  exit 1
+}
+
+# Starts the tmux server with an interactive bash in the data directory (default 80x25).
+start_shell() {
+  local columns=${1:-80} rows=${2:-25}
+  cat >"$E2E_WORK/tmux.conf" <<'EOF'
+set -g default-terminal tmux-256color
+set -g status off
+set -g escape-time 0
+EOF
+  tmx new-session -d -s e2e -x "$columns" -y "$rows" -c "$DATA" \
+    "env PS1='e2e\$ ' LANG=C.UTF-8 LC_ALL=C.UTF-8 bash --norc --noprofile -i"
+  wait_for_line '^e2e\$'
+}
+
+keys() { tmx send-keys -t e2e "$@"; }
+
+# Types a command line into the pane's shell and runs it.
+run_in_shell() {
+  tmx send-keys -t e2e -l "$1"
+  tmx send-keys -t e2e Enter
+}
+
+# Runs a program from the shell; its process id lands in $PID_FILE (it stays the same across the
+# hand-over, which replaces the process image) and "EXIT=status" is printed when it ends.
+launch() {
+  rm -f "$PID_FILE"
+  run_in_shell "sh -c 'echo \$\$ > $PID_FILE; exec $BIN_DIR/$1'; echo EXIT=\$?"
+  wait_until test -s "$PID_FILE"
+}
+program_pid() { cat "$PID_FILE"; }
+
+# Polls until the command succeeds.
+wait_until() {
+  local deadline=$((SECONDS + POLL_TIMEOUT))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "timed out waiting for: $*"
+    sleep 0.05
+  done
+}
+
+screen_has() { screen_text | grep -qF -- "$1"; }
+screen_has_line() { screen_text | grep -qE -- "$1"; }
+wait_for() { wait_until screen_has "$1"; }
+wait_for_line() { wait_until screen_has_line "$1"; }
+
+# COUNT characters of screen row ROW from column COLUMN (both from 1), as shown.
+row_text() {
+  screen_text | perl -CS -e '
+    my ($row, $col, $count) = @ARGV;
+    my @lines = split /\n/, do { local $/; <STDIN> }, -1;
+    my $line = ($lines[$row - 1] // "") . (" " x 200);
+    print substr($line, $col - 1, $count);' "$1" "$2" "$3"
+}
+
+# The colours of one cell as "FG BG" in terminal colour numbers (0 black, 1 red, 2 green, 3 yellow,
+# 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 bright; d = the terminal's default). The escape state of
+# capture-pane -e runs on across lines, so the whole screen is read from the top.
+cell_colours() {
+  screen_with_colours | perl -CS -e '
+    my ($row, $col) = @ARGV;
+    my @lines = split /\n/, do { local $/; <STDIN> }, -1;
+    my ($fg, $bg) = ("d", "d");
+    for my $r (1 .. @lines) {
+      my $line = $lines[$r - 1];
+      my $c = 0;
+      while (length $line) {
+        if ($line =~ s/^\e\[([0-9;:]*)m//) {
+          my @p = split /[;:]/, $1;
+          @p = (0) unless @p;
+          while (@p) {
+            my $n = shift @p;
+            $n = 0 if $n eq "";
+            if ($n == 0) { ($fg, $bg) = ("d", "d") }
+            elsif ($n >= 30 && $n <= 37) { $fg = $n - 30 }
+            elsif ($n == 39) { $fg = "d" }
+            elsif ($n >= 40 && $n <= 47) { $bg = $n - 40 }
+            elsif ($n == 49) { $bg = "d" }
+            elsif ($n >= 90 && $n <= 97) { $fg = $n - 90 + 8 }
+            elsif ($n >= 100 && $n <= 107) { $bg = $n - 100 + 8 }
+            elsif (($n == 38 || $n == 48) && @p) {
+              my $mode = shift @p;
+              my $value = "rgb";
+              if ($mode == 5) { $value = shift @p } else { splice @p, 0, 3 }
+              if ($n == 38) { $fg = $value } else { $bg = $value }
+            }
+          }
+          next;
+        }
+        next if $line =~ s/^\e[^A-Za-z]*[A-Za-z]//;
+        $line =~ s/^(.)//s;
+        $c++;
+        if ($r == $row && $c == $col) { print "$fg $bg"; exit 0 }
+      }
+    }
+    print "none";' "$1" "$2"
+}
+
+cell_colours_are() { [[ "$(cell_colours "$1" "$2")" == "$3" ]]; }
+
+expect_text() {  # ROW COLUMN TEXT
+  local got
+  got=$(row_text "$1" "$2" "${#3}")
+  [[ "$got" == "$3" ]] || fail "row $1 column $2: expected '$3', got '$got'"
+}
+
+expect_colours() {  # ROW COLUMN "FG BG"
+  local got
+  got=$(cell_colours "$1" "$2")
+  [[ "$got" == "$3" ]] || fail "row $1 column $2: expected colours '$3', got '$got'"
+}
+
+# The two start-up screens, each left with a key, up to the main menu.
+to_main_menu() {
+  wait_for "T A L U M O"
+  keys Space
+  wait_for "größter Sorgfalt"
+  keys Space
+  wait_for " PROGRAMM BEENDEN "
+  wait_until cell_colours_are 7 4 "0 7"
+}
+
+# The terminal as the shell gets it back: main screen, cursor shown, cursor keys in normal mode,
+# and the tty in cooked mode with echo.
+expect_terminal_restored() {
+  local flags
+  flags=$(tmx display-message -p -t e2e '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}')
+  [[ "$flags" == "0 1 0" ]] || fail "terminal modes after the program (alternate cursor keypad): $flags"
+  run_in_shell "clear; stty -a | tr ' ;' '\n\n' | grep -E '^-?(echo|icanon|icrnl|opost|isig)\$' | sort | tr '\n' ' '; echo STTY-DONE"
+  wait_for_line "^(-?[a-z]+ ){5}STTY-DONE\$"
+  screen_has_line '^echo icanon icrnl isig opost STTY-DONE$' || fail "tty modes not restored"
+}
