@@ -1,8 +1,134 @@
+#include "main/account_menu.h"
+
+#include "datafiles/account_files.h"
+#include "datafiles/number_text.h"
+#include "datafiles/write_batch.h"
+#include "main/booking_steps.h"
+#include "main/booking_texts.h"
 #include "main/submenus.h"
+#include "screen/field_editor.h"
+#include "screen/kit.h"
+#include "screen/number_template.h"
 
 namespace kasse {
 
-// Not built yet: back to the main menu.
-Next RunAccountMenu(Machine&) { return Next::MainMenu; }
+namespace {
+
+constexpr std::string_view kAccountInputOk = "Eingabe O.K. (J)a (N)ein";
+
+VatRateRecord ReadRate(const DataDirectory& dir, int record) {
+  return VatRateRecord::Decode(ReadRecordOf(dir, kVatRateFileName, kVatRateRecordLength, record));
+}
+
+std::string AskAccountName(Console& c) {
+  for (;;) {
+    c.SetColours(7, 0);
+    DrawFrame(c, 6, 3, 24, 3);
+    WriteAt(c, 7, 4, 4, 7, "Bitte Kontoname eingeben");
+    WriteAt(c, 8, 4, " >                    < ");
+    WriteAt(c, 9, 4, texts::Blanks(24));
+    const std::string typed = EditField(c, 8, 6, 20, AllChars);
+    if (AskYesNo(c, 9, 4, kAccountInputOk, 18)) return ToUpperText(typed);
+  }
+}
+
+float AskOpeningBalance(Console& c) {
+  for (;;) {
+    c.SetColours(7, 0);
+    DrawFrame(c, 6, 3, 24, 3);
+    WriteAt(c, 7, 7, 4, 7, "Betrag eingeben :");
+    WriteAt(c, 8, 9, ">        <");
+    // Typed in Pfennig.
+    const float amount = ParseNumberText(EditField(c, 8, 10, 9, DigitChars)) / 100;
+    WriteAt(c, 8, 5, texts::Blanks(12));
+    WriteAt(c, 8, 5, FormatTemplate(texts::kAmountTemplate, {amount}));
+    if (AskYesNo(c, 9, 4, kAccountInputOk, 18)) return amount;
+    WriteAt(c, 8, 5, texts::Blanks(16));
+    WriteAt(c, 9, 4, texts::Blanks(26));
+  }
+}
+
+void ClearAccountInputColumn(Console& c) {
+  c.SetColours(3, 1);
+  ClearArea(c, 6, 16, 3, 26);
+}
+
+}  // namespace
+
+RateMenu LoadRateMenu(const DataDirectory& dir) {
+  RateMenu menu;
+  menu.items.push_back("STEUERS. 0 = " + ReadRate(dir, 1).rateText + "% ");
+  menu.records.push_back(1);
+  for (int record = 2; record <= kVatRateRecords; ++record) {
+    const VatRateRecord rate = ReadRate(dir, record);
+    if (rate.Rate() == 0) continue;
+    menu.items.push_back("STEUERS." + FormatNumberText(static_cast<float>(record - 1)) + " = " + rate.rateText + "% ");
+    menu.records.push_back(record);
+  }
+  return menu;
+}
+
+Next CreateAccount(Machine& m) {
+  Console& c = m.console;
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 30, 40, 9);
+  WriteAt(c, 7, 32, "NAME DES KONTOS : ....................");
+  WriteAt(c, 9, 32, "ART DES KONTOS  : ");
+  WriteAt(c, 11, 32, "MEHRWERTSTEUER  : ");
+  WriteAt(c, 13, 32, "ANFANGSBESTAND  : . ... ...,..");
+
+  AccountRecord account;
+  account.name = AskAccountName(c);
+  ClearAccountInputColumn(c);
+  WriteAt(c, 7, 50, 3, 0, account.name);
+  WriteAt(c, 15, 32, 7, 0, texts::Blanks(27));
+
+  const int type = RunMenuBar(c, {" E I N N A H M E    ", " A U S G A B E      "}, 6, 3);
+  account.type = type == 1 ? "EINNAHME" : "AUSGABE";
+  WriteAt(c, 9, 50, 3, 0, account.type);
+
+  const RateMenu rates = LoadRateMenu(m.data);
+  const int item = RunMenuBar(c, rates.items, 6, 3);
+  const VatRateRecord rate = ReadRate(m.data, rates.records[static_cast<std::size_t>(item - 1)]);
+  account.rateText = rate.rateText;
+  account.rateCode = rate.rateCode;
+  ClearMenuColumn(c);
+  WriteAt(c, 11, 50, 3, 0, rates.items[static_cast<std::size_t>(item - 1)]);
+
+  account.total = AskOpeningBalance(c);
+  const std::string shownBalance = FormatTemplate(texts::kAmountTemplate, {account.total});
+  WriteAt(c, 13, 50, 7, 0, shownBalance);
+  ClearAccountInputColumn(c);
+  WriteAt(c, 13, 50, 3, 0, shownBalance);
+
+  if (AskYesNo(c, 15, 32, "EINGABEN O.K. ? : (J)a  (N)ein  ", 51)) {
+    WriteBatch batch(m.data);
+    AccountFileHeader header =
+        AccountFileHeader::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, 1));
+    header.count = header.count + 1;
+    batch.WriteRecord(kAccountFileName, kAccountRecordLength, 1, header.Encode());
+    batch.WriteRecord(kAccountFileName, kAccountRecordLength, static_cast<int>(header.count) + 1, account.Encode());
+    if (FileError error = batch.Apply()) ShowWriteFailure(c, error.message);
+  }
+  ClearDialogArea(c);
+  return Next::MainMenu;
+}
+
+Next RunAccountMenu(Machine& m) {
+  Console& c = m.console;
+  static const std::vector<std::string> kItems = {" KONTEN ANLEGEN     ", " KONTEN ANSCHAUEN   ",
+                                                  std::string(" ZURÜCK ZUM MENUE   "_cp)};
+  const int choice = RunMenuBar(c, kItems, 6, 3);
+  if (choice == 3) {
+    ClearDialogArea(c);
+    return Next::MainMenu;
+  }
+  ClearMenuColumn(c);
+  if (choice == 1) return CreateAccount(m);
+  BookingValues values;
+  SelectAccount(m, values, AccountListUse::View);
+  ClearDialogArea(c);
+  return Next::MainMenu;
+}
 
 }  // namespace kasse

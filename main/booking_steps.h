@@ -1,5 +1,7 @@
 // The values of the booking being entered or changed, and the single input steps of the booking screen.
-// Booking entry runs the steps one after the other; the change dialog runs one step at a time.
+// Booking entry runs the steps one after the other; the change dialog runs one step at a time. Every step
+// returns after its own clearing (the input box, or the work area for the account list), so the caller
+// decides what comes next.
 #pragma once
 
 #include <string>
@@ -12,6 +14,8 @@
 #include "platform/platform.h"
 
 namespace kasse {
+
+class WriteBatch;
 
 struct BookingValues {
   BookingMonth month;            // CurrentMonth, MonthName, BookingFileName
@@ -36,19 +40,36 @@ enum class AccountListUse {
   Choose,  // booking entry and the change's account step
   View,    // "KONTEN ANSCHAUEN": Return only closes the list
 };
-// The account list; leaves the chosen account in the values and clears the work area. With no accounts
-// at all and use Choose it tells so and returns false (nothing chosen).
-bool SelectAccount(Machine& m, BookingValues& values, AccountListUse use = AccountListUse::Choose);
+// The account list; leaves the chosen account (record number and record) in the values and clears the
+// work area. With no accounts at all and use Choose it tells so and returns false (nothing chosen, the
+// values untouched). A dialog that holds pending writes passes its batch, so the list shows KONTO.DAT as
+// the batch will leave it (account.total included).
+bool SelectAccount(Machine& m, BookingValues& values, AccountListUse use = AccountListUse::Choose,
+                   const WriteBatch* pending = nullptr);
 
 void DrawBookingScreen(Machine& m, const BookingValues& values);
+// The receipt date TTMMJJ: day and month out of range only beep; a day the month does not have (31 April,
+// 30 February, 29 February outside a leap year) gives " Ungültiges Datum! ". The century is 1900.
+enum class ReceiptDateCheck { Valid, OutOfRange, NoSuchDay };
+ReceiptDateCheck CheckReceiptDate(std::string_view date);
 void EnterReceiptNumber(Machine& m, BookingValues& values);
 void EnterReceiptDate(Machine& m, BookingValues& values);
 void EnterComment(Machine& m, BookingValues& values);
 // Asks the amount in Pfennig, shows it at 19, 56 and returns before any booking question.
 void EnterAmount(Machine& m, BookingValues& values);
 
+// After the amount of a new booking: "Buchung O.K.", the cash rule, the four files in one batch and
+// "Weitere Buchungen im selben Monat?". The work area is cleared on every path.
+enum class AfterBooking {
+  Another,      // yes to "Weitere Buchungen": the next booking of the same month
+  BookingMenu,  // no, refused, or the files could not be written
+};
+AfterBooking CommitBooking(Machine& m, const BookingValues& values);
+
 // "Kassenbestand darf nicht negativ" ... and a key.
 void RefuseNegativeCash(Machine& m);
+// The same three lines in the input box for a new cash balance too large for VERW.DAT, and a key.
+void RefuseCashOverflow(Machine& m);
 
 // Booking submenu items.
 Next EnterBooking(Machine& m);

@@ -1,0 +1,23 @@
+// "KONTENBEARBEITUNG": creating an account; the list of accounts is SelectAccount in its view mode.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "main/next.h"
+#include "platform/platform.h"
+
+namespace kasse {
+
+// The rate menu of the account creation: the items and, for each, the MWST.DAT record it stands for.
+// Record 1 (0 %) is always offered, records 2 to 9 only with a rate other than 0, so an item number is
+// not a record number once a rate of 0 lies between others.
+struct RateMenu {
+  std::vector<std::string> items;
+  std::vector<int> records;
+};
+RateMenu LoadRateMenu(const DataDirectory& dir);
+
+Next CreateAccount(Machine& m);
+
+}  // namespace kasse

@@ -1,0 +1,57 @@
+// "KASSE NEUTRAL": money put into the cash box that is neither income nor expense.
+#include "datafiles/admin_files.h"
+#include "datafiles/fields.h"
+#include "datafiles/number_text.h"
+#include "datafiles/write_batch.h"
+#include "main/booking_steps.h"
+#include "main/booking_texts.h"
+#include "screen/field_editor.h"
+#include "screen/kit.h"
+#include "screen/number_template.h"
+
+namespace kasse {
+
+Next DepositCash(Machine& m) {
+  Console& c = m.console;
+  // The last booking number and the year go back exactly as read; only the balance changes.
+  const std::string record = ReadRecordOf(m.data, kAdminFileName, kAdminRecordLength, 1);
+  const float cash = AdminRecord::Decode(record).cashBalance;
+  ClearWorkArea(c);
+  float newCash = cash;
+  for (;;) {
+    c.SetColours(7, 0);
+    DrawFrame(c, 6, 25, 37, 9);
+    WriteAt(c, 7, 27, FormatTemplate("Alter Kassenstand: #,###,###.## DM", {cash}));
+    WriteAt(c, 9, 27, "Bitte geben Sie den Kassen-");
+    WriteAt(c, 10, 27, "zugang an:      >          <");
+    const float deposit = ParseNumberText(EditField(c, 10, 44, 10, DigitChars)) / 100;
+    newCash = cash + deposit;
+    WriteAt(c, 12, 27, FormatTemplate("Neuer Kassenstand: #,###,###.## DM", {newCash}));
+    // A balance too long for the ten places of VERW.DAT would be stored cut: ask again instead.
+    if (!CashBalanceFits(newCash)) {
+      WriteAt(c, 14, 27, 4, 7, "Kassenbestand wird zu groß."_cp);
+      WriteAt(c, 15, 27, texts::kPressKey);
+      WaitForKey(c);
+      ClearWorkArea(c);
+      continue;
+    }
+    if (AskYesNo(c, 14, 27, texts::kInputOk, 42)) break;
+    ClearWorkArea(c);
+  }
+  ClearWorkArea(c);
+  WriteBatch batch(m.data);
+  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1,
+                    FieldWriter()
+                        .Raw(record.substr(0, 6), 6)
+                        .Number(newCash, 10)
+                        .Raw(record.substr(16, 3), 3)
+                        .Bytes());
+  if (FileError error = batch.Apply()) {
+    ShowWriteFailure(c, error.message);
+    return Next::MainMenu;
+  }
+  ClearDialogArea(c);
+  return Next::MainMenu;
+}
+
+}  // namespace kasse
