@@ -171,10 +171,12 @@ to_main_menu() {
 # The terminal as the shell gets it back: main screen, cursor shown, cursor keys in normal mode,
 # and the tty in cooked mode with echo.
 expect_terminal_restored() {
-  local flags
+  local flags marker
   flags=$(tmx display-message -p -t e2e '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}')
   [[ "$flags" == "0 1 0" ]] || fail "terminal modes after the program (alternate cursor keypad): $flags"
-  run_in_shell "clear; stty -a | tr ' ;' '\n\n' | grep -E '^-?(echo|icanon|icrnl|opost|isig)\$' | sort | tr '\n' ' '; echo STTY-DONE"
-  wait_for_line "^(-?[a-z]+ ){5}STTY-DONE\$"
-  screen_has_line '^echo icanon icrnl isig opost STTY-DONE$' || fail "tty modes not restored"
+  E2E_CHECKS=$((${E2E_CHECKS:-0} + 1))
+  marker="STTY-CHECKED-$E2E_CHECKS"
+  run_in_shell "stty -a | tr ' ;' '\n\n' | grep -E '^-?(echo|icanon|icrnl|opost|isig)\$' | sort | tr '\n' ' '; echo $marker"
+  wait_for_line "^(-?[a-z]+ ){5}$marker\$"
+  screen_has_line "^echo icanon icrnl isig opost $marker\$" || fail "tty modes not restored"
 }
