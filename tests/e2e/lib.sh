@@ -69,11 +69,13 @@ run_in_shell() {
   tmx send-keys -t e2e Enter
 }
 
-# Runs a program from the shell; its process id lands in $PID_FILE (it stays the same across the
+# Runs a program from the shell (with the variables given set); its process id lands in $PID_FILE (it stays the same across the
 # hand-over, which replaces the process image) and "EXIT=status" is printed when it ends.
-launch() {
+launch() {  # PROGRAM [VARIABLE=VALUE ...]
+  local program=$1
+  shift
   rm -f "$PID_FILE"
-  run_in_shell "sh -c 'echo \$\$ > $PID_FILE; exec $BIN_DIR/$1'; echo EXIT=\$?"
+  run_in_shell "${*:+env $* }sh -c 'echo \$\$ > $PID_FILE; exec $BIN_DIR/$program'; echo EXIT=\$?"
   wait_until test -s "$PID_FILE"
 }
 program_pid() { cat "$PID_FILE"; }
