@@ -1,0 +1,99 @@
+#include "support/booking_fixture.h"
+
+namespace kasse::test {
+
+std::string Field(std::string_view text, int width) {
+  std::string out(text.substr(0, static_cast<std::size_t>(width)));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+std::string AdminBytes(std::string_view lastBookingNumber, std::string_view cash, std::string_view year) {
+  return Field(lastBookingNumber, 6) + Field(cash, 10) + Field(year, 3);
+}
+
+std::string MonthBytes(std::string_view closedFlag, std::string_view movement) {
+  return Field(closedFlag, 2) + std::string(10, ' ') + Field(movement, 13);
+}
+
+std::string AccountHeaderBytes(std::string_view count) { return Field(count, 4) + std::string(45, '\0'); }
+
+std::string AccountBytes(const FixtureAccount& a) {
+  return Field(a.name, 20) + Field(a.type, 8) + Field(a.rateText, 5) + Field(a.total, 13) + Field(a.rateCode, 3);
+}
+
+std::string RateBytes(std::string_view rate, std::string_view code) { return Field(rate, 5) + Field(code, 3); }
+
+std::string BookingHeaderBytes(std::string_view count) { return Field(count, 6) + std::string(123, '\0'); }
+
+std::string BookingBytes(const FixtureBooking& b) {
+  return Field(b.monthName, 10) + Field(b.receiptNumber, 6) + Field(b.receiptDate, 8) + Field(b.accountName, 20) +
+         Field(b.accountRecord, 4) + Field(b.accountType, 8) + Field(b.rateText, 5) + Field(b.gross, 13) +
+         Field(b.vat, 13) + Field(b.net, 13) + Field(b.comment, 20) + Field(b.bookingNumber, 6) +
+         Field(b.rateCode, 3);
+}
+
+std::string BookingFixture::AdminFile() const { return AdminBytes(lastBookingNumber, cash, year); }
+
+std::string BookingFixture::MonthFile() const {
+  std::string out;
+  for (std::size_t i = 0; i < 12; ++i) out += MonthBytes(closedFlags[i], movements[i]);
+  return out;
+}
+
+std::string BookingFixture::RateFile() const {
+  std::string out;
+  for (const auto& [rate, code] : rates) out += RateBytes(rate, code);
+  return out;
+}
+
+std::string BookingFixture::TextFile() const {
+  // The new start writes its header without the leading blank; texts added later write the number text.
+  const std::string last = std::to_string(texts.size() + 1);
+  std::string out = Field(texts.size() == 1 ? last : " " + last, 20);
+  for (const auto& text : texts) out += Field(text, 20);
+  return out;
+}
+
+std::string BookingFixture::AccountFile() const {
+  std::string out = AccountHeaderBytes(" " + std::to_string(accounts.size()));
+  for (const auto& a : accounts) out += AccountBytes(a);
+  return out;
+}
+
+void BookingFixture::WriteTo(const TestMachine& t) const {
+  t.WriteFile("VERW.DAT", AdminFile());
+  t.WriteFile("MONAT.DAT", MonthFile());
+  t.WriteFile("MWST.DAT", RateFile());
+  if (writeTexts) t.WriteFile("TEXTE.DAT", TextFile());
+  if (!accounts.empty()) t.WriteFile("KONTO.DAT", AccountFile());
+}
+
+void PressBookingKeys(TestMachine& t, const BookingKeys& k) {
+  t.console.Press(keys::Down, k.accountDowns);
+  t.console.Press(keys::Return);
+  t.console.Type(k.receipt);
+  t.console.Press({keys::Return, "j"});
+  t.console.Type(k.date);
+  t.console.Press({keys::Return, "j"});
+  if (k.textDowns > 0) {
+    t.console.Press(keys::Down, k.textDowns);
+    t.console.Press(keys::Return);
+  } else {
+    t.console.Press(keys::Return);
+    t.console.Type(k.newComment);
+    t.console.Press({keys::Return, "j"});
+  }
+  t.console.Type(k.amount);
+  t.console.Press({keys::Return, "j"});
+}
+
+FixtureAccount IncomeAccount15(std::string_view total) {
+  return {"WARENVERKAUF", "EINNAHME", " 15", std::string(total), " 2"};
+}
+
+FixtureAccount ExpenseAccount7(std::string_view total) {
+  return {"BUEROBEDARF", "AUSGABE", " 7", std::string(total), " 3"};
+}
+
+}  // namespace kasse::test
