@@ -62,7 +62,7 @@ void WriteResetAndModes() {
     }
     done += static_cast<std::size_t>(n);
   }
-  if (g_haveShellModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shellModes);
+  if (g_haveShellModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shellModes);
 }
 
 extern "C" void OnEndingSignal(int sig) {

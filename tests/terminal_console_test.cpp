@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ostream>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -140,6 +141,9 @@ struct KeyCase {
   std::vector<std::string> expected;  // keys as the programs see them
   const char* term = "tmux-256color";
 };
+
+// Names the case in the test list instead of dumping its bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 std::string S(const char* bytes, std::size_t n) { return std::string(bytes, n); }
 
