@@ -1,0 +1,244 @@
+#include <string>
+#include <vector>
+
+#include "datafiles/account_files.h"
+#include "datafiles/admin_files.h"
+#include "datafiles/booking_file.h"
+#include "datafiles/fields.h"
+#include "main/booking_change.h"
+#include "main/booking_texts.h"
+#include "screen/kit.h"
+#include "screen/number_template.h"
+
+namespace kasse {
+
+namespace {
+
+// How a booking moves the cash balance and the month movement: income adds, an expense subtracts, any
+// other account type moves neither.
+float CashEffect(const AccountRecord& account, float gross) {
+  if (account.IsIncome()) return gross;
+  if (account.IsExpense()) return -gross;
+  return 0;
+}
+
+// The record as it was before the change began: the files are untouched until the batch is applied.
+std::string RecordBeforeChange(const WriteBatch& batch, std::string_view file, int length, int record) {
+  return ReadRecordOf(batch.Directory(), file, length, record);
+}
+
+// BETRAG: the amount is asked until it keeps the cash balance (after the reversal) from going below 0.
+void EnterCheckedAmount(Machine& m, const WriteBatch& batch, BookingValues& values) {
+  for (;;) {
+    EnterAmount(m, values);
+    const float cash = LoadAdminRecord(batch).cashBalance;
+    const bool refused = (values.account.IsExpense() && cash - values.gross < 0) ||
+                         (values.account.IsIncome() && cash + values.gross < 0);
+    if (!refused) return;
+    RefuseNegativeCash(m);
+    ClearWorkArea(m.console);
+  }
+}
+
+// KONTO: a new account from the list (KONTO.DAT as the batch holds it); without any account the list
+// says so and the old one stays.
+void ChangeAccount(Machine& m, const WriteBatch& batch, BookingValues& values) {
+  ClearWorkArea(m.console);
+  SelectAccount(m, values, AccountListUse::Choose, &batch);
+  ShowBookingBox(m.console, values);
+}
+
+void ShowFinalCounters(Console& c, float bookingNumber, float cashBalance) {
+  WriteAt(c, 11, 5, 7, 0, FormatTemplate(texts::kBookingNumberTemplate, {bookingNumber}));
+  WriteAt(c, 13, 5, FormatTemplate(texts::kCashTemplate, {cashBalance}));
+}
+
+// "ÄNDERUNG BEENDEN". False when the new cash balance is refused: back to the change menu, nothing
+// written. True when the dialog is over.
+bool FinishChange(Machine& m, WriteBatch& batch, const BookingChange& change) {
+  Console& c = m.console;
+  const bool changed = BookingChanged(change);
+  // Only a change that moves the cash balance can take it below 0 or out of its field.
+  const bool cashMoves = CashEffect(change.original.account, change.original.gross) !=
+                         CashEffect(change.current.account, change.current.gross);
+  if (changed && cashMoves) {
+    const float cash = ChangedCashBalance(batch, change);
+    if (cash < 0 || !CashBalanceFits(cash)) {
+      if (cash < 0)
+        RefuseNegativeCash(m);
+      else
+        RefuseCashOverflow(m);
+      ClearInputBox(c);
+      return false;
+    }
+  }
+
+  const BookingValues& v = change.current;
+  c.SetColours(3, 1);
+  ClearArea(c, 6, 9, 3, 36);
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 3, 33, 7);
+  WriteAt(c, 7, 5, "BUCHUNGSMONAT : " + v.month.monthName);
+  WriteAt(c, 9, 5, "BUCHUNGSTAG   : " + m.system.Today());
+  ShowFinalCounters(c, v.bookingNumber, LoadAdminRecord(batch).cashBalance);
+
+  // Nothing changed: nothing is written, so every byte stays as it was.
+  if (changed)
+    ApplyChangedBooking(batch, change);
+  else
+    batch.Discard();
+  ShowFinalCounters(c, v.bookingNumber, LoadAdminRecord(batch).cashBalance);
+
+  if (FileError error = batch.Apply()) {
+    ShowWriteFailure(c, error.message);
+    return true;
+  }
+  WriteAt(c, 18, 5, 7, 0, texts::kPressKey);
+  WaitForKey(c);
+  ClearWorkArea(c);
+  return true;
+}
+
+}  // namespace
+
+void ReverseBooking(WriteBatch& batch, BookingChange& change) {
+  const BookingValues& o = change.original;
+  const float effect = CashEffect(o.account, o.gross);
+
+  AdminRecord admin = LoadAdminRecord(batch);
+  admin.cashBalance -= effect;
+  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, admin.Encode());
+
+  // Every booking adds its amount to its account, income and expense alike; so it comes off alike.
+  change.reversedAccount = FindAccountRecord(batch, o.accountRecordNumber, o.account.name);
+  if (change.reversedAccount) {
+    auto account = AccountRecord::Decode(
+        batch.ReadRecord(kAccountFileName, kAccountRecordLength, change.reversedAccount));
+    account.name = o.account.name;
+    account.type = o.account.type;
+    account.rateText = o.account.rateText;
+    account.total -= o.gross;
+    batch.WriteRecord(kAccountFileName, kAccountRecordLength, change.reversedAccount, account.Encode());
+  }
+
+  MonthStatusRecord status = LoadMonthStatus(batch, o.month.month);
+  status.movement -= effect;
+  batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, o.month.month, status.Encode());
+}
+
+bool BookingChanged(const BookingChange& change) {
+  const BookingValues& o = change.original;
+  const BookingValues& n = change.current;
+  return o.receiptNumber != n.receiptNumber || FitText(o.receiptDate, 8) != FitText(n.receiptDate, 8) ||
+         o.accountRecordNumber != n.accountRecordNumber || FitText(o.account.name, 20) != FitText(n.account.name, 20) ||
+         FitText(o.account.type, 8) != FitText(n.account.type, 8) ||
+         FitText(o.account.rateText, 5) != FitText(n.account.rateText, 5) ||
+         FitText(o.comment, 20) != FitText(n.comment, 20) || o.gross != n.gross;
+}
+
+float ChangedCashBalance(const WriteBatch& batch, const BookingChange& change) {
+  const float oldEffect = CashEffect(change.original.account, change.original.gross);
+  const float newEffect = CashEffect(change.current.account, change.current.gross);
+  // Taking an amount out and putting the same amount back need not give the same float again.
+  if (newEffect == oldEffect) return AdminRecord::Decode(RecordBeforeChange(batch, kAdminFileName, kAdminRecordLength, 1)).cashBalance;
+  return LoadAdminRecord(batch).cashBalance + newEffect;
+}
+
+void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
+  const BookingValues& o = change.original;
+  const BookingValues& n = change.current;
+  const float oldEffect = CashEffect(o.account, o.gross);
+  const float newEffect = CashEffect(n.account, n.gross);
+  const int month = n.month.month;
+
+  // A total the change does not move gets back the bytes it had, instead of (total - a) + a.
+  if (newEffect == oldEffect) {
+    batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1,
+                      RecordBeforeChange(batch, kAdminFileName, kAdminRecordLength, 1));
+  } else {
+    AdminRecord admin = LoadAdminRecord(batch);
+    admin.cashBalance += newEffect;
+    batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, admin.Encode());
+  }
+
+  const int accountRecord = FindAccountRecord(batch, n.accountRecordNumber, n.account.name);
+  std::string rateCode = n.account.rateCode;
+  if (accountRecord) {
+    if (accountRecord == change.reversedAccount && n.gross == o.gross) {
+      batch.WriteRecord(kAccountFileName, kAccountRecordLength, accountRecord,
+                        RecordBeforeChange(batch, kAccountFileName, kAccountRecordLength, accountRecord));
+    } else {
+      auto account =
+          AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, accountRecord));
+      account.name = n.account.name;
+      account.type = n.account.type;
+      account.rateText = n.account.rateText;
+      account.total += n.gross;
+      batch.WriteRecord(kAccountFileName, kAccountRecordLength, accountRecord, account.Encode());
+    }
+    rateCode = AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, accountRecord)).rateCode;
+  }
+
+  if (newEffect == oldEffect) {
+    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month,
+                      RecordBeforeChange(batch, kMonthStatusFileName, kMonthStatusRecordLength, month));
+  } else {
+    MonthStatusRecord status = LoadMonthStatus(batch, month);
+    status.movement += newEffect;
+    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, status.Encode());
+  }
+
+  const VatSplit split = SplitVat(n.gross, n.account.rateText);
+  BookingRecord record;
+  record.monthName = n.month.monthName;
+  record.receiptNumber = n.receiptNumber;
+  record.receiptDate = n.receiptDate;
+  record.accountName = n.account.name;
+  record.accountRecord = static_cast<float>(accountRecord ? accountRecord : n.accountRecordNumber);
+  record.accountType = n.account.type;
+  record.rateText = n.account.rateText;
+  record.gross = n.gross;
+  record.vat = split.vat;
+  record.net = split.net;
+  record.comment = n.comment;
+  record.bookingNumber = n.bookingNumber;
+  record.rateCode = rateCode;
+  batch.WriteRecord(n.month.bookingFileName, kBookingRecordLength, change.recordNumber, record.Encode());
+}
+
+Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
+  Console& c = m.console;
+  static const std::vector<std::string> kItems = {
+      " BELEGNUMMER        ", " BELEGDATUM         ", " KONTO              ",
+      " KOMMENTAR          ", " BETRAG             ", std::string(" ÄNDERUNG BEENDEN   "_cp)};
+  BookingValues& values = change.current;
+  for (;;) {
+    const int item = RunMenuBar(c, kItems, 6, 3);
+    c.SetColours(7, 0);
+    DrawFrame(c, 16, 3, 33, 3);
+    switch (item) {
+      case 1: EnterReceiptNumber(m, values); break;
+      case 2: EnterReceiptDate(m, values); break;
+      case 3: ChangeAccount(m, batch, values); break;
+      case 4: EnterComment(m, values); break;
+      case 5: EnterCheckedAmount(m, batch, values); break;
+      default:
+        if (FinishChange(m, batch, change)) return Next::MainMenu;
+        break;
+    }
+  }
+}
+
+Next ChangeBooking(Machine& m) {
+  auto chosen = SelectBooking(m, DialogMode::Change);
+  if (!chosen) return Next::MainMenu;
+  // One batch for the whole change: until "ÄNDERUNG BEENDEN" the files keep the booking as it was.
+  WriteBatch batch(m.data);
+  BookingChange change{chosen->values, chosen->values, chosen->recordNumber, 0};
+  ReverseBooking(batch, change);
+  m.console.SetColours(3, 1);
+  ClearArea(m.console, 6, 9, 3, 36);
+  return RunChangeMenu(m, batch, change);
+}
+
+}  // namespace kasse

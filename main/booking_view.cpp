@@ -1,0 +1,18 @@
+#include "main/booking_change.h"
+#include "main/booking_texts.h"
+#include "screen/kit.h"
+
+namespace kasse {
+
+Next ViewBooking(Machine& m) {
+  // Found by its number, the booking stays on the screen until a key; browsing ends by itself.
+  if (SelectBooking(m, DialogMode::View)) {
+    Console& c = m.console;
+    WriteAt(c, 10, 5, 7, 0, texts::kPressKey);
+    WaitForKey(c);
+    ClearWorkArea(c);
+  }
+  return Next::MainMenu;
+}
+
+}  // namespace kasse
