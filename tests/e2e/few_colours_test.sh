@@ -28,7 +28,11 @@ keys Space
 wait_for "größter Sorgfalt"
 keys Space
 wait_for " PROGRAMM BEENDEN "
-reverse_at() { screen_with_colours | sed -n "$1p" | grep -qF $'\e[7m'" $2"; }
+reverse_at() {  # ROW TEXT: the text starts right after a switch to reverse video
+  local line
+  line=$(screen_with_colours | sed -n "$1p")
+  [[ "$line" == *$'\e[7m'" $2"* ]]
+}
 wait_until reverse_at 7 "BUCHEN"
 keys Down
 wait_until reverse_at 8 "KONTENBEARBEITUNG"

@@ -69,8 +69,9 @@ run_in_shell() {
   tmx send-keys -t e2e Enter
 }
 
-# Runs a program from the shell (with the variables given set); its process id lands in $PID_FILE (it stays the same across the
-# hand-over, which replaces the process image) and "EXIT=status" is printed when it ends.
+# Runs a program from the shell, with the variables given set. Its process id lands in $PID_FILE (it
+# stays the same across the hand-over, which replaces the process image) and "EXIT=status" is printed
+# when it ends.
 launch() {  # PROGRAM [VARIABLE=VALUE ...]
   local program=$1
   shift
@@ -89,8 +90,17 @@ wait_until() {
   done
 }
 
-screen_has() { screen_text | grep -qF -- "$1"; }
-screen_has_line() { screen_text | grep -qE -- "$1"; }
+# The screen is read whole first: grep -q stopping early must not fail the capture under pipefail.
+screen_has() {
+  local text
+  text=$(screen_text)
+  grep -qF -- "$1" <<<"$text"
+}
+screen_has_line() {
+  local text
+  text=$(screen_text)
+  grep -qE -- "$1" <<<"$text"
+}
 wait_for() { wait_until screen_has "$1"; }
 wait_for_line() { wait_until screen_has_line "$1"; }
 
