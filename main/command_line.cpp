@@ -1,9 +1,115 @@
 #include "main/command_line.h"
 
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "main/new_start_password.h"
+#include "platform/cp437.h"
+#include "platform/record_file.h"
+#include "platform/settings.h"
 
 namespace kasse {
+
+namespace {
+
+// The terminal as it was before echo went off; restored on every way out, signals included.
+struct termios g_savedTerminal;
+volatile sig_atomic_t g_echoOff = 0;
+
+void RestoreEchoAndDie(int sig) {
+  if (g_echoOff) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+  const char newline = '\n';
+  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, &newline, 1);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+// One line from the terminal without echo; false at the end of the input.
+bool ReadHiddenLine(const char* prompt, std::string& line) {
+  std::fputs(prompt, stderr);
+  std::fflush(stderr);
+  struct termios quiet = g_savedTerminal;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
+  quiet.c_lflag |= ICANON;
+  g_echoOff = 1;
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  line.clear();
+  line.reserve(256);  // no reallocation that would leave copies of the typed keys behind
+  bool ended = false;
+  for (;;) {
+    char ch = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &ch, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ended = line.empty();
+      break;
+    }
+    if (ch == '\n' || ch == '\r') break;
+    if (line.size() < line.capacity()) line += ch;
+  }
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+  g_echoOff = 0;
+  std::fputc('\n', stderr);
+  return !ended;
+}
+
+int SetNewStartPassword() {
+  if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) {
+    std::fprintf(stderr,
+                 "talkas: --neustart-passwort liest das Passwort verdeckt vom Terminal; die Eingabe ist kein "
+                 "Terminal.\n");
+    return 2;
+  }
+  struct sigaction restore {};
+  restore.sa_handler = RestoreEchoAndDie;
+  sigemptyset(&restore.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) ::sigaction(sig, &restore, nullptr);
+
+  std::string first, second;
+  const bool typed = ReadHiddenLine("Neues NEUSTART-Passwort (6 Zeichen): ", first) &&
+                     ReadHiddenLine("Noch einmal zur Bestätigung: ", second);
+  if (!typed) {
+    WipeText(first);
+    WipeText(second);
+    std::fprintf(stderr, "talkas: Eingabe abgebrochen; das Passwort bleibt, wie es war.\n");
+    return 1;
+  }
+  // The new start receives its keys in code page 437, so that is what the hash is made of. A
+  // character without a CP437 code could never be typed there.
+  std::string firstCp = Cp437FromUtf8(first);
+  std::string secondCp = Cp437FromUtf8(second);
+  const bool convertible = Utf8FromCp437(firstCp) == first;
+  std::optional<std::string> refusal = RefuseNewPassword(firstCp, secondCp);
+  if (!refusal && !convertible) refusal = "Das Passwort enthält ein Zeichen, das das Kassenbuch nicht kennt.";
+  std::string hash = refusal ? std::string() : HashNewStartPassword(firstCp);
+  WipeText(first);
+  WipeText(second);
+  WipeText(firstCp);
+  WipeText(secondCp);
+  if (refusal) {
+    std::fprintf(stderr, "talkas: %s Das Passwort bleibt, wie es war.\n", refusal->c_str());
+    return 1;
+  }
+  if (hash.empty()) {
+    std::fprintf(stderr, "talkas: das Passwort konnte nicht verschlüsselt werden (libcrypt).\n");
+    return 1;
+  }
+  const DataDirectory data(".");
+  if (!Settings::Store(data.PathOf(kSettingsFileName), kNewStartPasswordSetting, hash)) {
+    std::fprintf(stderr, "talkas: %s kann nicht geschrieben werden.\n", std::string(kSettingsFileName).c_str());
+    return 1;
+  }
+  std::printf("Das neue NEUSTART-Passwort steht (verschlüsselt) in %s.\n", std::string(kSettingsFileName).c_str());
+  return 0;
+}
+
+}  // namespace
 
 std::optional<int> HandleMainCommandLine(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
@@ -15,14 +121,24 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
     std::printf(
         "talkas - Kassenbuch: Hauptprogramm\n"
         "\n"
-        "Aufruf: talkas [--help | --version]\n"
+        "Aufruf: talkas [--help | --version | --neustart-passwort]\n"
         "\n"
         "Startet das Kassenbuch im aktuellen Verzeichnis, dem Datenverzeichnis mit den *.DAT-Dateien.\n"
         "Einstellungen stehen in talkas.conf im Datenverzeichnis.\n"
         "\n"
-        "  --help      diese Hilfe\n"
-        "  --version   die Versionsnummer\n");
+        "  --help                diese Hilfe\n"
+        "  --version             die Versionsnummer\n"
+        "  --neustart-passwort   setzt das Passwort des NEUSTARTs (VERWALTUNG): fragt zweimal verdeckt\n"
+        "                        nach sechs Zeichen und legt sie nur als Hash in talkas.conf des\n"
+        "                        aktuellen Verzeichnisses ab (ohne Eintrag gilt das voreingestellte)\n");
     return 0;
+  }
+  if (std::strcmp(argv[1], "--neustart-passwort") == 0) {
+    if (argc > 2) {
+      std::fprintf(stderr, "talkas: --neustart-passwort nimmt kein weiteres Argument (siehe talkas --help)\n");
+      return 2;
+    }
+    return SetNewStartPassword();
   }
   std::fprintf(stderr, "talkas: unbekanntes Argument %s (siehe talkas --help)\n", argv[1]);
   return 2;

@@ -1,0 +1,19 @@
+// "FIRMA ÄNDERN": the company and tax-office data of FIRMA.DAT, shown and, if wanted, typed anew.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "main/next.h"
+#include "platform/platform.h"
+
+namespace kasse {
+
+// Shows the stored data and asks whether to change them; yes asks all ten fields and writes them at
+// once. After a new start it goes on to the VAT rates, else back to the main menu.
+Next EditCompanyData(Machine& m, bool afterNewStart);
+
+// Asks one field in the input box until the user confirms it; returns it in capitals.
+std::string AskCompanyField(Console& c, std::string_view promptName);
+
+}  // namespace kasse

@@ -1,0 +1,157 @@
+#include "main/new_start.h"
+
+#include "datafiles/account_files.h"
+#include "datafiles/admin_files.h"
+#include "datafiles/closing_files.h"
+#include "datafiles/fields.h"
+#include "datafiles/number_text.h"
+#include "datafiles/text_files.h"
+#include "datafiles/write_batch.h"
+#include "main/company_data.h"
+#include "main/new_start_password.h"
+#include "platform/data_file_removal.h"
+#include "screen/field_editor.h"
+#include "screen/kit.h"
+
+namespace kasse {
+
+namespace {
+
+constexpr int kMonths = 12;
+
+// Six keys, nothing echoed, joined in the order typed (an extended key gives two bytes); the keys are
+// wiped as soon as they are compared.
+bool PasswordTyped(Machine& m) {
+  Console& c = m.console;
+  std::string typed;
+  typed.reserve(2 * kNewStartPasswordLength + 4);  // six extended keys fit without a reallocation
+  for (std::size_t i = 0; i < kNewStartPasswordLength; ++i) {
+    std::string key = WaitForKey(c);
+    typed += key;
+    WipeText(key);
+  }
+  c.RememberKey(std::string(8, '\0'));  // the copy the console keeps of the last key
+  c.RememberKey({});
+  const bool right = IsNewStartPassword(m.settings, typed);
+  WipeText(typed);
+  return right;
+}
+
+Next Refuse(Console& c) {
+  c.Beep();
+  c.SetColours(7, 0);
+  DrawFrame(c, 17, 29, 24, 3);
+  WriteAt(c, 18, 30, "PASSWORT nicht korrekt!");
+  WriteAt(c, 19, 30, "NEUSTART abgebrochen ...");
+  WriteAt(c, 20, 30, "Weiter mit Taste.");
+  WaitForKey(c);
+  ClearWorkArea(c);
+  return Next::MainMenu;
+}
+
+void DrawValueFrame(Console& c) {
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 25, 32, 9);
+}
+
+bool Confirmed(Console& c) { return AskYesNo(c, 10, 27, "Eingabe O.K.  (J)a  (N)ein", 42); }
+
+struct YearStart {
+  float openingBalance = 0;
+  std::string year;
+};
+
+// The opening cash balance (typed in pfennigs) and the two-character booking year, asked again as a
+// pair until both are confirmed.
+YearStart AskYearStart(Console& c) {
+  for (;;) {
+    DrawValueFrame(c);
+    WriteAt(c, 7, 27, "BITTE GEBEN SIE DEN KASSEN-");
+    WriteAt(c, 8, 27, "ANGSBESTAND AN: >          <");
+    YearStart start;
+    start.openingBalance = ParseNumberText(EditField(c, 8, 44, 10, DigitChars)) / 100;
+    // VERW.DAT keeps ten characters of the balance: a longer number text would be stored cut.
+    if (!CashBalanceFits(start.openingBalance)) {
+      c.Beep();
+      WriteAt(c, 10, 27, 4, 7, "Kassenbestand ist zu groß."_cp);
+      WriteAt(c, 11, 27, "Bitte Taste drücken ..."_cp);
+      WaitForKey(c);
+      ClearWorkArea(c);
+      continue;
+    }
+    if (!Confirmed(c)) {
+      ClearWorkArea(c);
+      continue;
+    }
+    ClearWorkArea(c);
+    DrawValueFrame(c);
+    WriteAt(c, 7, 27, "BITTE GEBEN SIE DAS");
+    WriteAt(c, 8, 27, "BUCHUNGSJAHR AN: (JJ) >  <");
+    start.year = EditField(c, 8, 50, 2, DigitChars);
+    if (start.year.size() < 2) {
+      c.Beep();
+      ClearWorkArea(c);
+      continue;
+    }
+    if (!Confirmed(c)) {
+      ClearWorkArea(c);
+      continue;
+    }
+    return start;
+  }
+}
+
+}  // namespace
+
+Next NewStart(Machine& m) {
+  Console& c = m.console;
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 25, 32, 9);
+  WriteAt(c, 7, 27, "Bei einem NEUSTART werden alle");
+  WriteAt(c, 8, 27, "Dateien neu angelegt.");
+  WriteAt(c, 9, 27, "Wenn Sie das wirklich wollen,");
+  WriteAt(c, 10, 27, "geben Sie nun das Passwort ein.");
+  c.SetColours(3, 0);
+  DrawFrame(c, 12, 29, 24, 1);
+  WriteAt(c, 13, 37, "- - - - - -");
+  if (!PasswordTyped(m)) return Refuse(c);
+
+  // From here on there is no way back: the old books go.
+  WriteAt(c, 15, 27, "Bitte warten Sie ...");
+  c.Flush();
+  if (FileError error = RemoveDataFiles(m.data)) {
+    ShowWriteFailure(c, error.message);
+    return Next::MainMenu;
+  }
+  {
+    WriteBatch batch(m.data);
+    batch.WriteRecord(kTextFileName, kTextRecordLength, 1, FitText("2", kTextRecordLength));
+    batch.WriteRecord(kTextFileName, kTextRecordLength, 2, TextRecord{"----------"}.Encode());
+    static constexpr std::string_view kRates[][2] = {{" 0", " 1"}, {" 15", " 2"}, {" 7", " 3"}};
+    for (int r = 0; r < 3; ++r)
+      batch.WriteRecord(kVatRateFileName, kVatRateRecordLength, r + 1,
+                        VatRateRecord{std::string(kRates[r][0]), std::string(kRates[r][1])}.Encode());
+    if (FileError error = batch.Apply()) {
+      ShowWriteFailure(c, error.message);
+      return Next::MainMenu;
+    }
+  }
+  ClearWorkArea(c);
+  const YearStart start = AskYearStart(c);
+
+  WriteBatch batch(m.data);
+  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1,
+                    FieldWriter().Text("0", 6).Number(start.openingBalance, 10).Text(start.year, 3).Bytes());
+  batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1,
+                    OpeningBalanceRecord{start.openingBalance}.Encode());
+  for (int month = 1; month <= kMonths; ++month)
+    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month,
+                      FieldWriter().Text("0", 2).Text("", 10).Text("0", 13).Bytes());
+  if (FileError error = batch.Apply()) {
+    ShowWriteFailure(c, error.message);
+    return Next::MainMenu;
+  }
+  return EditCompanyData(m, true);
+}
+
+}  // namespace kasse

@@ -1,0 +1,12 @@
+// "NEUSTART": after the password, every data file goes and the books start afresh with an opening cash
+// balance and a booking year; the company data and the VAT rates follow.
+#pragma once
+
+#include "main/next.h"
+#include "platform/platform.h"
+
+namespace kasse {
+
+Next NewStart(Machine& m);
+
+}  // namespace kasse

@@ -1,0 +1,81 @@
+#include "main/vat_rates.h"
+
+#include "datafiles/account_files.h"
+#include "datafiles/number_text.h"
+#include "datafiles/write_batch.h"
+#include "screen/field_editor.h"
+#include "screen/kit.h"
+#include "screen/number_template.h"
+
+namespace kasse {
+
+namespace {
+
+constexpr int kBack = 9;  // "(9 = zurück)"
+
+void ShowRate(Console& c, int rateNumber, float rate) {
+  WriteAt(c, 7 + rateNumber, 56, "    ");
+  WriteAt(c, 7 + rateNumber, 56, FormatTemplate("##.#", {rate}));
+}
+
+}  // namespace
+
+std::string VatRateCode(float rate) { return FormatNumberText(100.0f / (100.0f + rate)).substr(0, 3); }
+
+Next ChangeVatRates(Machine& m, bool afterNewStart) {
+  Console& c = m.console;
+  if (afterNewStart) ClearWorkArea(c);  // the new start is over from here on
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 30, 40, 9);
+  for (int i = 1; i <= kVatRateRecords; ++i) {
+    c.MoveCursor(6 + i, 32);
+    c.WriteText("MEHRWERTSTEUERSATZ ");
+    WriteNumber(c, static_cast<float>(i - 1));
+    c.WriteText(": .... %");
+  }
+  for (int i = 1; i <= kVatRateRecords; ++i)
+    ShowRate(c, i - 1, VatRateRecord::Decode(ReadRecordOf(m.data, kVatRateFileName, kVatRateRecordLength, i)).Rate());
+
+  DrawFrame(c, 6, 3, 20, 9);
+  WriteAt(c, 7, 5, "WELCHEN MEHRWERT-");
+  WriteAt(c, 8, 5, "STEUERSATZ MÖCHTEN"_cp);
+  WriteAt(c, 9, 5, "SIE ÄNDERN?"_cp);
+  int rateNumber = 0;
+  for (;;) {
+    WriteAt(c, 11, 8, "   > <   ");
+    WriteAt(c, 10, 7, "(9 = zurück)"_cp);
+    const float typed = ParseNumberText(EditField(c, 11, 12, 1, DigitChars));
+    if (typed == kBack) {
+      ClearWorkArea(c);
+      return Next::MainMenu;
+    }
+    if (typed >= 1 && typed <= 8) {
+      rateNumber = static_cast<int>(typed);
+      break;
+    }
+    c.Beep();
+  }
+  float rate = 0;
+  for (;;) {
+    WriteAt(c, 13, 8, "PROZENTSATZ ?");
+    WriteAt(c, 15, 8, "  >    <  ");
+    rate = ParseNumberText(EditField(c, 15, 11, 4, DigitChars));
+    if (rate >= 0 && rate <= 99) break;
+    c.Beep();
+    WriteAt(c, 15, 11, "    ");
+  }
+  WriteBatch batch(m.data);
+  batch.WriteRecord(kVatRateFileName, kVatRateRecordLength, rateNumber + 1,
+                    VatRateRecord{FormatNumberText(rate), VatRateCode(rate)}.Encode());
+  if (FileError error = batch.Apply()) {
+    ShowWriteFailure(c, error.message);
+    return Next::MainMenu;
+  }
+  c.SetColours(7, 0);
+  ShowRate(c, rateNumber, rate);
+  WaitForKey(c);
+  ClearWorkArea(c);
+  return Next::MainMenu;
+}
+
+}  // namespace kasse
