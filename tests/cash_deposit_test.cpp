@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "main/booking_steps.h"
+#include "support/booking_fixture.h"
+#include "support/test_machine.h"
+
+namespace kasse::test {
+namespace {
+
+class CashDeposit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BookingFixture f;
+    f.lastBookingNumber = " 17";
+    f.cash = " 100";
+    f.movements[0] = " 80";
+    f.accounts = {IncomeAccount15(" 80")};
+    f.WriteTo(t);
+    t.WriteFile("BUCHJAN.DAT",
+                BookingHeaderBytes(" 1") + BookingBytes({" JANUAR   ", " 1", "010192", "WARENVERKAUF", " 2",
+                                                         "EINNAHME", " 15", " 80", " 10.43", " 69.57", "X", " 17",
+                                                         " 2"}));
+    before = t.Snapshot();
+  }
+
+  // Every file but VERW.DAT is as it was; VERW.DAT holds the new balance between the bytes as read.
+  void ExpectOnlyTheBalance(std::string_view newCash) {
+    auto after = t.Snapshot();
+    EXPECT_EQ(after["VERW.DAT"], Field(" 17", 6) + Field(newCash, 10) + "92 ");
+    after.erase("VERW.DAT");
+    auto expected = before;
+    expected.erase("VERW.DAT");
+    EXPECT_EQ(after, expected);
+  }
+
+  TestMachine t;
+  std::map<std::string, std::string> before;
+};
+
+TEST_F(CashDeposit, RaisesTheBalanceOnly) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"250", " 102.5", "Neuer Kassenstand:       102.50 DM"},
+      {"12.5", " 100.125", "Neuer Kassenstand:       100.13 DM"},  // the record keeps the unrounded sum
+      {"", " 100", "Neuer Kassenstand:       100.00 DM"},       // 0 writes the balance back unchanged
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.typed);
+    SetUp();
+    t.console.Type(tc.typed);
+    t.console.Press(keys::Return);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { DepositCash(t); }));
+    EXPECT_EQ(t.console.Line(12, 27, 34), tc.shown);
+    EXPECT_EQ(t.console.Line(14, 27, 26), "Eingabe O.K.  (J)a  (N)ein");
+    EXPECT_TRUE(t.console.At(14, 42).blink);
+    EXPECT_EQ(t.Snapshot(), before);  // nothing before the answer
+
+    SetUp();
+    t.console.Type(tc.typed);
+    t.console.Press({keys::Return, "j"});
+    EXPECT_EQ(DepositCash(t), Next::MainMenu);
+    ExpectOnlyTheBalance(tc.stored);
+    EXPECT_EQ(t.console.Line(10, 25, 49), std::string(49, ' '));
+    EXPECT_EQ(t.console.At(10, 30).bg, 1);
+  }
+}
+
+TEST_F(CashDeposit, Layout) {
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { DepositCash(t); }));
+  EXPECT_EQ(t.console.Line(6, 25, 39), "┌─────────────────────────────────────┐");
+  EXPECT_EQ(t.console.Line(16, 25, 39), "└─────────────────────────────────────┘");
+  EXPECT_EQ(t.console.Line(7, 27, 34), "Alter Kassenstand:       100.00 DM");
+  EXPECT_EQ(t.console.Line(9, 27, 27), "Bitte geben Sie den Kassen-");
+  EXPECT_EQ(t.console.Line(10, 27, 28), "zugang an:      >          <");
+  EXPECT_EQ(t.console.CursorRow(), 10);
+  EXPECT_EQ(t.console.CursorColumn(), 44);
+}
+
+TEST_F(CashDeposit, DeclinedAsksAgainFromAFreshBox) {
+  t.console.Type("500");
+  t.console.Press({keys::Return, "N"});
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { DepositCash(t); }));
+  EXPECT_EQ(t.console.Line(7, 27, 34), "Alter Kassenstand:       100.00 DM");
+  EXPECT_EQ(t.console.Line(10, 27, 28), "zugang an:      >          <");
+  EXPECT_EQ(t.console.Line(12, 27, 34), std::string(34, ' '));
+  EXPECT_EQ(t.console.Line(14, 27, 26), std::string(26, ' '));
+  EXPECT_EQ(t.Snapshot(), before);
+
+  SetUp();
+  t.console.Type("500");
+  t.console.Press({keys::Return, "n"});
+  t.console.Type("250");
+  t.console.Press({keys::Return, "j"});
+  DepositCash(t);
+  ExpectOnlyTheBalance(" 102.5");
+}
+
+TEST_F(CashDeposit, BalanceTooLongForVerwDatIsAskedAgain) {
+  t.WriteFile("VERW.DAT", AdminBytes(" 17", " 9999999"));
+  t.console.Type("123456789");  // 11,234,566.89 DM would need " 1.123457E+07"
+  t.console.Press(keys::Return);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { DepositCash(t); }));
+  EXPECT_EQ(t.console.Line(14, 27, 27), "Kassenbestand wird zu groß.");
+  EXPECT_EQ(t.console.Line(15, 27, 23), "Bitte Taste drücken ...");
+
+  SetUp();
+  t.WriteFile("VERW.DAT", AdminBytes(" 17", " 9999999"));
+  t.console.Type("123456789");
+  t.console.Press({keys::Return, "x"});
+  t.console.Type("100");
+  t.console.Press({keys::Return, "j"});
+  DepositCash(t);
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 17", " 1E+07"));
+}
+
+}  // namespace
+}  // namespace kasse::test
