@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
   }
   DataDirectory data(".");
   Settings settings = Settings::Load(data.PathOf(kSettingsFileName));
-  FilePrintDestination destination(data.PathOf("DRUCK"));
-  Printer printer(destination);
+  auto destination = MakePrintDestination(settings, data);
+  Printer printer(*destination);
   RealSystemServices system;
   ClosingEnd end;
   {

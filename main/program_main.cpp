@@ -13,13 +13,8 @@ int main(int argc, char** argv) {
 
   DataDirectory data(".");
   Settings settings = Settings::Load(data.PathOf(kSettingsFileName));
-  FilePrintDestination fileDestination(data.PathOf("DRUCK"));
-  std::string printCommand = settings.Get("drucker", "");
-  CommandPrintDestination commandDestination(printCommand.size() > 1 && printCommand[0] == '|' ? printCommand.substr(1) : "");
-  PrintDestination& destination =
-      printCommand.size() > 1 && printCommand[0] == '|' ? static_cast<PrintDestination&>(commandDestination)
-                                                       : static_cast<PrintDestination&>(fileDestination);
-  Printer printer(destination);
+  auto destination = MakePrintDestination(settings, data);
+  Printer printer(*destination);
   RealSystemServices system;
   ProgramEnd end;
   {

@@ -75,3 +75,18 @@ FileError CommandPrintDestination::Deliver(std::string_view, const std::string& 
 }
 
 }  // namespace kasse
+
+namespace kasse {
+
+std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings, const DataDirectory& data) {
+  std::string setting = settings.Get("drucker", "");
+  std::size_t start = setting.find_first_not_of(' ');
+  if (start != std::string::npos && setting[start] == '|') {
+    std::string command = setting.substr(start + 1);
+    if (command.find_first_not_of(' ') != std::string::npos)
+      return std::make_unique<CommandPrintDestination>(command);
+  }
+  return std::make_unique<FilePrintDestination>(data.PathOf("DRUCK"));
+}
+
+}  // namespace kasse

@@ -2,11 +2,13 @@
 // delivered to its destination when the report ends.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/record_file.h"
+#include "platform/settings.h"
 
 namespace kasse {
 
@@ -68,5 +70,9 @@ class MemoryPrintDestination : public PrintDestination {
   }
   std::vector<Run> runs;
 };
+
+// The destination the setting "drucker" names: "| COMMAND" pipes each run to a command, anything else
+// (or no setting) writes files under DRUCK/ in the data directory.
+std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings, const DataDirectory& data);
 
 }  // namespace kasse

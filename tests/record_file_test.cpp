@@ -243,3 +243,45 @@ TEST(WriteBatch, DiscardWritesNothing) {
 
 }  // namespace
 }  // namespace kasse::test
+
+namespace kasse::test {
+namespace {
+
+TEST(PrintDestinationSetting, PipeOrFiles) {
+  TestMachine t;
+  Settings none;
+  EXPECT_NE(dynamic_cast<FilePrintDestination*>(MakePrintDestination(none, t.data).get()), nullptr);
+  Settings piped;
+  piped.Set("drucker", "| cat > " + t.data.PathOf("out.prn").string());
+  auto destination = MakePrintDestination(piped, t.data);
+  ASSERT_NE(dynamic_cast<CommandPrintDestination*>(destination.get()), nullptr);
+  Printer printer(*destination);
+  printer.PrintText("A\x0f", true);
+  EXPECT_FALSE(printer.EndRun("TEST"));
+  EXPECT_EQ(t.ReadFile("out.prn"), "A\x0f\r\n");
+  Settings empty;
+  empty.Set("drucker", "|  ");
+  EXPECT_NE(dynamic_cast<FilePrintDestination*>(MakePrintDestination(empty, t.data).get()), nullptr);
+}
+
+TEST(Printer, InsertsLineEndsAtTheLineWidthAndFilesEachRun) {
+  TestMachine t;
+  FilePrintDestination files(t.data.PathOf("DRUCK"));
+  Printer printer(files);
+  printer.PrintText(std::string(85, 'x'));
+  EXPECT_EQ(printer.Pending(), std::string(80, 'x') + "\r\n" + std::string(5, 'x'));
+  EXPECT_FALSE(printer.EndRun("JOURNAL"));
+  printer.SetPrinterLineWidth(160);
+  printer.PrintText(std::string(100, 'y'), true);
+  EXPECT_EQ(printer.Pending(), std::string(100, 'y') + "\r\n");
+  EXPECT_FALSE(printer.EndRun("JOURNAL"));
+  int runs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(t.data.PathOf("DRUCK"))) {
+    EXPECT_NE(entry.path().filename().string().find("JOURNAL"), std::string::npos);
+    ++runs;
+  }
+  EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
+}  // namespace kasse::test
