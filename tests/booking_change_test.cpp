@@ -1,0 +1,544 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "main/booking_change.h"
+#include "support/test_machine.h"
+
+namespace kasse::test {
+namespace {
+
+// --- Books written byte by byte: every field as the text the file holds, blank-filled to its width.
+
+std::string Pad(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string Admin(std::string_view cash) { return Pad(" 3", 6) + Pad(cash, 10) + "92 "; }
+
+std::string Account(std::string_view name, std::string_view type, std::string_view rate, std::string_view total,
+                    std::string_view code) {
+  return Pad(name, 20) + Pad(type, 8) + Pad(rate, 5) + Pad(total, 13) + Pad(code, 3);
+}
+std::string AccountHeader(std::string_view count) { return Pad(count, 4) + std::string(45, '\0'); }
+
+std::string Month(std::string_view movement, std::string_view flag = "0") {
+  return Pad(flag, 2) + Pad("", 10) + Pad(movement, 13);
+}
+std::string MonthFile(std::string_view january) {
+  std::string out = Month(january);
+  for (int m = 2; m <= 12; ++m) out += Month(" 0");
+  return out;
+}
+
+struct Booking {
+  std::string month = " JANUAR   ", receipt, date, account, accountRecord, type, rate, gross, vat, net, comment,
+              number, code;
+  std::string Bytes() const {
+    return Pad(month, 10) + Pad(receipt, 6) + Pad(date, 8) + Pad(account, 20) + Pad(accountRecord, 4) +
+           Pad(type, 8) + Pad(rate, 5) + Pad(gross, 13) + Pad(vat, 13) + Pad(net, 13) + Pad(comment, 20) +
+           Pad(number, 6) + Pad(code, 3);
+  }
+};
+std::string BookingHeader(std::string_view count) { return Pad(count, 6) + std::string(123, '\0'); }
+
+// Opening cash 400, booking 1 (income 115.00 on ERLOESE at 15 %), booking 2 (expense 10.00 on WAREN at
+// 7 %) in January, booking 3 (expense 5.00 on PORTO) in February: cash 500, January moved +105.
+const Booking kIncome{" JANUAR   ", " 12", "020192", "ERLOESE", " 2", "EINNAHME", " 15", " 115", " 15", " 100",
+                      "BARVERKAUF", " 1", " 2"};
+const Booking kExpense{" JANUAR   ", " 13", "050192", "WAREN", " 3", "AUSGABE", " 7", " 10", " .65", " 9.35",
+                       "EINKAUF", " 2", " 3"};
+const std::string kErloese = Account("ERLOESE", "EINNAHME", " 15", " 1115", " 2");
+const std::string kWaren = Account("WAREN", "AUSGABE", " 7", " 200", " 3");
+const std::string kPorto = Account("PORTO", "AUSGABE", " 0", " 5", " 1");
+
+void WriteBooks(TestMachine& t, std::string_view cash = " 500") {
+  t.WriteFile("VERW.DAT", Admin(cash));
+  t.WriteFile("KONTO.DAT", AccountHeader(" 3") + kErloese + kWaren + kPorto);
+  t.WriteFile("MONAT.DAT", MonthFile(" 105"));
+  t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + kIncome.Bytes() + kExpense.Bytes());
+  t.WriteFile("TEXTE.DAT", Pad(" 2", 20) + Pad("BARVERKAUF", 20));
+}
+
+std::string Record(const std::string& file, std::size_t length, std::size_t n) {
+  return file.substr((n - 1) * length, length);
+}
+
+// --- Keys.
+
+void ChooseMenuItem(TestMachine& t, int item) {
+  t.console.Press(keys::Down, item - 1);
+  t.console.Press(keys::Return);
+}
+// January, "BUCHUNGSNUMMER", the number, and yes to "Buchung ändern".
+void PickByNumber(TestMachine& t, std::string_view number, int month = 1) {
+  ChooseMenuItem(t, month);
+  ChooseMenuItem(t, 1);
+  t.console.Type(number);
+  t.console.Press({keys::Return, "j"});
+}
+enum Item { kReceiptNumber = 1, kReceiptDate, kAccount, kComment, kAmount, kFinish };
+void Finish(TestMachine& t) {
+  ChooseMenuItem(t, kFinish);
+  t.console.Press("x");  // "Bitte Taste drücken ..."
+}
+void TypeConfirmed(TestMachine& t, std::string_view text) {
+  t.console.Type(text);
+  t.console.Press({keys::Return, "j"});
+}
+
+TEST(ChangeBooking, FinishingWithoutChangesLeavesEveryByte) {
+  struct Case {
+    const char* name;
+    void (*pick)(TestMachine&);
+  };
+  const Case cases[] = {
+      {"by number", [](TestMachine& t) { PickByNumber(t, "2"); }},
+      {"browsing", [](TestMachine& t) {
+         ChooseMenuItem(t, 1);
+         ChooseMenuItem(t, 2);
+         t.console.Press({keys::Down, keys::Return});
+       }},
+      // Stored with a rate code its account no longer has and a date with points: both stay.
+      {"rate code and date as stored", [](TestMachine& t) {
+         Booking income = kIncome;
+         income.code = " 9";
+         income.date = "2.1.92";
+         t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + income.Bytes() + kExpense.Bytes());
+         PickByNumber(t, "1");
+       }},
+  };
+  for (const auto& c : cases) {
+    TestMachine t;
+    WriteBooks(t);
+    c.pick(t);  // keys, and its own books where it needs them
+    const auto before = t.Snapshot();
+    Finish(t);
+    EXPECT_EQ(ChangeBooking(t), Next::MainMenu) << c.name;
+    EXPECT_EQ(t.console.PendingKeys(), 0u) << c.name;
+    EXPECT_EQ(t.Snapshot(), before) << c.name;
+  }
+}
+
+TEST(ChangeBooking, AnInterruptedChangeWritesNothing) {
+  TestMachine t;
+  WriteBooks(t);
+  const auto before = t.Snapshot();
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kAmount);
+  TypeConfirmed(t, "100");
+  ChooseMenuItem(t, kAccount);
+  t.console.Press({keys::Down, keys::Return});
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));  // waits in the change menu
+  EXPECT_EQ(t.console.Line(12, 4, 20), " ÄNDERUNG BEENDEN   ");
+  EXPECT_EQ(t.Snapshot(), before);
+}
+
+TEST(ChangeBooking, DateThenAccountShowsTheDateAndMovesBothAccountsAndTwiceTheCash) {
+  TestMachine t;
+  WriteBooks(t);
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kReceiptDate);
+  TypeConfirmed(t, "150192");
+  ChooseMenuItem(t, kAccount);
+  t.console.Press({keys::Down, keys::Return});  // WAREN, an expense account
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+  // The redrawn booking box carries the new date and the new account.
+  EXPECT_EQ(t.console.Line(9, 42, 20), "BELEGDATUM  : 150192");
+  EXPECT_EQ(t.console.Line(11, 42, 34), "KONTO       : WAREN               ");
+  EXPECT_EQ(t.console.Line(13, 42, 22), "KONTENART   : AUSGABE ");
+
+  TestMachine u;
+  WriteBooks(u);
+  PickByNumber(u, "1");
+  ChooseMenuItem(u, kReceiptDate);
+  TypeConfirmed(u, "150192");
+  ChooseMenuItem(u, kAccount);
+  u.console.Press({keys::Down, keys::Return});
+  Finish(u);
+  EXPECT_EQ(ChangeBooking(u), Next::MainMenu);
+  // 500 - 115 (income taken back) - 115 (booked as expense): twice the amount.
+  EXPECT_EQ(u.ReadFile("VERW.DAT"), Admin(" 270"));
+  EXPECT_EQ(u.ReadFile("KONTO.DAT"),
+            AccountHeader(" 3") + Account("ERLOESE", "EINNAHME", " 15", " 1000", " 2") +
+                Account("WAREN", "AUSGABE", " 7", " 315", " 3") + kPorto);
+  EXPECT_EQ(Record(u.ReadFile("MONAT.DAT"), 25, 1), Month("-125"));
+  // 115.00 at 7 %: net 115 / 107 * 100 = 107.476.. -> 107.48, VAT 7.52.
+  Booking changed{" JANUAR   ", " 12", "150192", "WAREN", " 3", "AUSGABE", " 7", " 115", " 7.52", " 107.48",
+                  "BARVERKAUF", " 1", " 3"};
+  EXPECT_EQ(u.ReadFile("BUCHJAN.DAT"), BookingHeader(" 2") + changed.Bytes() + kExpense.Bytes());
+  // The final box: cash after the reversal first, then the new one.
+  EXPECT_EQ(u.console.Line(7, 4, 20), std::string(20, ' '));  // cleared: the main menu follows
+}
+
+TEST(ChangeBooking, AChangeThatMovesNoTotalKeepsTheTotalsExactly) {
+  // In single precision (.3 - 115.1) + 115.1 is .3000031: taking the amount out and putting it back
+  // would alter all three totals.
+  TestMachine t;
+  t.WriteFile("VERW.DAT", Admin(" .3"));
+  t.WriteFile("KONTO.DAT", AccountHeader(" 1") + Account("ERLOESE", "EINNAHME", " 15", " .3", " 2"));
+  t.WriteFile("MONAT.DAT", MonthFile(" .3"));
+  Booking income = kIncome;
+  income.gross = " 115.1";
+  income.vat = " 15.01";
+  income.net = " 100.09";
+  t.WriteFile("BUCHJAN.DAT", BookingHeader(" 1") + income.Bytes());
+  const auto before = t.Snapshot();
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kReceiptNumber);
+  TypeConfirmed(t, "99");
+  Finish(t);
+  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  for (const char* file : {"VERW.DAT", "KONTO.DAT", "MONAT.DAT"}) EXPECT_EQ(t.ReadFile(file), before.at(file)) << file;
+  income.receipt = " 99";
+  EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeader(" 1") + income.Bytes());
+}
+
+TEST(ChangeBooking, FinalBoxShowsTheBookingAndTheNewCashBalance) {
+  TestMachine t;
+  WriteBooks(t);
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kAmount);
+  TypeConfirmed(t, "20000");  // 200.00
+  ChooseMenuItem(t, kFinish);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+  EXPECT_EQ(t.console.Line(7, 5, 26), "BUCHUNGSMONAT :  JANUAR   ");
+  EXPECT_EQ(t.console.Line(9, 5, 26), "BUCHUNGSTAG   : 12-22-2026");
+  EXPECT_EQ(t.console.Line(11, 5, 28), "BUCHUNGSNUMMER:            1");
+  EXPECT_EQ(t.console.Line(13, 5, 31), "KASSENSTAND   :       585.00 DM");
+  EXPECT_EQ(t.console.Line(18, 5, 23), "Bitte Taste drücken ...");
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), Admin(" 585"));  // written before the key
+}
+
+TEST(ChangeBooking, RefusedAmountIsAskedAgainOnTheClearedWorkArea) {
+  // Booking 2 is an expense of 10.00; after taking it back the cash is 510.
+  TestMachine t;
+  WriteBooks(t);
+  PickByNumber(t, "2");
+  ChooseMenuItem(t, kAmount);
+  TypeConfirmed(t, "51001");  // 510.01: one Pfennig too much
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+  EXPECT_EQ(t.console.Line(17, 5, 32), "Kassenbestand darf nicht negativ");
+  EXPECT_EQ(t.console.Line(18, 5, 31), "werden. Buchung daher ungültig!");
+  EXPECT_EQ(t.console.Line(19, 5, 23), "Bitte Taste drücken ...");
+
+  TestMachine u;
+  WriteBooks(u);
+  PickByNumber(u, "2");
+  ChooseMenuItem(u, kAmount);
+  TypeConfirmed(u, "51001");
+  u.console.Press("x");      // the refusal
+  TypeConfirmed(u, "51000");  // 510.00 leaves exactly 0
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(u); }));
+  EXPECT_EQ(u.console.Line(7, 4, 20), " BELEGNUMMER        ");  // back in the change menu
+  EXPECT_EQ(u.console.Line(19, 56, 15), "      510.00 DM");
+  EXPECT_EQ(u.console.Line(11, 42, 14), std::string(14, ' '));  // the booking box stays hidden
+  EXPECT_EQ(u.console.At(11, 42).bg, 1);
+
+  TestMachine w;
+  WriteBooks(w);
+  PickByNumber(w, "2");
+  ChooseMenuItem(w, kAmount);
+  TypeConfirmed(w, "51001");
+  w.console.Press("x");
+  TypeConfirmed(w, "51000");
+  Finish(w);
+  EXPECT_EQ(ChangeBooking(w), Next::MainMenu);
+  EXPECT_EQ(w.ReadFile("VERW.DAT"), Admin(" 0"));
+  EXPECT_EQ(Record(w.ReadFile("KONTO.DAT"), 49, 3), Account("WAREN", "AUSGABE", " 7", " 700", " 3"));
+  EXPECT_EQ(Record(w.ReadFile("MONAT.DAT"), 25, 1), Month("-395"));
+  // 510.00 at 7 %: net 476.635.. -> 476.64, VAT 33.36.
+  Booking changed = kExpense;
+  changed.gross = " 510";
+  changed.vat = " 33.36";
+  changed.net = " 476.64";
+  EXPECT_EQ(Record(w.ReadFile("BUCHJAN.DAT"), 129, 3), changed.Bytes());
+}
+
+TEST(ChangeBooking, FinishRefusesACashBalanceBelowZeroAndWritesNothing) {
+  // Cash 200: income 115 moved to an expense account would leave 200 - 230 = -30.
+  TestMachine t;
+  WriteBooks(t, " 200");
+  const auto before = t.Snapshot();
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kAccount);
+  t.console.Press({keys::Down, keys::Return});
+  ChooseMenuItem(t, kFinish);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+  EXPECT_EQ(t.console.Line(17, 5, 32), "Kassenbestand darf nicht negativ");
+  EXPECT_EQ(t.Snapshot(), before);
+
+  // After the key the change menu is back; the account back to ERLOESE finishes with nothing written.
+  TestMachine u;
+  WriteBooks(u, " 200");
+  PickByNumber(u, "1");
+  ChooseMenuItem(u, kAccount);
+  u.console.Press({keys::Down, keys::Return});
+  ChooseMenuItem(u, kFinish);
+  u.console.Press("x");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(u); }));
+  EXPECT_EQ(u.console.Line(7, 4, 20), " BELEGNUMMER        ");
+  EXPECT_EQ(u.console.Line(17, 5, 32), std::string(32, ' '));
+
+  TestMachine w;
+  WriteBooks(w, " 200");
+  PickByNumber(w, "1");
+  ChooseMenuItem(w, kAccount);
+  w.console.Press({keys::Down, keys::Return});
+  ChooseMenuItem(w, kFinish);
+  w.console.Press("x");
+  ChooseMenuItem(w, kAccount);
+  w.console.Press(keys::Return);  // ERLOESE again
+  Finish(w);
+  EXPECT_EQ(ChangeBooking(w), Next::MainMenu);
+  EXPECT_EQ(w.Snapshot(), before);
+}
+
+TEST(ChangeBooking, LookupThatFindsNothingBeepsAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    int month;
+    std::string januaryHeader;
+  };
+  const Case cases[] = {
+      {"unknown number", "9", 1, " 2"},
+      {"number with a fraction", "1.5", 1, " 2"},
+      {"month without a booking file", "1", 3, " 2"},
+      // Records 4 and 5 are beyond the end: their zero bytes would read as booking number 0.
+      {"header claiming more bookings than the file holds", "", 1, " 4"},
+  };
+  for (const auto& c : cases) {
+    TestMachine t;
+    WriteBooks(t);
+    t.WriteFile("BUCHJAN.DAT", BookingHeader(c.januaryHeader) + kIncome.Bytes() + kExpense.Bytes());
+    const auto before = t.Snapshot();
+    auto script = [&](TestMachine& m) {
+      ChooseMenuItem(m, c.month);
+      ChooseMenuItem(m, 1);
+      m.console.Type(c.typed);
+      m.console.Press(keys::Return);
+    };
+    script(t);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); })) << c.name;
+    EXPECT_EQ(t.console.Beeps(), 1) << c.name;
+    EXPECT_EQ(t.console.Line(10, 5, 30), "Buchungsnummer nicht gefunden.") << c.name;
+    EXPECT_EQ(t.console.Line(11, 5, 23), "Bitte Taste drücken ...") << c.name;
+
+    TestMachine u;
+    WriteBooks(u);
+    u.WriteFile("BUCHJAN.DAT", BookingHeader(c.januaryHeader) + kIncome.Bytes() + kExpense.Bytes());
+    script(u);
+    u.console.Press("x");
+    EXPECT_EQ(ChangeBooking(u), Next::MainMenu) << c.name;
+    EXPECT_EQ(u.console.Line(10, 5, 30), std::string(30, ' ')) << c.name;
+    EXPECT_EQ(u.Snapshot(), before) << c.name;
+  }
+}
+
+TEST(ChangeBooking, DecliningTheQuestionChangesNothing) {
+  TestMachine t;
+  WriteBooks(t);
+  const auto before = t.Snapshot();
+  auto script = [](TestMachine& m) {
+    ChooseMenuItem(m, 1);
+    ChooseMenuItem(m, 1);
+    m.console.Type("1");
+    m.console.Press(keys::Return);
+  };
+  script(t);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+  EXPECT_EQ(t.console.Line(10, 5, 28), "Buchung ändern  (J)a  (N)ein");
+  EXPECT_EQ(t.console.Line(7, 42, 20), "BELEGNUMMER :  12   ");
+
+  TestMachine u;
+  WriteBooks(u);
+  script(u);
+  u.console.Press("n");
+  EXPECT_EQ(ChangeBooking(u), Next::MainMenu);
+  EXPECT_EQ(u.Snapshot(), before);
+}
+
+TEST(ChangeBooking, BrowsingStopsAtBothEndsAndIgnoresOtherKeys) {
+  TestMachine t;
+  WriteBooks(t);
+  ChooseMenuItem(t, 1);
+  ChooseMenuItem(t, 2);
+  t.console.Press({keys::Up, "x", keys::Left, keys::Escape});  // on the first: a tone, the rest nothing
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+  EXPECT_EQ(t.console.Beeps(), 1);
+  EXPECT_EQ(t.console.Line(7, 5, 24), "BITTE BUCHUNG AUSWÄHLEN.");
+  EXPECT_EQ(t.console.Line(9, 5, 32), "Bitte mit Pfeiltasten ↑ ↓ suchen");
+  EXPECT_EQ(t.console.Line(7, 56, 4), " 12 ");
+  EXPECT_EQ(t.console.Line(19, 42, 29), "BETRAG      :       115.00 DM");
+
+  TestMachine u;
+  WriteBooks(u);
+  ChooseMenuItem(u, 1);
+  ChooseMenuItem(u, 2);
+  u.console.Press({keys::Down, keys::Down, keys::Down});  // second booking, then two tones
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(u); }));
+  EXPECT_EQ(u.console.Beeps(), 2);
+  EXPECT_EQ(u.console.Line(7, 56, 4), " 13 ");
+  EXPECT_EQ(u.console.Line(11, 56, 20), "WAREN               ");
+
+  // Return takes the booking at once: no question, the change menu follows.
+  TestMachine w;
+  WriteBooks(w);
+  ChooseMenuItem(w, 1);
+  ChooseMenuItem(w, 2);
+  w.console.Press({keys::Down, keys::Return});
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(w); }));
+  EXPECT_EQ(w.console.Line(7, 4, 20), " BELEGNUMMER        ");
+  EXPECT_EQ(w.console.At(14, 30).bg, 1);
+  EXPECT_EQ(w.console.Text(10, 25, 14), std::string(14, ' '));  // the browsing box is gone
+}
+
+TEST(ChangeBooking, BrowsingAMonthWithoutBookingsSaysSoAndChangesNothing) {
+  for (const bool fileExists : {false, true}) {
+    TestMachine t;
+    WriteBooks(t);
+    if (fileExists) t.WriteFile("BUCHMAE.DAT", BookingHeader(" 0"));
+    const auto before = t.Snapshot();
+    ChooseMenuItem(t, 3);
+    ChooseMenuItem(t, 2);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+    EXPECT_EQ(t.console.Line(7, 5, 32), "Keine Buchungen in diesem Monat.");
+    EXPECT_EQ(t.console.Line(9, 5, 23), "Bitte Taste drücken ...");
+    EXPECT_EQ(t.console.Line(7, 40, 1), " ");  // no booking box
+
+    TestMachine u;
+    WriteBooks(u);
+    if (fileExists) u.WriteFile("BUCHMAE.DAT", BookingHeader(" 0"));
+    ChooseMenuItem(u, 3);
+    ChooseMenuItem(u, 2);
+    u.console.Press("x");
+    EXPECT_EQ(ChangeBooking(u), Next::MainMenu);
+    EXPECT_EQ(u.console.At(7, 5).bg, 1);
+    EXPECT_EQ(u.Snapshot(), before);
+  }
+}
+
+TEST(ChangeBooking, ReversalAndWriteBackPreferTheStoredAccountRecord) {
+  // Two accounts named ERLOESE (records 2 and 4). The amount of booking 1 goes from 115 to 100.
+  struct Case {
+    const char* name;
+    std::string storedRecord;
+    std::string record2Total, record4Total, bookingRecord;
+  };
+  const Case cases[] = {
+      {"stored record carries the name", " 2", " 1100", " 50", " 2"},
+      {"stored record has another name: the last with the name", " 3", " 1115", " 35", " 4"},
+  };
+  for (const auto& c : cases) {
+    TestMachine t;
+    WriteBooks(t);
+    t.WriteFile("KONTO.DAT", AccountHeader(" 3") + kErloese + kWaren +
+                                 Account("ERLOESE", "EINNAHME", " 15", " 50", " 2"));
+    Booking income = kIncome;
+    income.accountRecord = c.storedRecord;
+    t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + income.Bytes() + kExpense.Bytes());
+    PickByNumber(t, "1");
+    ChooseMenuItem(t, kAmount);
+    TypeConfirmed(t, "10000");
+    Finish(t);
+    EXPECT_EQ(ChangeBooking(t), Next::MainMenu) << c.name;
+    const std::string konto = t.ReadFile("KONTO.DAT");
+    EXPECT_EQ(Record(konto, 49, 2), Account("ERLOESE", "EINNAHME", " 15", c.record2Total, " 2")) << c.name;
+    EXPECT_EQ(Record(konto, 49, 3), kWaren) << c.name;
+    EXPECT_EQ(Record(konto, 49, 4), Account("ERLOESE", "EINNAHME", " 15", c.record4Total, " 2")) << c.name;
+    EXPECT_EQ(Record(t.ReadFile("BUCHJAN.DAT"), 129, 2).substr(44, 4), Pad(c.bookingRecord, 4)) << c.name;
+    EXPECT_EQ(t.ReadFile("VERW.DAT"), Admin(" 485")) << c.name;
+  }
+}
+
+TEST(ChangeBooking, AccountNameNoLongerInTheChartLeavesTheAccountTotalsAlone) {
+  TestMachine t;
+  WriteBooks(t);
+  Booking income = kIncome;
+  income.account = "ALTKONTO";
+  t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + income.Bytes() + kExpense.Bytes());
+  const std::string konto = t.ReadFile("KONTO.DAT");
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kAmount);
+  TypeConfirmed(t, "10000");
+  Finish(t);
+  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  EXPECT_EQ(t.ReadFile("KONTO.DAT"), konto);
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), Admin(" 485"));
+  EXPECT_EQ(Record(t.ReadFile("MONAT.DAT"), 25, 1), Month(" 90"));
+  Booking changed = income;
+  changed.gross = " 100";
+  changed.vat = " 13.04";  // 100 / 115 * 100 = 86.956.. -> 86.96
+  changed.net = " 86.96";
+  EXPECT_EQ(Record(t.ReadFile("BUCHJAN.DAT"), 129, 2), changed.Bytes());
+}
+
+TEST(ChangeBooking, AccountItemWithoutAnyAccountKeepsTheOldAccount) {
+  TestMachine t;
+  WriteBooks(t);
+  t.WriteFile("KONTO.DAT", AccountHeader(" 0"));
+  const auto before = t.Snapshot();
+  auto script = [](TestMachine& m) {
+    PickByNumber(m, "1");
+    ChooseMenuItem(m, kAccount);
+    m.console.Press("x");  // the list's own message
+  };
+  script(t);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+  EXPECT_EQ(t.console.Line(7, 4, 20), " BELEGNUMMER        ");
+  EXPECT_EQ(t.console.Line(11, 42, 34), "KONTO       : ERLOESE             ");
+
+  TestMachine u;
+  WriteBooks(u);
+  u.WriteFile("KONTO.DAT", AccountHeader(" 0"));
+  script(u);
+  Finish(u);
+  EXPECT_EQ(ChangeBooking(u), Next::MainMenu);
+  EXPECT_EQ(u.Snapshot(), before);
+}
+
+TEST(ChangeBooking, ClosedMonthIsRefused) {
+  TestMachine t;
+  WriteBooks(t);
+  t.WriteFile("MONAT.DAT", Month(" 105", "1") + MonthFile(" 0").substr(25));
+  ChooseMenuItem(t, 1);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+  EXPECT_EQ(t.console.Line(8, 32, 31), "DIESER MONAT IST ABGESCHLOSSEN.");
+}
+
+TEST(ChangeBooking, FailedWriteIsShownAndTheMainMenuFollows) {
+  // VERW.DAT is a folder: it reads as zero bytes (cash 0) but cannot be written, and it is written first.
+  TestMachine t;
+  WriteBooks(t);
+  std::filesystem::remove(t.data.PathOf("VERW.DAT"));
+  std::filesystem::create_directory(t.data.PathOf("VERW.DAT"));
+  const auto before = t.Snapshot();
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kAmount);
+  TypeConfirmed(t, "20000");  // cash 0 - 115 + 200 = 85
+  ChooseMenuItem(t, kFinish);
+  t.console.Press("x");
+  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);  // one key for the failure, none for "Bitte Taste drücken"
+  EXPECT_EQ(t.console.Line(10, 12, 32), std::string(32, ' '));
+  EXPECT_EQ(t.Snapshot(), before);
+
+  TestMachine u;
+  WriteBooks(u);
+  std::filesystem::remove(u.data.PathOf("VERW.DAT"));
+  std::filesystem::create_directory(u.data.PathOf("VERW.DAT"));
+  PickByNumber(u, "1");
+  ChooseMenuItem(u, kAmount);
+  TypeConfirmed(u, "20000");
+  ChooseMenuItem(u, kFinish);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(u); }));
+  EXPECT_EQ(u.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
+}
+
+}  // namespace
+}  // namespace kasse::test
