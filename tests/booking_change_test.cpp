@@ -386,6 +386,17 @@ TEST(ChangeBooking, BrowsingStopsAtBothEndsAndIgnoresOtherKeys) {
   EXPECT_EQ(u.console.Line(7, 56, 4), " 13 ");
   EXPECT_EQ(u.console.Line(11, 56, 20), "WAREN               ");
 
+  // A header that claims four bookings: browsing still ends at the last record the file holds.
+  TestMachine v;
+  WriteBooks(v);
+  v.WriteFile("BUCHJAN.DAT", BookingHeader(" 4") + kIncome.Bytes() + kExpense.Bytes());
+  ChooseMenuItem(v, 1);
+  ChooseMenuItem(v, 2);
+  v.console.Press({keys::Down, keys::Down});
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(v); }));
+  EXPECT_EQ(v.console.Beeps(), 1);
+  EXPECT_EQ(v.console.Line(11, 56, 20), "WAREN               ");
+
   // Return takes the booking at once: no question, the change menu follows.
   TestMachine w;
   WriteBooks(w);
