@@ -127,8 +127,7 @@ TEST(VatRates, PercentagesAboveNinetyNineBeepAndAreAskedAgain) {
     EXPECT_EQ(t.console.Line(15, 8, 10), "  >    <  ") << typed;  // the four places are blank again
     EXPECT_EQ(t.Snapshot(), before) << typed;
 
-    t.console.Press(keys::Return);  // the next try is read as usual
-    TestMachine u;
+    TestMachine u;  // the next try is read as usual
     u.WriteFile("MWST.DAT", kAfterNewStart);
     TypeLine(u, "2");
     TypeLine(u, typed);

@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "datafiles/number_text.h"
+#include "main/new_start.h"
+#include "main/new_start_password.h"
+#include "main/submenus.h"
+#include "platform/data_file_removal.h"
+#include "screen/kit.h"
+#include "support/test_machine.h"
+
+namespace kasse::test {
+namespace {
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+void TypeLine(TestMachine& t, std::string_view text) {
+  t.console.Type(text);
+  t.console.Press(keys::Return);
+}
+
+// Balance and year, each confirmed; then the company data declined and "9" in the VAT rates.
+void FinishNewStart(TestMachine& t, std::string_view pfennigs, std::string_view year) {
+  TypeLine(t, pfennigs);
+  t.console.Press("j");
+  TypeLine(t, year);
+  t.console.Press({"j", "n"});
+  TypeLine(t, "9");
+}
+
+// A data directory in use: record files of every kind, names in other cases, and things that stay.
+void FillDataDirectory(TestMachine& t) {
+  for (const char* name : {"VERW.DAT", "MONAT.DAT", "KONTO.DAT", "MWST.DAT", "TEXTE.DAT", "FIRMA.DAT", "BUCHJAN.DAT",
+                           "FIN.DAT", "BESTAND.DAT", "JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"})
+    t.WriteFile(name, std::string("alt ") + name);
+  t.WriteFile("buchfeb.dat", "klein");
+  t.WriteFile("Mixed.Dat", "gemischt");
+  t.WriteFile("talkas.conf", "drucker = | lp\n");
+  t.WriteFile("notes.txt", "Notizen");
+  t.WriteFile("DAT", "kein Punkt");
+  t.WriteFile("VERW.DAT.bak", "Sicherung");
+  std::filesystem::create_directory(t.data.PathOf("X.DAT"));
+  t.WriteFile("X.DAT/INNER.DAT", "im Unterordner");
+  std::filesystem::create_directory(t.data.PathOf("DRUCK"));
+  t.WriteFile("DRUCK/JOURNAL.DAT", "Druck");
+}
+
+const std::string kMonthRecord = "0 " + Blanks(10) + "0" + Blanks(12);
+
+std::string Months() {
+  std::string all;
+  for (int i = 0; i < 12; ++i) all += kMonthRecord;
+  return all;
+}
+
+// The files a new start leaves, from the rules for each file: fixed texts as they stand, entered
+// numbers as number text, fields blank-filled.
+std::map<std::string, std::string> InitialFiles(std::string_view balanceText, std::string_view year) {
+  std::string balance10(balanceText), balance16(balanceText), year3(year);
+  balance10.resize(10, ' ');
+  balance16.resize(16, ' ');
+  year3.resize(3, ' ');
+  return {
+      {"TEXTE.DAT", "2" + Blanks(19) + "----------" + Blanks(10)},
+      {"MWST.DAT", " 0   " " 1 " " 15  " " 2 " " 7   " " 3 "},
+      {"VERW.DAT", "0     " + balance10 + year3},
+      {"BESTAND.DAT", balance16},
+      {"MONAT.DAT", Months()},
+  };
+}
+
+TEST(NewStart, WarningAndPasswordBox) {
+  TestMachine t;
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_EQ(t.console.Line(6, 25, 1), "┌");
+  EXPECT_EQ(t.console.Line(16, 58, 1), "┘");
+  EXPECT_EQ(t.console.Line(7, 27, 30), "Bei einem NEUSTART werden alle");
+  EXPECT_EQ(t.console.Line(8, 27, 21), "Dateien neu angelegt.");
+  EXPECT_EQ(t.console.Line(9, 27, 29), "Wenn Sie das wirklich wollen,");
+  EXPECT_EQ(t.console.Line(10, 27, 31), "geben Sie nun das Passwort ein.");
+  EXPECT_EQ(t.console.Line(12, 29, 1), "┌");
+  EXPECT_EQ(t.console.Line(14, 54, 1), "┘");
+  EXPECT_EQ(t.console.Line(13, 37, 11), "- - - - - -");
+  EXPECT_EQ(t.console.At(13, 37).fg, 3);
+  EXPECT_EQ(t.console.At(12, 29).fg, 3);
+  EXPECT_EQ(t.console.At(7, 27).fg, 7);
+
+  t.console.Type("KOBAL");  // nothing is echoed
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_EQ(t.console.Line(13, 30, 22), "       - - - - - -    ");
+}
+
+TEST(NewStart, AWrongPasswordTouchesNoFile) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"small letters", {"k", "o", "b", "a", "l", "t"}},
+      {"one key wrong", {"K", "O", "B", "A", "L", "X"}},
+      {"an extended key gives two bytes", {"K", "O", "B", "A", "L", keys::Up}},
+      {"Return counts as a key", {"K", "O", "B", "A", "L", keys::Return}},
+  };
+  for (const auto& c : cases) {
+    TestMachine t;
+    FillDataDirectory(t);
+    const auto before = t.Snapshot();
+    for (const auto& key : c.keys) t.console.Press(key);
+    t.console.Press("x");
+    EXPECT_EQ(NewStart(t), Next::MainMenu) << c.name;
+    EXPECT_EQ(t.Snapshot(), before) << c.name;
+    EXPECT_EQ(t.console.Beeps(), 1) << c.name;
+    EXPECT_EQ(t.console.PendingKeys(), 0u) << c.name;
+    EXPECT_EQ(t.console.At(10, 30).bg, 1) << c.name;  // the work area is cleared
+  }
+}
+
+TEST(NewStart, TheRefusalMessage) {
+  TestMachine t;
+  t.console.Type("KOBALD");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_EQ(t.console.Line(17, 29, 1), "┌");
+  EXPECT_EQ(t.console.Line(21, 54, 1), "┘");
+  EXPECT_EQ(t.console.Line(18, 30, 23), "PASSWORT nicht korrekt!");
+  EXPECT_EQ(t.console.Line(19, 30, 24), "NEUSTART abgebrochen ...");
+  EXPECT_EQ(t.console.Line(20, 30, 17), "Weiter mit Taste.");
+  EXPECT_EQ(t.console.At(18, 30).fg, 7);
+  EXPECT_EQ(t.console.At(18, 30).bg, 0);
+}
+
+TEST(NewStart, KeysTypedBeforeThePasswordBoxDoNotCount) {
+  // The password typed ahead with the menu keys is discarded; the six keys typed afterwards are wrong.
+  TestMachine t;
+  FillDataDirectory(t);
+  const auto before = t.Snapshot();
+  t.console.Burst({keys::Down, keys::Down, keys::Return, "K", "O", "B", "A", "L", "T"});
+  t.console.Type("FALSCH");
+  t.console.Press("x");
+  EXPECT_EQ(AdminMenu(t), Next::MainMenu);
+  EXPECT_EQ(t.console.Beeps(), 1);
+  EXPECT_EQ(t.Snapshot(), before);
+
+  // And the type-ahead does not spoil a password typed after the box.
+  TestMachine u;
+  u.console.Burst({keys::Down, keys::Down, keys::Return, "x", "y"});
+  u.console.Type("KOBALT");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { AdminMenu(u); }));
+  EXPECT_EQ(u.console.Line(8, 27, 28), "ANGSBESTAND AN: >          <");
+}
+
+TEST(NewStart, TheRightPasswordLeavesExactlyTheInitialFiles) {
+  TestMachine t;
+  FillDataDirectory(t);
+  TestMachine outside;  // a link's target outside the data directory
+  outside.WriteFile("ZIEL.DAT", "draußen");
+  ASSERT_EQ(::symlink(outside.data.PathOf("ZIEL.DAT").c_str(), t.data.PathOf("LINK.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink("notes.txt", t.data.PathOf("NOTIZ.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.Dir().c_str(), t.data.PathOf("ORDNER.DAT").c_str()), 0);
+
+  t.console.Type("KOBALT");
+  FinishNewStart(t, "250", "92");
+  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+
+  auto expected = InitialFiles(" 2.5", "92");
+  expected["talkas.conf"] = "drucker = | lp\n";
+  expected["notes.txt"] = "Notizen";
+  expected["DAT"] = "kein Punkt";
+  expected["VERW.DAT.bak"] = "Sicherung";
+  expected["X.DAT/INNER.DAT"] = "im Unterordner";
+  expected["DRUCK/JOURNAL.DAT"] = "Druck";
+  EXPECT_EQ(t.Snapshot(), expected);
+  for (const char* link : {"LINK.DAT", "NOTIZ.DAT", "ORDNER.DAT"})
+    EXPECT_FALSE(std::filesystem::is_symlink(t.data.PathOf(link))) << link;
+  EXPECT_EQ(outside.ReadFile("ZIEL.DAT"), "draußen");
+  EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("X.DAT")));
+}
+
+TEST(NewStart, AnEmptyDataDirectoryGetsTheInitialFiles) {
+  TestMachine t;
+  t.console.Type("KOBALT");
+  FinishNewStart(t, "1234567", "93");
+  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(t.Snapshot(), InitialFiles(" 12345.67", "93"));
+}
+
+TEST(NewStart, TheScreensOfTheWriteStepAndTheValues) {
+  TestMachine t;
+  t.console.Type("KOBALT");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_EQ(t.console.Line(7, 27, 27), "BITTE GEBEN SIE DEN KASSEN-");
+  EXPECT_EQ(t.console.Line(8, 27, 28), "ANGSBESTAND AN: >          <");
+  EXPECT_EQ(t.console.Line(15, 27, 20), Blanks(20));  // "Bitte warten Sie ..." went with the work area
+  // The text and VAT files are there already; the others come with the year.
+  EXPECT_EQ(t.ReadFile("TEXTE.DAT"), InitialFiles("", "")["TEXTE.DAT"]);
+  EXPECT_EQ(t.ReadFile("MWST.DAT"), InitialFiles("", "")["MWST.DAT"]);
+  EXPECT_FALSE(t.Exists("VERW.DAT"));
+
+  TestMachine u;
+  u.console.Type("KOBALT");
+  TypeLine(u, "250");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(u); }));
+  EXPECT_EQ(u.console.Line(10, 27, 26), "Eingabe O.K.  (J)a  (N)ein");
+  EXPECT_TRUE(u.console.At(10, 42).blink);
+
+  TestMachine w;
+  w.console.Type("KOBALT");
+  TypeLine(w, "250");
+  w.console.Press("j");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(w); }));
+  EXPECT_EQ(w.console.Line(7, 27, 19), "BITTE GEBEN SIE DAS");
+  EXPECT_EQ(w.console.Line(8, 27, 26), "BUCHUNGSJAHR AN: (JJ) >  <");
+  EXPECT_EQ(w.console.Line(8, 53, 2), Blanks(2));  // the balance field is gone
+}
+
+TEST(NewStart, AOneCharacterYearAsksForBothValuesAgain) {
+  TestMachine t;
+  t.console.Type("KOBALT");
+  TypeLine(t, "250");
+  t.console.Press("j");
+  TypeLine(t, "9");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_EQ(t.console.Beeps(), 1);
+  EXPECT_EQ(t.console.Line(8, 27, 28), "ANGSBESTAND AN: >          <");
+
+  TestMachine u;
+  u.console.Type("KOBALT");
+  TypeLine(u, "250");
+  u.console.Press("j");
+  TypeLine(u, "9");
+  FinishNewStart(u, "100", "9.");  // "9." is two characters long
+  EXPECT_EQ(NewStart(u), Next::MainMenu);
+  EXPECT_EQ(u.Snapshot(), InitialFiles(" 1", "9."));
+}
+
+TEST(NewStart, DecliningEitherValueAsksForBothAgain) {
+  TestMachine t;
+  t.console.Type("KOBALT");
+  TypeLine(t, "500");
+  t.console.Press("n");
+  TypeLine(t, "700");
+  t.console.Press("j");
+  TypeLine(t, "91");
+  t.console.Press("N");
+  FinishNewStart(t, "250", "92");
+  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(t.Snapshot(), InitialFiles(" 2.5", "92"));
+}
+
+TEST(NewStart, ABalanceTooLongForItsTenPlacesIsRefusedAndAskedAgain) {
+  TestMachine t;
+  t.console.Type("KOBALT");
+  TypeLine(t, "1234567800");  // 12,345,678 DM: eight significant digits only fit in exponent form
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_EQ(t.console.Beeps(), 1);
+  EXPECT_EQ(t.console.Line(10, 27, 26), "Kassenbestand ist zu groß.");
+  EXPECT_EQ(t.console.Line(11, 27, 23), "Bitte Taste drücken ...");
+
+  TestMachine u;
+  u.console.Type("KOBALT");
+  TypeLine(u, "1234567800");
+  u.console.Press("x");
+  FinishNewStart(u, "250", "92");
+  EXPECT_EQ(NewStart(u), Next::MainMenu);
+  EXPECT_EQ(u.Snapshot(), InitialFiles(" 2.5", "92"));
+
+  // 10,000,000 DM has one significant digit: its exponent form fits and reads back.
+  TestMachine w;
+  w.console.Type("KOBALT");
+  FinishNewStart(w, "1000000000", "92");
+  EXPECT_EQ(NewStart(w), Next::MainMenu);
+  EXPECT_EQ(w.console.Beeps(), 0);
+  const std::string verw = w.ReadFile("VERW.DAT");
+  ASSERT_EQ(verw.size(), 19u);
+  EXPECT_EQ(ParseNumberText(verw.substr(6, 10)), 10000000.0f);
+  EXPECT_EQ(ParseNumberText(w.ReadFile("BESTAND.DAT")), 10000000.0f);
+}
+
+TEST(NewStart, RunsOnIntoTheCompanyDataAndTheVatRates) {
+  TestMachine t;
+  t.console.Type("KOBALT");
+  TypeLine(t, "250");
+  t.console.Press("j");
+  TypeLine(t, "92");
+  t.console.Press("j");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_EQ(t.console.Line(7, 7, 15), "- FIRMENDATEN -");
+  EXPECT_EQ(t.console.Line(7, 38, 30), "NAME1   : " + Blanks(20));
+
+}
+
+TEST(NewStart, TheVatListAfterANewStart) {
+  TestMachine t;
+  t.console.Type("KOBALT");
+  TypeLine(t, "250");
+  t.console.Press("j");
+  TypeLine(t, "92");
+  t.console.Press({"j", "n"});
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  const char* rates[] = {" 0.0", "15.0", " 7.0", " 0.0", " 0.0", " 0.0", " 0.0", " 0.0", " 0.0"};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(t.console.Line(7 + i, 56, 4), rates[i]) << i;
+  EXPECT_EQ(t.console.Line(17, 6, 20), Blanks(20));  // the company screen is gone
+}
+
+TEST(NewStart, AChangedPasswordFromTheSettingWorksAndTheDefaultNoLonger) {
+  const std::string hash = HashNewStartPassword("GEHEIM");
+  ASSERT_FALSE(hash.empty());
+  {
+    TestMachine t;
+    FillDataDirectory(t);
+    t.settings.Set(kNewStartPasswordSetting, hash);
+    const auto before = t.Snapshot();
+    t.console.Type("KOBALT");
+    t.console.Press("x");
+    EXPECT_EQ(NewStart(t), Next::MainMenu);
+    EXPECT_EQ(t.Snapshot(), before);
+  }
+  {
+    TestMachine t;
+    t.settings.Set(kNewStartPasswordSetting, hash);
+    t.console.Type("GEHEIM");
+    FinishNewStart(t, "250", "92");
+    EXPECT_EQ(NewStart(t), Next::MainMenu);
+    EXPECT_EQ(t.Snapshot(), InitialFiles(" 2.5", "92"));
+  }
+}
+
+TEST(NewStart, AFailedWriteAfterTheRemovalIsShown) {
+  TestMachine t;
+  t.WriteFile("KONTO.DAT", "alt");
+  std::filesystem::create_directory(t.data.PathOf("TEXTE.DAT"));  // stays, and cannot be written
+  t.console.Type("KOBALT");
+  t.console.Press("x");
+  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  EXPECT_FALSE(t.Exists("KONTO.DAT"));
+}
+
+TEST(NewStartPassword, TheSettingHoldsOnlyASaltedHash) {
+  const std::string a = HashNewStartPassword("GEHEIM");
+  const std::string b = HashNewStartPassword("GEHEIM");
+  EXPECT_EQ(a.rfind("$y$", 0), 0u);
+  EXPECT_EQ(a.find("GEHEIM"), std::string::npos);
+  EXPECT_NE(a, b);  // each hash has its own salt
+
+  Settings s;
+  EXPECT_TRUE(IsNewStartPassword(s, "KOBALT"));  // the default without the setting
+  EXPECT_FALSE(IsNewStartPassword(s, "KOBALt"));
+  EXPECT_FALSE(IsNewStartPassword(s, "KOBALTX"));
+  s.Set(kNewStartPasswordSetting, a);
+  EXPECT_TRUE(IsNewStartPassword(s, "GEHEIM"));
+  EXPECT_FALSE(IsNewStartPassword(s, "KOBALT"));
+  EXPECT_FALSE(IsNewStartPassword(s, std::string("GEHEIM\0H", 8)));
+  s.Set(kNewStartPasswordSetting, "kein gültiger Hash");
+  EXPECT_FALSE(IsNewStartPassword(s, "KOBALT"));  // a damaged setting opens nothing
+
+  // A password with umlauts is kept as the CP437 bytes the keys of the new start bring.
+  const std::string umlauts = Cp("ÄÖÜäöü");
+  ASSERT_EQ(umlauts.size(), 6u);
+  s.Set(kNewStartPasswordSetting, HashNewStartPassword(umlauts));
+  EXPECT_TRUE(IsNewStartPassword(s, umlauts));
+}
+
+TEST(NewStartPassword, ANewPasswordMustBeTypedTwiceAlikeWithSixCharacters) {
+  struct Case {
+    std::string first, second;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"GEHEIM", "GEHEIM", true},   {Cp("ÄÖÜäöß"), Cp("ÄÖÜäöß"), true}, {"geh im", "geh im", true},
+      {"GEHEIM", "GEHEIX", false},  {"KURZ", "KURZ", false},             {"ZULANGE", "ZULANGE", false},
+      {"", "", false},              {"GEH\tIM", "GEH\tIM", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!RefuseNewPassword(c.first, c.second), c.accepted) << c.first;
+}
+
+TEST(DataFileRemoval, WhichNamesAreDataFiles) {
+  const std::pair<const char*, bool> cases[] = {
+      {"KONTO.DAT", true}, {"konto.dat", true}, {"Buchjan.Dat", true}, {"X.dAt", true},
+      {".DAT", false},     {"DAT", false},      {"KONTO.DATA", false}, {"KONTO.DAT.bak", false},
+      {"KONTODAT", false}, {"talkas.conf", false},
+  };
+  for (const auto& [name, isData] : cases) EXPECT_EQ(IsDataFileName(name), isData) << name;
+}
+
+}  // namespace
+}  // namespace kasse::test
