@@ -1,5 +1,7 @@
 // The amount of a booking, the VAT split, the cash rule and the writing of a new booking.
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "datafiles/account_files.h"
 #include "datafiles/booking_file.h"
@@ -25,11 +27,25 @@ void ShowRefusal(Console& c, std::string_view first, std::string_view second) {
 
 }  // namespace
 
+namespace {
+
+// The amount a float stands for: its number text, the decimal the user typed. 1.07 DM is held as
+// 1.0700000524...; taking the VAT from that binary value would store " 7.000005E-02" instead of " .07".
+double DecimalValue(float amount) {
+  const std::string text = FormatNumberText(amount);
+  const char* first = text.data() + (text[0] == ' ' ? 1 : 0);
+  double value = amount;
+  std::from_chars(first, text.data() + text.size(), value);
+  return value;
+}
+
+}  // namespace
+
 VatSplit SplitVat(float gross, std::string_view rateText) {
   const float rate = ParseNumberText(rateText);
   // Rate 0 keeps the whole amount as net, also for amounts with fractions of a Pfennig.
   if (rate == 0) return {gross, 0};
-  const double grossExact = gross;
+  const double grossExact = DecimalValue(gross);
   // The unrounded net is held in single precision like every amount; the rounded net is kept exact
   // until the VAT has been taken from the gross: cut to single precision first, 10.00 DM at 7 % would
   // give a VAT of .6499996 instead of .65.
@@ -37,7 +53,7 @@ VatSplit SplitVat(float gross, std::string_view rateText) {
   const double net = std::floor(static_cast<double>(unrounded) * 100.0 + 0.5) / 100.0;
   VatSplit split;
   split.vat = static_cast<float>(grossExact - net);
-  split.net = static_cast<float>(grossExact - static_cast<double>(split.vat));
+  split.net = static_cast<float>(grossExact - DecimalValue(split.vat));
   return split;
 }
 

@@ -46,6 +46,11 @@ TEST(VatSplit, StoredNumberTexts) {
       {1.0f, " 15", " 1", " .13", " .87"},
       {12.34f, " 0", " 12.34", " 0", " 12.34"},
       {0.015f, " 0", " .015", " 0", " .015"},  // rate 0: the net is the gross, whatever its digits
+      // Amounts that binary floats do not hold exactly still split as the decimals they stand for.
+      {1.07f, " 7", " 1.07", " .07", " 1"},
+      {10.7f, " 7", " 10.7", " .7", " 10"},
+      {99.99f, " 15", " 99.99", " 13.04", " 86.95"},
+      {123456.8f, " 15", " 123456.8", " 16103.06", " 107353.7"},  // seven digits keep no cents
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(std::string(tc.grossText) + " at" + tc.rate);
