@@ -69,7 +69,8 @@ int SetNewStartPassword() {
   struct sigaction restore {};
   restore.sa_handler = RestoreEchoAndDie;
   sigemptyset(&restore.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) ::sigaction(sig, &restore, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &restore, nullptr);
+  ::signal(SIGTSTP, SIG_IGN);  // stopped half-way, the shell would get the terminal back without echo
 
   std::string first, second;
   const bool typed = ReadHiddenLine("Neues NEUSTART-Passwort (6 Zeichen): ", first) &&
@@ -97,7 +98,7 @@ int SetNewStartPassword() {
     return 1;
   }
   if (hash.empty()) {
-    std::fprintf(stderr, "talkas: das Passwort konnte nicht verschlüsselt werden (libcrypt).\n");
+    std::fprintf(stderr, "talkas: libcrypt konnte keinen Hash des Passworts bilden.\n");
     return 1;
   }
   const DataDirectory data(".");
@@ -105,7 +106,7 @@ int SetNewStartPassword() {
     std::fprintf(stderr, "talkas: %s kann nicht geschrieben werden.\n", std::string(kSettingsFileName).c_str());
     return 1;
   }
-  std::printf("Das neue NEUSTART-Passwort steht (verschlüsselt) in %s.\n", std::string(kSettingsFileName).c_str());
+  std::printf("Das neue NEUSTART-Passwort steht als Hash in %s.\n", std::string(kSettingsFileName).c_str());
   return 0;
 }
 
