@@ -1,6 +1,9 @@
 #include "datafiles/write_batch.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <utility>
 #include <sys/stat.h>
 
 #include "platform/signals.h"
@@ -41,24 +44,59 @@ int WriteBatch::RecordCount(std::string_view file, int recordLength) const {
   return static_cast<int>((size + recordLength - 1) / recordLength);
 }
 
+namespace {
+
+// What a file held before the batch touched it, to put back when a later write fails.
+struct Original {
+  std::string file;
+  bool existed = false;
+  std::int64_t size = 0;
+  std::vector<std::pair<std::int64_t, std::string>> regions;  // offset, bytes as they were
+};
+
+void PutBack(const DataDirectory& dir, const std::vector<Original>& originals) {
+  // Last write first, so that bytes written twice in one batch get their first state back.
+  for (auto it = originals.rbegin(); it != originals.rend(); ++it) {
+    const auto path = dir.PathOf(it->file);
+    if (!it->existed) {
+      ::unlink(path.c_str());
+      continue;
+    }
+    if (auto handle = RecordFile::Open(dir, it->file, 1)) {
+      for (auto r = it->regions.rbegin(); r != it->regions.rend(); ++r) handle->WriteAt(r->first, r->second);
+    }
+    ::truncate(path.c_str(), static_cast<off_t>(it->size));
+  }
+}
+
+}  // namespace
+
 FileError WriteBatch::Apply() {
   SignalsDeferred noInterruption;
   std::vector<std::string> order;
   for (const auto& w : writes_)
     if (std::find(order.begin(), order.end(), w.file) == order.end()) order.push_back(w.file);
+  // A write that fails half-way (a full disk) puts back what the files held, so the action is either
+  // stored whole or not at all.
+  std::vector<Original> originals;
+  auto fail = [&](FileError error) {
+    PutBack(dir_, originals);
+    writes_.clear();
+    return error;
+  };
   for (const auto& file : order) {
+    Original& original = originals.emplace_back();
+    original.file = file;
+    struct stat st {};
+    original.existed = ::stat(dir_.PathOf(file).c_str(), &st) == 0;
+    original.size = original.existed ? st.st_size : 0;
     FileError error;
     auto handle = RecordFile::Open(dir_, file, 1, &error);
-    if (!handle) {
-      writes_.clear();
-      return error;
-    }
+    if (!handle) return fail(error);
     for (const auto& w : writes_) {
       if (w.file != file) continue;
-      if (FileError e = handle->WriteAt(w.offset, w.bytes)) {
-        writes_.clear();
-        return {e.message + " (" + file + ")"};
-      }
+      original.regions.emplace_back(w.offset, handle->ReadAt(w.offset, w.bytes.size(), original.size));
+      if (FileError e = handle->WriteAt(w.offset, w.bytes)) return fail({e.message + " (" + file + ")"});
     }
   }
   writes_.clear();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -63,6 +64,20 @@ std::string RecordFile::Read(int recordNumber) const {
     if (n <= 0) break;  // the rest lies beyond the end and stays zero
     done += static_cast<std::size_t>(n);
   }
+  return out;
+}
+
+std::string RecordFile::ReadAt(std::int64_t offset, std::size_t count, std::int64_t limit) const {
+  if (fd_ < 0 || offset >= limit) return {};
+  std::string out(static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), limit - offset)), '\0');
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  out.resize(done);
   return out;
 }
 

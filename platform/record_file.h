@@ -44,6 +44,8 @@ class RecordFile {
   std::string Read(int recordNumber) const;
   // Cuts or pads (with zero bytes) to recordLength; writing beyond the end extends the file.
   FileError Write(int recordNumber, std::string_view bytes);
+  // Up to count bytes at an offset, never past limit (the size the file had); fewer where the file ends.
+  std::string ReadAt(std::int64_t offset, std::size_t count, std::int64_t limit) const;
   // Bytes at an offset, for writes of part of a record.
   FileError WriteAt(std::int64_t offset, std::string_view bytes);
   // Whole or partial records in the file.

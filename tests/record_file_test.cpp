@@ -224,12 +224,20 @@ TEST(WriteBatch, LaterReadsSeePendingWritesAndApplyKeepsFileOrder) {
   EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), std::string(129, '\0') + "x" + std::string(128, '\0'));
 }
 
-TEST(WriteBatch, FailureIsReportedNotPassedOver) {
+TEST(WriteBatch, FailureIsReportedAndTheFilesWrittenBeforeArePutBack) {
   TestMachine t;
+  t.WriteFile("VERW.DAT", " 3     100      92 ");
   std::filesystem::create_directory(t.data.PathOf("KONTO.DAT"));
+  const auto before = t.Snapshot();
   WriteBatch batch(t.data);
+  batch.WriteBytes("VERW.DAT", 0, " 4     50       ");
+  batch.WriteRecord("VERW.DAT", 19, 3, "grows the file");
+  batch.WriteRecord("MONAT.DAT", 25, 1, "0");  // a new file
   batch.WriteRecord("KONTO.DAT", 49, 1, " 1");
+  batch.WriteRecord("BUCHJAN.DAT", 129, 1, " 1");
   EXPECT_TRUE(batch.Apply());
+  EXPECT_EQ(t.Snapshot(), before);
+  EXPECT_TRUE(batch.Empty());
 }
 
 TEST(WriteBatch, DiscardWritesNothing) {
