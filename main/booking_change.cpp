@@ -28,7 +28,11 @@ std::string RecordBeforeChange(const WriteBatch& batch, std::string_view file, i
 }
 
 // BETRAG: the amount is asked until it keeps the cash balance (after the reversal) from going below 0.
+// When the balance is below 0 already (an income booking moved to an expense account), no expense
+// amount can pass: after the refusal the change menu comes back with the amount as it was, so that
+// the account can be changed back instead of the question being asked for ever.
 void EnterCheckedAmount(Machine& m, const WriteBatch& batch, BookingValues& values) {
+  const float previous = values.gross;
   for (;;) {
     EnterAmount(m, values);
     const float cash = LoadAdminRecord(batch).cashBalance;
@@ -37,6 +41,10 @@ void EnterCheckedAmount(Machine& m, const WriteBatch& batch, BookingValues& valu
     if (!refused) return;
     RefuseNegativeCash(m);
     ClearWorkArea(m.console);
+    if (values.account.IsExpense() && cash < 0) {
+      values.gross = previous;
+      return;
+    }
   }
 }
 

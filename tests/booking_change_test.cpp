@@ -259,6 +259,24 @@ TEST(ChangeBooking, RefusedAmountIsAskedAgainOnTheClearedWorkArea) {
   EXPECT_EQ(Record(w.ReadFile("BUCHJAN.DAT"), 129, 3), changed.Bytes());
 }
 
+TEST(ChangeBooking, AmountOnAnExpenseThatNoAmountCanPassLeadsBackToTheChangeMenu) {
+  // Cash 50: taking back the income of 115 leaves -65; on an expense account every amount is refused.
+  TestMachine t;
+  WriteBooks(t, " 50");
+  const auto before = t.Snapshot();
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kAccount);
+  t.console.Press({keys::Down, keys::Return});  // WAREN, an expense account
+  ChooseMenuItem(t, kAmount);
+  TypeConfirmed(t, "0");
+  t.console.Press("x");                         // the refusal
+  ChooseMenuItem(t, kAccount);
+  t.console.Press(keys::Return);                // ERLOESE again
+  Finish(t);
+  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  EXPECT_EQ(t.Snapshot(), before);  // the amount stayed 115: nothing changed
+}
+
 TEST(ChangeBooking, FinishRefusesACashBalanceBelowZeroAndWritesNothing) {
   // Cash 200: income 115 moved to an expense account would leave 200 - 230 = -30.
   TestMachine t;
