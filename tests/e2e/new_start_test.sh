@@ -15,12 +15,12 @@ grep -q "kein Terminal" "$E2E_WORK/out" || fail "no clear message without a term
 # The password keys are not echoed, so the screen cannot tell when one has been read. The process
 # can: a key has been taken once its read calls went up and it sleeps in a system call again.
 read_calls() { awk '/^syscr:/ {print $2}' "/proc/$pid/io"; }
-waiting_again() {
-  (($(read_calls) > $1)) || return 1
+# Asleep, and inside a system call (where /proc shows it; the sleeping state alone elsewhere).
+waiting() {
   [[ "$(awk '{print $3}' "/proc/$pid/stat")" == S ]] || return 1
-  [[ "$(cut -d' ' -f1 "/proc/$pid/syscall")" != running ]]
+  [[ "$(cut -d' ' -f1 "/proc/$pid/syscall" 2>/dev/null || echo unknown)" != running ]]
 }
-waiting() { [[ "$(awk '{print $3}' "/proc/$pid/stat")" == S && "$(cut -d' ' -f1 "/proc/$pid/syscall")" != running ]]; }
+waiting_again() { (($(read_calls) > $1)) && waiting; }
 hidden_key() {
   local before
   wait_until waiting
@@ -52,7 +52,10 @@ wait_until cell_colours_are 7 4 "0 7"
 keys Down Down Enter
 wait_for "geben Sie nun das Passwort ein."
 expect_text 13 37 "- - - - - -"
-type_password KOBALT
+type_password KOBAL
+expect_text 13 37 "- - - - - -"  # nothing echoed, the dashes unchanged
+screen_has KOBAL && fail "the password was echoed"
+hidden_key T
 wait_for "ANGSBESTAND AN: >"
 expect_text 13 37 "           "
 
