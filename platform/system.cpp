@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,14 @@ int RealSystemServices::RunScript(const std::string& scriptPath) {
   pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    // The screen belongs to the program: the script reads nothing and writes into a log beside the data.
+    int in = ::open("/dev/null", O_RDONLY);
+    int log = ::open("wechsel.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (in >= 0) ::dup2(in, 0);
+    if (log >= 0) {
+      ::dup2(log, 1);
+      ::dup2(log, 2);
+    }
     const char* argv[] = {"/bin/sh", scriptPath.c_str(), nullptr};
     ::execv("/bin/sh", const_cast<char* const*>(argv));
     ::_exit(127);

@@ -18,7 +18,8 @@ class SystemServices {
   // Ends this program and starts the other in its place. The caller restores the terminal before; in
   // tests the call is only recorded and returns, and the caller then ends its run loop.
   virtual void RunProgram(ProgramName program) = 0;
-  // Runs a shell script with /bin/sh in the data directory and waits; returns its exit status.
+  // Runs a shell script with /bin/sh in the data directory and waits; returns its exit status. The
+  // script's output goes to wechsel.log in the data directory, never onto the screen.
   virtual int RunScript(const std::string& scriptPath) = 0;
 };
 
