@@ -1,15 +1,13 @@
 #include "main/month_selection.h"
 
 #include "screen/kit.h"
+#include "screen/month_menu.h"
 
 namespace kasse {
 
 std::optional<ChosenMonth> SelectBookingMonth(Machine& m) {
   Console& c = m.console;
-  c.SetColours(7, 0);
-  DrawFrame(c, 6, 30, 33, 3);
-  WriteAt(c, 7, 32, "BITTE BUCHUNGSMONAT AUSWÄHLEN."_cp);
-  const int choice = RunMenuBar(c, MonthMenuItems(), 6, 3);
+  const int choice = RunMonthMenu(c);
   if (choice == 13) {
     ClearWorkArea(c);
     return std::nullopt;

@@ -1,0 +1,11 @@
+// The month menu both programs show before they work on one month.
+#pragma once
+
+#include "platform/console.h"
+
+namespace kasse {
+
+// The prompt box and the 13-item month menu; returns the chosen item (13 is "ZURÜCK ZUM MENUE").
+int RunMonthMenu(Console& console);
+
+}  // namespace kasse
