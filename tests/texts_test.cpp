@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "main/main_program.h"
 #include "main/submenus.h"
 #include "main/texts_menu.h"
 #include "screen/kit.h"
@@ -215,6 +216,33 @@ TEST(TextsMenu, AFailedWriteIsShownAndTheSubmenuFollows) {
   EXPECT_EQ(AddText(t), Next::TextsMenu);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
   EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("TEXTE.DAT")));
+}
+
+TEST(TextsMenu, AddingTextsOverAndOverDoesNotNest) {
+  // Main menu, VERWALTUNG, BUCHUNGSTEXTE, ANLEGEN with a text, then ZURÜCK: round after round.
+  auto rounds = [](TestMachine& t, int count) {
+    t.console.Press({keys::Return, keys::Return});  // both start-up screens
+    for (int i = 0; i < count; ++i) {
+      t.console.Press(keys::Down, 5);
+      t.console.Press({keys::Return, keys::Return, keys::Return});
+      t.console.Type("x");
+      t.console.Press({keys::Return, "j"});
+      Choose(t, kBack);
+    }
+    t.console.Press(keys::Up);
+    t.console.Press(keys::Return);
+    EXPECT_EQ(RunMainProgram(t), ProgramEnd::Exit);
+    EXPECT_EQ(t.console.PendingKeys(), 0u);
+  };
+  TestMachine few;
+  few.WriteFile("TEXTE.DAT", kFresh);
+  rounds(few, 3);
+  TestMachine many;
+  many.WriteFile("TEXTE.DAT", kFresh);
+  rounds(many, 300);
+  EXPECT_LE(many.console.DeepestWaitStack(), few.console.DeepestWaitStack() + 256);
+  EXPECT_EQ(many.ReadFile("TEXTE.DAT").size(), 302u * 20);
+  EXPECT_EQ(many.ReadFile("TEXTE.DAT").substr(0, 20), Rec(" 302"));
 }
 
 }  // namespace
