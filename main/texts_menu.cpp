@@ -17,9 +17,16 @@ namespace {
 constexpr int kPlaceholderRecord = 2;
 constexpr int kFirstChangeableRecord = 3;
 
+// From 2^24 on a float header can no longer count on by one, and far beyond it the number does not
+// even fit an int: such a header is damaged, and the end of the file stands in for it.
+constexpr float kLargestHeader = 16777216.0f;
+
 int LastTextRecord(const DataDirectory& dir) {
-  return static_cast<int>(
-      TextFileHeader::Decode(ReadRecordOf(dir, kTextFileName, kTextRecordLength, 1)).lastTextRecord);
+  const float header =
+      TextFileHeader::Decode(ReadRecordOf(dir, kTextFileName, kTextRecordLength, 1)).lastTextRecord;
+  if (!(header >= 0)) return 0;
+  if (header >= kLargestHeader) return RecordCountOf(dir, kTextFileName, kTextRecordLength);
+  return static_cast<int>(header);
 }
 
 std::string TextNumber(int record) { return FormatNumberText(static_cast<float>(record - 1)); }

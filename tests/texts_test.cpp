@@ -122,6 +122,28 @@ TEST(AddText, MissingFileKeepsTheHeaderAndThePlaceholderRecordApart) {
   EXPECT_EQ(t.ReadFile("TEXTE.DAT"), Rec(" 3") + std::string(20, '\0') + Rec("PORTO"));
 }
 
+TEST(AddText, AHeaderTooLargeToCountOnAppendsAfterTheLastRecordOfTheFile) {
+  // Placeholder, MIETE, PORTO under a header no record number can reach: the new text is text 4 in
+  // record 5, and none of the texts there is overwritten.
+  for (const char* header : {" 1E+30", " 3.402823E+38", " 1.677722E+07"}) {
+    TestMachine t;
+    const std::string texts = Rec("----------") + Rec("MIETE") + Rec("PORTO");
+    t.WriteFile("TEXTE.DAT", Rec(header) + texts);
+    t.console.Type("neu");
+    t.console.Press({keys::Return, "j"});
+    EXPECT_EQ(AddText(t), Next::TextsMenu) << header;
+    EXPECT_EQ(t.console.Line(7, 34, 26), "Bitte Text Nr. 4 eingeben:") << header;
+    EXPECT_EQ(t.ReadFile("TEXTE.DAT"), Rec(" 5") + texts + Rec("NEU")) << header;
+
+    TestMachine u;  // browsing for a change goes through the texts the file holds
+    u.WriteFile("TEXTE.DAT", Rec(header) + texts);
+    u.console.Press({keys::Down, keys::Down});
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeText(u); })) << header;
+    EXPECT_EQ(u.console.Line(9, 35, 16), "Text Nr. 3 PORTO") << header;
+    EXPECT_EQ(u.console.Beeps(), 1) << header;
+  }
+}
+
 TEST(ChangeText, ChangingTextThreeOfFiveLeavesTheOthersAndTheHeader) {
   TestMachine t;
   t.WriteFile("TEXTE.DAT", FiveTexts());
