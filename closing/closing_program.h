@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "datafiles/admin_files.h"
@@ -24,6 +25,8 @@ ClosingNext ClosingMenu(Machine& m);
 struct ClosingMonth {
   BookingMonth month;
   MonthStatusRecord status;
+  // The month's 20-character menu item, as the month closing shows it in its header.
+  const std::string& ItemText() const { return MonthMenuItems()[static_cast<std::size_t>(month.month - 1)]; }
 };
 // nullopt for "ZURÜCK ZUM MENUE": the work area is cleared and the closing menu follows.
 std::optional<ClosingMonth> SelectClosingMonth(Machine& m);

@@ -41,7 +41,7 @@ std::string BookingRecord::Encode() const {
       .WholeNumber(receiptNumber, 6)
       .Text(receiptDate, 8)
       .Text(accountName, 20)
-      .Number(accountRecord, 4)
+      .WholeNumber(accountRecord, 4)  // the last of 999 accounts lies in record 1000
       .Text(accountType, 8)
       .Text(rateText, 5)
       .Number(gross, 13)

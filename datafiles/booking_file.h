@@ -21,7 +21,7 @@ struct BookingRecord {
   float receiptNumber = 0;    // 6 "BELEGNUMMER"
   std::string receiptDate;    // 8 "BELEGDATUM", as typed (TTMMJJ)
   std::string accountName;    // 20
-  float accountRecord = 0;    // 4, the account's record number in KONTO.DAT
+  float accountRecord = 0;    // 4, the account's record number in KONTO.DAT (up to 1000 for 999 accounts)
   std::string accountType;    // 8 "EINNAHME" or "AUSGABE"
   std::string rateText;       // 5, the account's rate text
   float gross = 0;            // 13

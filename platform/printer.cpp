@@ -55,7 +55,8 @@ FileError FilePrintDestination::Deliver(std::string_view reportName, const std::
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) return {std::string("Druckdatei kann nicht geschrieben werden: "_cp) + path.string()};
+  // The path may hold umlauts (the folder of the books); the screen shows CP437.
+  if (!out) return {std::string("Druckdatei kann nicht geschrieben werden: "_cp) + Cp437FromUtf8(path.string())};
   return {};
 }
 
@@ -65,12 +66,13 @@ FileError CommandPrintDestination::Deliver(std::string_view, const std::string& 
   FILE* pipe = ::popen(command_.c_str(), "w");
   if (!pipe) {
     std::signal(SIGPIPE, previous);
-    return {std::string("Druckbefehl kann nicht gestartet werden: ") + std::strerror(errno)};
+    return {std::string("Druckbefehl kann nicht gestartet werden: ") + Cp437FromUtf8(std::strerror(errno))};
   }
   std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), pipe);
   int status = ::pclose(pipe);
   std::signal(SIGPIPE, previous);
-  if (written != bytes.size() || status != 0) return {std::string("Druckbefehl fehlgeschlagen: ") + command_};
+  if (written != bytes.size() || status != 0)
+    return {std::string("Druckbefehl fehlgeschlagen: ") + Cp437FromUtf8(command_)};
   return {};
 }
 

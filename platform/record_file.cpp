@@ -14,8 +14,11 @@ namespace kasse {
 
 namespace {
 
+// The system's reason, in CP437 for the screen: under a German locale it comes with umlauts in UTF-8.
+std::string Reason(int error) { return Cp437FromUtf8(std::strerror(error)); }
+
 std::string Describe(std::string_view what, std::string_view name) {
-  return std::string(what) + " " + std::string(name) + ": " + std::strerror(errno);
+  return std::string(what) + " " + std::string(name) + ": " + Reason(errno);
 }
 
 }  // namespace
@@ -87,8 +90,8 @@ FileError RecordFile::WriteAt(std::int64_t offset, std::string_view bytes) {
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {std::string("Schreibfehler: ") + std::strerror(errno)};
-    if (n == 0) return {"Schreibfehler: Datenträger voll"};
+    if (n < 0) return {std::string("Schreibfehler: ") + Reason(errno)};
+    if (n == 0) return {std::string("Schreibfehler: Datenträger voll"_cp)};
     done += static_cast<std::size_t>(n);
   }
   return {};
@@ -108,7 +111,7 @@ int RecordFile::RecordCount() const {
 }
 
 FileError RecordFile::Sync() {
-  if (fd_ >= 0 && ::fsync(fd_) != 0) return {std::string("Schreibfehler: ") + std::strerror(errno)};
+  if (fd_ >= 0 && ::fsync(fd_) != 0) return {std::string("Schreibfehler: ") + Reason(errno)};
   return {};
 }
 

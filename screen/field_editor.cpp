@@ -4,6 +4,7 @@ namespace kasse {
 
 std::string EditField(Console& console, int row, int column, int width, std::string_view allowed,
                       std::string_view text) {
+  if (width < 1) return {};  // no place to type in
   std::string field(text.substr(0, static_cast<std::size_t>(width)));
   field.resize(static_cast<std::size_t>(width), ' ');
   const auto w = static_cast<std::size_t>(width);

@@ -58,6 +58,7 @@ TEST(SelectClosingMonth, ReturnsMonthAndClosedFlag) {
     ASSERT_TRUE(month);
     EXPECT_EQ(month->month.month, 2);
     EXPECT_EQ(month->month.bookingFileName, "BUCHFEB.DAT");
+    EXPECT_EQ(month->ItemText(), " FEBRUAR            ");
     EXPECT_EQ(month->status.IsClosed(), c.closed) << "[" << c.flag << "]";
   }
 }

@@ -101,6 +101,12 @@ TEST(EditField, UsesKeysTypedAhead) {
   EXPECT_EQ(EditField(console, 8, 17, 6, DigitChars), "12");
 }
 
+TEST(EditField, FieldWithoutPlacesGivesAnEmptyText) {
+  HeadlessConsole console;
+  console.Press({"a", keys::End, "b", keys::Insert, "c", keys::Return});
+  EXPECT_EQ(EditField(console, 18, 6, 0, AllChars, "xyz"), "");
+}
+
 TEST(ToUpperText, CapitalsUmlautsButNotSharpS) {
   EXPECT_EQ(ToUpperText(Cp("straße ölmühle")), Cp("STRAßE ÖLMÜHLE"));
   EXPECT_EQ(ToUpperText(Cp("miete für büro äÄ 1,-")), Cp("MIETE FÜR BÜRO ÄÄ 1,-"));

@@ -41,6 +41,15 @@ TEST(RecordFile, MissingFileReadsAsEmptyWithoutBeingCreated) {
   EXPECT_FALSE(t.Exists("NONE.DAT"));
 }
 
+TEST(RecordFile, FailedWriteIsReported) {
+  DataDirectory dev("/dev");
+  auto full = RecordFile::Open(dev, "full", 4);
+  if (!full) GTEST_SKIP() << "no /dev/full on this machine";
+  FileError error = full->Write(1, "1234");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error.message.rfind("Schreibfehler: ", 0), 0u) << error.message;
+}
+
 TEST(RecordFile, FailedOpenIsReported) {
   TestMachine t;
   std::filesystem::create_directory(t.data.PathOf("DIR.DAT"));
@@ -109,6 +118,21 @@ TEST(Codecs, BookingRecordRoundTripAndLayout) {
   EXPECT_EQ(back.gross, 115);
   EXPECT_EQ(back.bookingNumber, 1);
   EXPECT_EQ(back.accountType[0], 'A');
+}
+
+TEST(Codecs, BookingKeepsTheRecordOfTheLastOfNineHundredNinetyNineAccounts) {
+  // Account 999 lies in KONTO.DAT record 1000; a change of its booking must find that record again,
+  // not record 100.
+  BookingRecord b;
+  b.accountRecord = 1000;
+  const std::string bytes = b.Encode();
+  EXPECT_EQ(bytes.substr(44, 4), "1000");
+  EXPECT_EQ(BookingRecord::Decode(bytes).accountRecord, 1000);
+  b.accountRecord = 999;
+  EXPECT_EQ(b.Encode().substr(44, 4), " 999");
+  AccountFileHeader h;
+  h.count = 999;
+  EXPECT_EQ(h.Encode().substr(0, 4), " 999");
 }
 
 TEST(Codecs, HeadersKeepTheirReservedBytes) {
@@ -270,6 +294,20 @@ TEST(PrintDestinationSetting, PipeOrFiles) {
   Settings empty;
   empty.Set("drucker", "|  ");
   EXPECT_NE(dynamic_cast<FilePrintDestination*>(MakePrintDestination(empty, t.data).get()), nullptr);
+}
+
+TEST(Printer, FailureNamesTheFolderInTheScreensCodePage) {
+  TestMachine t;
+  const auto books = t.data.PathOf("Bücher");
+  std::filesystem::create_directory(books);
+  t.WriteFile("Bücher/DRUCK", "a file where the folder should be");
+  FilePrintDestination files(books / "DRUCK");
+  Printer printer(files);
+  printer.PrintText("x", true);
+  FileError error = printer.EndRun("JOURNAL");
+  ASSERT_TRUE(error);
+  EXPECT_NE(error.message.find(Cp("Bücher")), std::string::npos) << error.message;
+  EXPECT_EQ(error.message.find("Bücher"), std::string::npos);  // no UTF-8 bytes on the CP437 screen
 }
 
 TEST(Printer, InsertsLineEndsAtTheLineWidthAndFilesEachRun) {
