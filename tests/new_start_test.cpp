@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "datafiles/admin_files.h"
 #include "datafiles/number_text.h"
 #include "main/new_start.h"
 #include "main/new_start_password.h"
@@ -212,6 +213,25 @@ TEST(NewStart, TheScreensOfTheWriteStepAndTheValues) {
   EXPECT_EQ(w.console.Line(7, 27, 19), "BITTE GEBEN SIE DAS");
   EXPECT_EQ(w.console.Line(8, 27, 26), "BUCHUNGSJAHR AN: (JJ) >  <");
   EXPECT_EQ(w.console.Line(8, 53, 2), Blanks(2));  // the balance field is gone
+}
+
+TEST(NewStart, TheFixedTextsReadBackAsAnEmptyYear) {
+  // "0" without a leading blank, as the fixed texts stand, is what the bookings and the closing read.
+  TestMachine t;
+  t.console.Type("KOBALT");
+  FinishNewStart(t, "250", "92");
+  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  const AdminRecord admin = LoadAdminRecord(t.data);
+  EXPECT_EQ(admin.lastBookingNumber, 0.0f);  // the first booking gets number 1
+  EXPECT_EQ(admin.cashBalance, 2.5f);
+  EXPECT_EQ(admin.bookingYear, "92 ");
+  EXPECT_EQ(admin.YearDigits(), "92");
+  for (int month = 1; month <= 12; ++month) {
+    const MonthStatusRecord status = LoadMonthStatus(t.data, month);
+    EXPECT_FALSE(status.IsClosed()) << month;
+    EXPECT_EQ(status.reserved, Blanks(10)) << month;
+    EXPECT_EQ(status.movement, 0.0f) << month;
+  }
 }
 
 TEST(NewStart, AOneCharacterYearAsksForBothValuesAgain) {
