@@ -90,6 +90,25 @@ TEST(MainMenu, WrapsAroundAndIgnoresOtherKeys) {
   EXPECT_EQ(u.console.At(7, 4).bg, 7);  // back on BUCHEN
 }
 
+TEST(MainMenu, ItemsLeadIntoTheirSubmenusOnAClearedMenuColumn) {
+  struct ItemCase {
+    int item;
+    const char* firstSubmenuItem;
+  };
+  for (const auto& c : {ItemCase{1, " BUCHUNG EINGEBEN   "}, ItemCase{2, " KONTEN ANLEGEN     "},
+                        ItemCase{6, " BUCHUNGSTEXTE      "}}) {
+    TestMachine t;
+    PassTitleScreens(t);
+    ChooseMainItem(t, c.item);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunMainProgram(t); }));
+    EXPECT_EQ(t.console.Line(7, 4, 20), c.firstSubmenuItem) << c.item;
+    EXPECT_EQ(t.console.At(7, 4).bg, 7) << c.item;
+    // The main menu's box is gone below the shorter submenu.
+    EXPECT_EQ(t.console.Line(14, 3, 22), std::string(22, ' ')) << c.item;
+    EXPECT_EQ(t.console.At(14, 3).bg, 1) << c.item;
+  }
+}
+
 TEST(MainMenu, ProgramBeendenClearsTheScreenAndEnds) {
   TestMachine t;
   PassTitleScreens(t);
