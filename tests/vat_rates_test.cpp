@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "main/account_menu.h"
 #include "main/vat_rates.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
@@ -60,6 +61,23 @@ TEST(VatRates, SettingRateNumberThreeGrowsTheFileAndShowsTheRate) {
   EXPECT_EQ(ChangeVatRates(w, false), Next::MainMenu);
   EXPECT_EQ(w.console.At(10, 60).bg, 1);  // the work area is cleared
   EXPECT_EQ(w.console.PendingKeys(), 0u);
+}
+
+TEST(VatRates, ASetRateIsOfferedToNewAccountsAndARateSetBackToZeroNoLonger) {
+  TestMachine t;
+  t.WriteFile("MWST.DAT", kAfterNewStart);
+  TypeLine(t, "3");
+  TypeLine(t, "16");
+  t.console.Press("x");
+  EXPECT_EQ(ChangeVatRates(t, false), Next::MainMenu);
+  EXPECT_EQ(LoadRateMenu(t.data).records, (std::vector<int>{1, 2, 3, 4}));
+
+  TypeLine(t, "3");
+  TypeLine(t, "0");
+  t.console.Press("x");
+  EXPECT_EQ(ChangeVatRates(t, false), Next::MainMenu);
+  EXPECT_EQ(LoadRateMenu(t.data).records, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(t.ReadFile("MWST.DAT"), kAfterNewStart + " 0    1 ");
 }
 
 TEST(VatRates, AFileShorterThanTheRecordGetsZeroFilledRecordsBetween) {
