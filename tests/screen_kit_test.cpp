@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "datafiles/write_batch.h"
 #include "platform/headless_console.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
@@ -161,6 +162,29 @@ TEST(AskYesNo, IgnoresKeysTypedBefore) {
   c.Press("n");
   EXPECT_TRUE(AskYesNo(c, 19, 5, "Eingabe O.K.  (J)a  (N)ein", 20));
   EXPECT_FALSE(AskYesNo(c, 19, 5, "Eingabe O.K.  (J)a  (N)ein", 20));
+}
+
+TEST(ShowWriteFailure, TellsWhatFailedWaitsForAFreshKeyAndClearsTheWorkArea) {
+  TestMachine t;
+  std::filesystem::create_directory(t.data.PathOf("KONTO.DAT"));
+  WriteBatch batch(t.data);
+  batch.WriteRecord("KONTO.DAT", 49, 1, " 1");
+  const FileError error = batch.Apply();
+  ASSERT_TRUE(error);
+  t.console.Burst({"x", "y"});  // x ends a wait before the message; y is typed ahead and discarded
+  t.console.Press("z");
+  WaitForKey(t.console);
+  ShowWriteFailure(t.console, error.message);
+  EXPECT_EQ(t.console.LastKey(), "z");
+  EXPECT_EQ(t.console.Beeps(), 1);
+  EXPECT_EQ(t.console.Text(11, 3, 76), std::string(76, ' '));  // cleared after the key
+  EXPECT_EQ(t.console.At(11, 12).bg, 1);
+
+  TestMachine u;
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ShowWriteFailure(u.console, error.message); }));
+  EXPECT_EQ(u.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
+  EXPECT_EQ(u.console.Line(11, 12, 28), "Kann nicht öffnen: KONTO.DAT");
+  EXPECT_EQ(u.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
 }
 
 TEST(WriteNumber, NumberTextAndOneBlank) {
