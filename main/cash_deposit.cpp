@@ -27,12 +27,18 @@ Next DepositCash(Machine& m) {
     const float deposit = ParseNumberText(EditField(c, 10, 44, 10, DigitChars)) / 100;
     newCash = cash + deposit;
     WriteAt(c, 12, 27, FormatTemplate("Neuer Kassenstand: #,###,###.## DM", {newCash}));
-    // A balance too long for the ten places of VERW.DAT would be stored cut: ask again instead.
+    // A balance too long for the ten places of VERW.DAT would be stored cut: ask again instead. When
+    // the balance as read is too long already (a file this program did not write), no deposit can
+    // help, not even 0: the dialog ends there, or it could never be left.
     if (!CashBalanceFits(newCash)) {
       WriteAt(c, 14, 27, 4, 7, "Kassenbestand wird zu groß."_cp);
       WriteAt(c, 15, 27, texts::kPressKey);
       WaitForKey(c);
       ClearWorkArea(c);
+      if (!CashBalanceFits(cash)) {
+        ClearDialogArea(c);
+        return Next::MainMenu;
+      }
       continue;
     }
     if (AskYesNo(c, 14, 27, texts::kInputOk, 42)) break;

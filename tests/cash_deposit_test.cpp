@@ -117,5 +117,17 @@ TEST_F(CashDeposit, BalanceTooLongForVerwDatIsAskedAgain) {
   EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 17", " 1E+07"));
 }
 
+TEST_F(CashDeposit, BalanceAsReadTooLongEndsTheDialogInsteadOfAskingForEver) {
+  // Nine digits without the leading blank: 123,456,789 DM needs " 1.234568E+08", even with 0 added.
+  t.WriteFile("VERW.DAT", Field(" 17", 6) + "123456789 " + "92 ");
+  before = t.Snapshot();
+  t.console.Press({keys::Return, "x"});  // 0 DM, the key after the message
+  EXPECT_EQ(DepositCash(t), Next::MainMenu);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  EXPECT_EQ(t.Snapshot(), before);
+  EXPECT_EQ(t.console.Line(14, 25, 49), std::string(49, ' '));
+  EXPECT_EQ(t.console.At(14, 30).bg, 1);
+}
+
 }  // namespace
 }  // namespace kasse::test
