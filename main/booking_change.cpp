@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/account_files.h"
@@ -31,11 +32,10 @@ std::string RecordBeforeChange(const WriteBatch& batch, std::string_view file, i
 // When the balance is below 0 already (an income booking moved to an expense account), no expense
 // amount can pass: after the refusal the change menu comes back with the amount as it was, so that
 // the account can be changed back instead of the question being asked for ever.
-void EnterCheckedAmount(Machine& m, const WriteBatch& batch, BookingValues& values) {
+void EnterCheckedAmount(Machine& m, float cash, BookingValues& values) {
   const float previous = values.gross;
   for (;;) {
     EnterAmount(m, values);
-    const float cash = LoadAdminRecord(batch).cashBalance;
     const bool refused = (values.account.IsExpense() && cash - values.gross < 0) ||
                          (values.account.IsIncome() && cash + values.gross < 0);
     if (!refused) return;
@@ -48,12 +48,13 @@ void EnterCheckedAmount(Machine& m, const WriteBatch& batch, BookingValues& valu
   }
 }
 
-// KONTO: a new account from the list (KONTO.DAT as the batch holds it); without any account the list
-// says so and the old one stays.
-void ChangeAccount(Machine& m, const WriteBatch& batch, BookingValues& values) {
+// KONTO: a new account from the list (KONTO.DAT as the batch holds it). False when there is no account
+// at all: the list has said so and cleared the work area, and the change ends without a write.
+bool ChangeAccount(Machine& m, const WriteBatch& batch, BookingValues& values) {
   ClearWorkArea(m.console);
-  SelectAccount(m, values, AccountListUse::Choose, &batch);
+  if (!SelectAccount(m, values, AccountListUse::Choose, &batch)) return false;
   ShowBookingBox(m.console, values);
+  return true;
 }
 
 void ShowFinalCounters(Console& c, float bookingNumber, float cashBalance) {
@@ -88,7 +89,7 @@ bool FinishChange(Machine& m, WriteBatch& batch, const BookingChange& change) {
   DrawFrame(c, 6, 3, 33, 7);
   WriteAt(c, 7, 5, "BUCHUNGSMONAT : " + v.month.monthName);
   WriteAt(c, 9, 5, "BUCHUNGSTAG   : " + m.system.Today());
-  ShowFinalCounters(c, v.bookingNumber, LoadAdminRecord(batch).cashBalance);
+  ShowFinalCounters(c, v.bookingNumber, change.cashAfterReversal);
 
   // Nothing changed: nothing is written, so every byte stays as it was.
   if (changed)
@@ -115,6 +116,7 @@ void ReverseBooking(WriteBatch& batch, BookingChange& change) {
 
   AdminRecord admin = LoadAdminRecord(batch);
   admin.cashBalance -= effect;
+  change.cashAfterReversal = admin.cashBalance;
   batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, admin.Encode());
 
   // Every booking adds its amount to its account, income and expense alike; so it comes off alike.
@@ -149,7 +151,7 @@ float ChangedCashBalance(const WriteBatch& batch, const BookingChange& change) {
   const float newEffect = CashEffect(change.current.account, change.current.gross);
   // Taking an amount out and putting the same amount back need not give the same float again.
   if (newEffect == oldEffect) return AdminRecord::Decode(RecordBeforeChange(batch, kAdminFileName, kAdminRecordLength, 1)).cashBalance;
-  return LoadAdminRecord(batch).cashBalance + newEffect;
+  return change.cashAfterReversal + newEffect;
 }
 
 void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
@@ -159,22 +161,29 @@ void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
   const float newEffect = CashEffect(n.account, n.gross);
   const int month = n.month.month;
 
+  // The final records are made first, from the batch as the reversal left it; then they take the
+  // place of the reversal's writes, so that the files are written in their order even when the
+  // reversal found no account and only the write-back touches KONTO.DAT.
   // A total the change does not move gets back the bytes it had, instead of (total - a) + a.
+  std::string adminBytes;
   if (newEffect == oldEffect) {
-    batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1,
-                      RecordBeforeChange(batch, kAdminFileName, kAdminRecordLength, 1));
+    adminBytes = RecordBeforeChange(batch, kAdminFileName, kAdminRecordLength, 1);
   } else {
     AdminRecord admin = LoadAdminRecord(batch);
-    admin.cashBalance += newEffect;
-    batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, admin.Encode());
+    admin.cashBalance = change.cashAfterReversal + newEffect;
+    adminBytes = admin.Encode();
   }
 
+  std::vector<std::pair<int, std::string>> accountWrites;
   const int accountRecord = FindAccountRecord(batch, n.accountRecordNumber, n.account.name);
+  if (change.reversedAccount && change.reversedAccount != accountRecord)
+    accountWrites.emplace_back(change.reversedAccount,
+                               batch.ReadRecord(kAccountFileName, kAccountRecordLength, change.reversedAccount));
   std::string rateCode = n.account.rateCode;
   if (accountRecord) {
+    std::string bytes;
     if (accountRecord == change.reversedAccount && n.gross == o.gross) {
-      batch.WriteRecord(kAccountFileName, kAccountRecordLength, accountRecord,
-                        RecordBeforeChange(batch, kAccountFileName, kAccountRecordLength, accountRecord));
+      bytes = RecordBeforeChange(batch, kAccountFileName, kAccountRecordLength, accountRecord);
     } else {
       auto account =
           AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, accountRecord));
@@ -182,18 +191,19 @@ void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
       account.type = n.account.type;
       account.rateText = n.account.rateText;
       account.total += n.gross;
-      batch.WriteRecord(kAccountFileName, kAccountRecordLength, accountRecord, account.Encode());
+      bytes = account.Encode();
     }
-    rateCode = AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, accountRecord)).rateCode;
+    rateCode = AccountRecord::Decode(bytes).rateCode;
+    accountWrites.emplace_back(accountRecord, std::move(bytes));
   }
 
+  std::string statusBytes;
   if (newEffect == oldEffect) {
-    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month,
-                      RecordBeforeChange(batch, kMonthStatusFileName, kMonthStatusRecordLength, month));
+    statusBytes = RecordBeforeChange(batch, kMonthStatusFileName, kMonthStatusRecordLength, month);
   } else {
     MonthStatusRecord status = LoadMonthStatus(batch, month);
     status.movement += newEffect;
-    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, status.Encode());
+    statusBytes = status.Encode();
   }
 
   const VatSplit split = SplitVat(n.gross, n.account.rateText);
@@ -211,6 +221,12 @@ void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
   record.comment = n.comment;
   record.bookingNumber = n.bookingNumber;
   record.rateCode = rateCode;
+
+  batch.Discard();
+  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, adminBytes);
+  for (const auto& [number, bytes] : accountWrites)
+    batch.WriteRecord(kAccountFileName, kAccountRecordLength, number, bytes);
+  batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, statusBytes);
   batch.WriteRecord(n.month.bookingFileName, kBookingRecordLength, change.recordNumber, record.Encode());
 }
 
@@ -227,9 +243,11 @@ Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
     switch (item) {
       case 1: EnterReceiptNumber(m, values); break;
       case 2: EnterReceiptDate(m, values); break;
-      case 3: ChangeAccount(m, batch, values); break;
+      case 3:
+        if (!ChangeAccount(m, batch, values)) return Next::BookingMenu;
+        break;
       case 4: EnterComment(m, values); break;
-      case 5: EnterCheckedAmount(m, batch, values); break;
+      case 5: EnterCheckedAmount(m, change.cashAfterReversal, values); break;
       default:
         if (FinishChange(m, batch, change)) return Next::MainMenu;
         break;

@@ -53,16 +53,21 @@ struct BookingChange {
   BookingValues current;    // as changed through the change menu
   int recordNumber = 0;     // the booking's record in the month file
   int reversedAccount = 0;  // the KONTO.DAT record the reversal took the amount from; 0 for none
+  // The cash balance without the booking, held here: its number text may be too long for VERW.DAT
+  // (an expense taken back near the limit), and the pending write would read back cut.
+  float cashAfterReversal = 0;
 };
 
 // Takes the original booking out of VERW.DAT, KONTO.DAT and MONAT.DAT (into the batch).
 void ReverseBooking(WriteBatch& batch, BookingChange& change);
 // True when any value that is stored with the booking differs from the loaded one.
 bool BookingChanged(const BookingChange& change);
-// The cash balance the changed booking leaves (read through the batch after the reversal).
+// The cash balance the changed booking leaves.
 float ChangedCashBalance(const WriteBatch& batch, const BookingChange& change);
-// Books the current values back into VERW.DAT, KONTO.DAT, MONAT.DAT and rewrites the booking record
-// (into the batch). A total the change does not move gets back the bytes it had before the change.
+// Books the current values back into VERW.DAT, KONTO.DAT, MONAT.DAT and rewrites the booking record.
+// The batch then holds the final records in place of the reversal's, in the file order VERW.DAT,
+// KONTO.DAT, MONAT.DAT, booking file. A total the change does not move gets back the bytes it had
+// before the change.
 void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change);
 
 // The change menu on a reversed booking, up to "ÄNDERUNG BEENDEN" and the applied batch.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -507,28 +510,138 @@ TEST(ChangeBooking, AccountNameNoLongerInTheChartLeavesTheAccountTotalsAlone) {
   EXPECT_EQ(Record(t.ReadFile("BUCHJAN.DAT"), 129, 2), changed.Bytes());
 }
 
-TEST(ChangeBooking, AccountItemWithoutAnyAccountKeepsTheOldAccount) {
+TEST(ChangeBooking, AccountItemWithoutAnyAccountEndsInTheBookingMenuWithNothingWritten) {
+  // An amount already changed must not reach the files either.
+  auto script = [](TestMachine& m) {
+    PickByNumber(m, "1");
+    ChooseMenuItem(m, kAmount);
+    TypeConfirmed(m, "10000");
+    ChooseMenuItem(m, kAccount);
+  };
   TestMachine t;
   WriteBooks(t);
   t.WriteFile("KONTO.DAT", AccountHeader(" 0"));
-  const auto before = t.Snapshot();
-  auto script = [](TestMachine& m) {
-    PickByNumber(m, "1");
-    ChooseMenuItem(m, kAccount);
-    m.console.Press("x");  // the list's own message
-  };
   script(t);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
-  EXPECT_EQ(t.console.Line(7, 4, 20), " BELEGNUMMER        ");
-  EXPECT_EQ(t.console.Line(11, 42, 34), "KONTO       : ERLOESE             ");
+  EXPECT_EQ(t.console.Line(12, 24, 27), "Noch keine Konten angelegt.");
 
   TestMachine u;
   WriteBooks(u);
   u.WriteFile("KONTO.DAT", AccountHeader(" 0"));
+  const auto before = u.Snapshot();
   script(u);
-  Finish(u);
-  EXPECT_EQ(ChangeBooking(u), Next::MainMenu);
+  u.console.Press("x");  // the list's own message
+  EXPECT_EQ(ChangeBooking(u), Next::BookingMenu);
+  EXPECT_EQ(u.console.PendingKeys(), 0u);
+  for (int row = 6; row <= 21; ++row) EXPECT_EQ(u.console.Text(row, 3, 76), std::string(76, ' ')) << row;
   EXPECT_EQ(u.Snapshot(), before);
+}
+
+TEST(ChangeBooking, CashNearTheLimitIsTakenFromTheReversalNotFromItsCutText) {
+  // Cash 9,000,000 and an expense of 1,234,567: without the booking the cash is 10,234,567, whose
+  // number text (exponent form) does not fit the ten places of VERW.DAT.
+  auto write = [](TestMachine& m) {
+    m.WriteFile("VERW.DAT", Admin(" 9000000"));
+    m.WriteFile("KONTO.DAT", AccountHeader(" 1") + Account("WAREN", "AUSGABE", " 0", " 1234767", " 1"));
+    m.WriteFile("MONAT.DAT", MonthFile("-1234567"));
+    const Booking expense{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 1234567", " 0",
+                          " 1234567", "EINKAUF", " 1", " 1"};
+    m.WriteFile("BUCHJAN.DAT", BookingHeader(" 1") + expense.Bytes());
+  };
+
+  // 1,234,000.00 instead: the cash becomes 9,000,567.
+  TestMachine t;
+  write(t);
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kAmount);
+  TypeConfirmed(t, "123400000");
+  Finish(t);
+  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), Admin(" 9000567"));
+  EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeader(" 1") + Account("WAREN", "AUSGABE", " 0", " 1234200", " 1"));
+  EXPECT_EQ(Record(t.ReadFile("MONAT.DAT"), 25, 1), Month("-1234000"));
+  const Booking changed{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 1234000", " 0",
+                        " 1234000", "EINKAUF", " 1", " 1"};
+  EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeader(" 1") + changed.Bytes());
+
+  // 100.00 instead: 10,234,467 does not fit either, so "ÄNDERUNG BEENDEN" refuses it.
+  TestMachine u;
+  write(u);
+  const auto before = u.Snapshot();
+  PickByNumber(u, "1");
+  ChooseMenuItem(u, kAmount);
+  TypeConfirmed(u, "10000");
+  ChooseMenuItem(u, kFinish);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(u); }));
+  EXPECT_EQ(u.console.Line(17, 5, 27), "Kassenbestand wird zu groß.");
+  EXPECT_EQ(u.Snapshot(), before);
+}
+
+// The data files closed after writing while f runs, in that order.
+std::vector<std::string> FilesWrittenDuring(const std::filesystem::path& dir, const std::function<void()>& f) {
+  const int fd = inotify_init1(IN_NONBLOCK);
+  EXPECT_GE(fd, 0);
+  inotify_add_watch(fd, dir.c_str(), IN_CLOSE_WRITE);
+  f();
+  std::vector<std::string> files;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) files.emplace_back(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(fd);
+  return files;
+}
+
+TEST(ChangeBooking, FilesAreWrittenInTheirOrderEvenWhenOnlyTheWriteBackFindsAnAccount) {
+  struct Case {
+    const char* name;
+    std::string storedAccount;
+    void (*change)(TestMachine&);
+  };
+  const Case cases[] = {
+      {"amount", "ERLOESE", [](TestMachine& t) {
+         ChooseMenuItem(t, kAmount);
+         TypeConfirmed(t, "10000");
+       }},
+      // The reversal finds no ALTKONTO and writes no account; the write-back books onto ERLOESE.
+      {"account no longer in the chart, then chosen anew", "ALTKONTO", [](TestMachine& t) {
+         ChooseMenuItem(t, kAccount);
+         t.console.Press(keys::Return);
+       }},
+  };
+  for (const auto& c : cases) {
+    TestMachine t;
+    WriteBooks(t);
+    Booking income = kIncome;
+    income.account = c.storedAccount;
+    t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + income.Bytes() + kExpense.Bytes());
+    PickByNumber(t, "1");
+    c.change(t);
+    Finish(t);
+    const auto written = FilesWrittenDuring(t.Dir(), [&] { EXPECT_EQ(ChangeBooking(t), Next::MainMenu); });
+    EXPECT_EQ(written, (std::vector<std::string>{"VERW.DAT", "KONTO.DAT", "MONAT.DAT", "BUCHJAN.DAT"})) << c.name;
+  }
+  // The second case in bytes: the cash and the month keep theirs, ERLOESE gets the booking.
+  TestMachine t;
+  WriteBooks(t);
+  const auto before = t.Snapshot();
+  Booking income = kIncome;
+  income.account = "ALTKONTO";
+  t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + income.Bytes() + kExpense.Bytes());
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kAccount);
+  t.console.Press(keys::Return);
+  Finish(t);
+  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), before.at("VERW.DAT"));
+  EXPECT_EQ(t.ReadFile("MONAT.DAT"), before.at("MONAT.DAT"));
+  EXPECT_EQ(Record(t.ReadFile("KONTO.DAT"), 49, 2), Account("ERLOESE", "EINNAHME", " 15", " 1230", " 2"));
+  EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeader(" 2") + kIncome.Bytes() + kExpense.Bytes());
 }
 
 TEST(ChangeBooking, ClosedMonthIsRefused) {
