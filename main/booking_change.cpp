@@ -150,7 +150,8 @@ float ChangedCashBalance(const WriteBatch& batch, const BookingChange& change) {
   const float oldEffect = CashEffect(change.original.account, change.original.gross);
   const float newEffect = CashEffect(change.current.account, change.current.gross);
   // Taking an amount out and putting the same amount back need not give the same float again.
-  if (newEffect == oldEffect) return AdminRecord::Decode(RecordBeforeChange(batch, kAdminFileName, kAdminRecordLength, 1)).cashBalance;
+  if (newEffect == oldEffect)
+    return AdminRecord::Decode(RecordBeforeChange(batch, kAdminFileName, kAdminRecordLength, 1)).cashBalance;
   return change.cashAfterReversal + newEffect;
 }
 

@@ -8,52 +8,34 @@
 #include <vector>
 
 #include "main/booking_change.h"
+#include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
 namespace kasse::test {
 namespace {
 
-// --- Books written byte by byte: every field as the text the file holds, blank-filled to its width.
+// --- Books written byte by byte through the shared fixture; the wrappers fix what every case here shares.
 
-std::string Pad(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string Admin(std::string_view cash) { return Pad(" 3", 6) + Pad(cash, 10) + "92 "; }
-
+// Last booking number 3 (booking 3 is in February), the year 92.
+std::string Admin(std::string_view cash) { return AdminBytes(" 3", cash); }
 std::string Account(std::string_view name, std::string_view type, std::string_view rate, std::string_view total,
                     std::string_view code) {
-  return Pad(name, 20) + Pad(type, 8) + Pad(rate, 5) + Pad(total, 13) + Pad(code, 3);
+  return AccountBytes({std::string(name), std::string(type), std::string(rate), std::string(total),
+                       std::string(code)});
 }
-std::string AccountHeader(std::string_view count) { return Pad(count, 4) + std::string(45, '\0'); }
-
-std::string Month(std::string_view movement, std::string_view flag = "0") {
-  return Pad(flag, 2) + Pad("", 10) + Pad(movement, 13);
-}
+std::string Month(std::string_view movement, std::string_view flag = " 0") { return MonthBytes(flag, movement); }
+// January with the movement given, the other months open and unmoved.
 std::string MonthFile(std::string_view january) {
-  std::string out = Month(january);
-  for (int m = 2; m <= 12; ++m) out += Month(" 0");
-  return out;
+  BookingFixture books;
+  books.movements[0] = std::string(january);
+  return books.MonthFile();
 }
-
-struct Booking {
-  std::string month = " JANUAR   ", receipt, date, account, accountRecord, type, rate, gross, vat, net, comment,
-              number, code;
-  std::string Bytes() const {
-    return Pad(month, 10) + Pad(receipt, 6) + Pad(date, 8) + Pad(account, 20) + Pad(accountRecord, 4) +
-           Pad(type, 8) + Pad(rate, 5) + Pad(gross, 13) + Pad(vat, 13) + Pad(net, 13) + Pad(comment, 20) +
-           Pad(number, 6) + Pad(code, 3);
-  }
-};
-std::string BookingHeader(std::string_view count) { return Pad(count, 6) + std::string(123, '\0'); }
 
 // Opening cash 400, booking 1 (income 115.00 on ERLOESE at 15 %), booking 2 (expense 10.00 on WAREN at
 // 7 %) in January, booking 3 (expense 5.00 on PORTO) in February: cash 500, January moved +105.
-const Booking kIncome{" JANUAR   ", " 12", "020192", "ERLOESE", " 2", "EINNAHME", " 15", " 115", " 15", " 100",
+const FixtureBooking kIncome{" JANUAR   ", " 12", "020192", "ERLOESE", " 2", "EINNAHME", " 15", " 115", " 15", " 100",
                       "BARVERKAUF", " 1", " 2"};
-const Booking kExpense{" JANUAR   ", " 13", "050192", "WAREN", " 3", "AUSGABE", " 7", " 10", " .65", " 9.35",
+const FixtureBooking kExpense{" JANUAR   ", " 13", "050192", "WAREN", " 3", "AUSGABE", " 7", " 10", " .65", " 9.35",
                        "EINKAUF", " 2", " 3"};
 const std::string kErloese = Account("ERLOESE", "EINNAHME", " 15", " 1115", " 2");
 const std::string kWaren = Account("WAREN", "AUSGABE", " 7", " 200", " 3");
@@ -61,10 +43,10 @@ const std::string kPorto = Account("PORTO", "AUSGABE", " 0", " 5", " 1");
 
 void WriteBooks(TestMachine& t, std::string_view cash = " 500") {
   t.WriteFile("VERW.DAT", Admin(cash));
-  t.WriteFile("KONTO.DAT", AccountHeader(" 3") + kErloese + kWaren + kPorto);
+  t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 3") + kErloese + kWaren + kPorto);
   t.WriteFile("MONAT.DAT", MonthFile(" 105"));
-  t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + kIncome.Bytes() + kExpense.Bytes());
-  t.WriteFile("TEXTE.DAT", Pad(" 2", 20) + Pad("BARVERKAUF", 20));
+  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(kIncome) + BookingBytes(kExpense));
+  t.WriteFile("TEXTE.DAT", Field(" 2", 20) + Field("BARVERKAUF", 20));
 }
 
 std::string Record(const std::string& file, std::size_t length, std::size_t n) {
@@ -108,10 +90,10 @@ TEST(ChangeBooking, FinishingWithoutChangesLeavesEveryByte) {
        }},
       // Stored with a rate code its account no longer has and a date with points: both stay.
       {"rate code and date as stored", [](TestMachine& t) {
-         Booking income = kIncome;
-         income.code = " 9";
-         income.date = "2.1.92";
-         t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + income.Bytes() + kExpense.Bytes());
+         FixtureBooking income = kIncome;
+         income.rateCode = " 9";
+         income.receiptDate = "2.1.92";
+         t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(income) + BookingBytes(kExpense));
          PickByNumber(t, "1");
        }},
   };
@@ -167,13 +149,13 @@ TEST(ChangeBooking, DateThenAccountShowsTheDateAndMovesBothAccountsAndTwiceTheCa
   // 500 - 115 (income taken back) - 115 (booked as expense): twice the amount.
   EXPECT_EQ(u.ReadFile("VERW.DAT"), Admin(" 270"));
   EXPECT_EQ(u.ReadFile("KONTO.DAT"),
-            AccountHeader(" 3") + Account("ERLOESE", "EINNAHME", " 15", " 1000", " 2") +
+            AccountHeaderBytes(" 3") + Account("ERLOESE", "EINNAHME", " 15", " 1000", " 2") +
                 Account("WAREN", "AUSGABE", " 7", " 315", " 3") + kPorto);
   EXPECT_EQ(Record(u.ReadFile("MONAT.DAT"), 25, 1), Month("-125"));
   // 115.00 at 7 %: net 115 / 107 * 100 = 107.476.. -> 107.48, VAT 7.52.
-  Booking changed{" JANUAR   ", " 12", "150192", "WAREN", " 3", "AUSGABE", " 7", " 115", " 7.52", " 107.48",
+  FixtureBooking changed{" JANUAR   ", " 12", "150192", "WAREN", " 3", "AUSGABE", " 7", " 115", " 7.52", " 107.48",
                   "BARVERKAUF", " 1", " 3"};
-  EXPECT_EQ(u.ReadFile("BUCHJAN.DAT"), BookingHeader(" 2") + changed.Bytes() + kExpense.Bytes());
+  EXPECT_EQ(u.ReadFile("BUCHJAN.DAT"), BookingHeaderBytes(" 2") + BookingBytes(changed) + BookingBytes(kExpense));
   // The final box: cash after the reversal first, then the new one.
   EXPECT_EQ(u.console.Line(7, 4, 20), std::string(20, ' '));  // cleared: the main menu follows
 }
@@ -183,13 +165,13 @@ TEST(ChangeBooking, AChangeThatMovesNoTotalKeepsTheTotalsExactly) {
   // would alter all three totals.
   TestMachine t;
   t.WriteFile("VERW.DAT", Admin(" .3"));
-  t.WriteFile("KONTO.DAT", AccountHeader(" 1") + Account("ERLOESE", "EINNAHME", " 15", " .3", " 2"));
+  t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 1") + Account("ERLOESE", "EINNAHME", " 15", " .3", " 2"));
   t.WriteFile("MONAT.DAT", MonthFile(" .3"));
-  Booking income = kIncome;
+  FixtureBooking income = kIncome;
   income.gross = " 115.1";
   income.vat = " 15.01";
   income.net = " 100.09";
-  t.WriteFile("BUCHJAN.DAT", BookingHeader(" 1") + income.Bytes());
+  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 1") + BookingBytes(income));
   const auto before = t.Snapshot();
   PickByNumber(t, "1");
   ChooseMenuItem(t, kReceiptNumber);
@@ -197,8 +179,8 @@ TEST(ChangeBooking, AChangeThatMovesNoTotalKeepsTheTotalsExactly) {
   Finish(t);
   EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
   for (const char* file : {"VERW.DAT", "KONTO.DAT", "MONAT.DAT"}) EXPECT_EQ(t.ReadFile(file), before.at(file)) << file;
-  income.receipt = " 99";
-  EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeader(" 1") + income.Bytes());
+  income.receiptNumber = " 99";
+  EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeaderBytes(" 1") + BookingBytes(income));
 }
 
 TEST(ChangeBooking, FinalBoxShowsTheBookingAndTheNewCashBalance) {
@@ -255,11 +237,11 @@ TEST(ChangeBooking, RefusedAmountIsAskedAgainOnTheClearedWorkArea) {
   EXPECT_EQ(Record(w.ReadFile("KONTO.DAT"), 49, 3), Account("WAREN", "AUSGABE", " 7", " 700", " 3"));
   EXPECT_EQ(Record(w.ReadFile("MONAT.DAT"), 25, 1), Month("-395"));
   // 510.00 at 7 %: net 476.635.. -> 476.64, VAT 33.36.
-  Booking changed = kExpense;
+  FixtureBooking changed = kExpense;
   changed.gross = " 510";
   changed.vat = " 33.36";
   changed.net = " 476.64";
-  EXPECT_EQ(Record(w.ReadFile("BUCHJAN.DAT"), 129, 3), changed.Bytes());
+  EXPECT_EQ(Record(w.ReadFile("BUCHJAN.DAT"), 129, 3), BookingBytes(changed));
 }
 
 TEST(ChangeBooking, AmountOnAnExpenseThatNoAmountCanPassLeadsBackToTheChangeMenu) {
@@ -336,7 +318,7 @@ TEST(ChangeBooking, LookupThatFindsNothingBeepsAndChangesNothing) {
   for (const auto& c : cases) {
     TestMachine t;
     WriteBooks(t);
-    t.WriteFile("BUCHJAN.DAT", BookingHeader(c.januaryHeader) + kIncome.Bytes() + kExpense.Bytes());
+    t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(c.januaryHeader) + BookingBytes(kIncome) + BookingBytes(kExpense));
     const auto before = t.Snapshot();
     auto script = [&](TestMachine& m) {
       ChooseMenuItem(m, c.month);
@@ -352,7 +334,7 @@ TEST(ChangeBooking, LookupThatFindsNothingBeepsAndChangesNothing) {
 
     TestMachine u;
     WriteBooks(u);
-    u.WriteFile("BUCHJAN.DAT", BookingHeader(c.januaryHeader) + kIncome.Bytes() + kExpense.Bytes());
+    u.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(c.januaryHeader) + BookingBytes(kIncome) + BookingBytes(kExpense));
     script(u);
     u.console.Press("x");
     EXPECT_EQ(ChangeBooking(u), Next::MainMenu) << c.name;
@@ -410,7 +392,7 @@ TEST(ChangeBooking, BrowsingStopsAtBothEndsAndIgnoresOtherKeys) {
   // A header that claims four bookings: browsing still ends at the last record the file holds.
   TestMachine v;
   WriteBooks(v);
-  v.WriteFile("BUCHJAN.DAT", BookingHeader(" 4") + kIncome.Bytes() + kExpense.Bytes());
+  v.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 4") + BookingBytes(kIncome) + BookingBytes(kExpense));
   ChooseMenuItem(v, 1);
   ChooseMenuItem(v, 2);
   v.console.Press({keys::Down, keys::Down});
@@ -434,7 +416,7 @@ TEST(ChangeBooking, BrowsingAMonthWithoutBookingsSaysSoAndChangesNothing) {
   for (const bool fileExists : {false, true}) {
     TestMachine t;
     WriteBooks(t);
-    if (fileExists) t.WriteFile("BUCHMAE.DAT", BookingHeader(" 0"));
+    if (fileExists) t.WriteFile("BUCHMAE.DAT", BookingHeaderBytes(" 0"));
     const auto before = t.Snapshot();
     ChooseMenuItem(t, 3);
     ChooseMenuItem(t, 2);
@@ -445,7 +427,7 @@ TEST(ChangeBooking, BrowsingAMonthWithoutBookingsSaysSoAndChangesNothing) {
 
     TestMachine u;
     WriteBooks(u);
-    if (fileExists) u.WriteFile("BUCHMAE.DAT", BookingHeader(" 0"));
+    if (fileExists) u.WriteFile("BUCHMAE.DAT", BookingHeaderBytes(" 0"));
     ChooseMenuItem(u, 3);
     ChooseMenuItem(u, 2);
     u.console.Press("x");
@@ -469,11 +451,11 @@ TEST(ChangeBooking, ReversalAndWriteBackPreferTheStoredAccountRecord) {
   for (const auto& c : cases) {
     TestMachine t;
     WriteBooks(t);
-    t.WriteFile("KONTO.DAT", AccountHeader(" 3") + kErloese + kWaren +
+    t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 3") + kErloese + kWaren +
                                  Account("ERLOESE", "EINNAHME", " 15", " 50", " 2"));
-    Booking income = kIncome;
+    FixtureBooking income = kIncome;
     income.accountRecord = c.storedRecord;
-    t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + income.Bytes() + kExpense.Bytes());
+    t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(income) + BookingBytes(kExpense));
     PickByNumber(t, "1");
     ChooseMenuItem(t, kAmount);
     TypeConfirmed(t, "10000");
@@ -483,7 +465,7 @@ TEST(ChangeBooking, ReversalAndWriteBackPreferTheStoredAccountRecord) {
     EXPECT_EQ(Record(konto, 49, 2), Account("ERLOESE", "EINNAHME", " 15", c.record2Total, " 2")) << c.name;
     EXPECT_EQ(Record(konto, 49, 3), kWaren) << c.name;
     EXPECT_EQ(Record(konto, 49, 4), Account("ERLOESE", "EINNAHME", " 15", c.record4Total, " 2")) << c.name;
-    EXPECT_EQ(Record(t.ReadFile("BUCHJAN.DAT"), 129, 2).substr(44, 4), Pad(c.bookingRecord, 4)) << c.name;
+    EXPECT_EQ(Record(t.ReadFile("BUCHJAN.DAT"), 129, 2).substr(44, 4), Field(c.bookingRecord, 4)) << c.name;
     EXPECT_EQ(t.ReadFile("VERW.DAT"), Admin(" 485")) << c.name;
   }
 }
@@ -491,9 +473,9 @@ TEST(ChangeBooking, ReversalAndWriteBackPreferTheStoredAccountRecord) {
 TEST(ChangeBooking, AccountNameNoLongerInTheChartLeavesTheAccountTotalsAlone) {
   TestMachine t;
   WriteBooks(t);
-  Booking income = kIncome;
-  income.account = "ALTKONTO";
-  t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + income.Bytes() + kExpense.Bytes());
+  FixtureBooking income = kIncome;
+  income.accountName = "ALTKONTO";
+  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(income) + BookingBytes(kExpense));
   const std::string konto = t.ReadFile("KONTO.DAT");
   PickByNumber(t, "1");
   ChooseMenuItem(t, kAmount);
@@ -503,11 +485,11 @@ TEST(ChangeBooking, AccountNameNoLongerInTheChartLeavesTheAccountTotalsAlone) {
   EXPECT_EQ(t.ReadFile("KONTO.DAT"), konto);
   EXPECT_EQ(t.ReadFile("VERW.DAT"), Admin(" 485"));
   EXPECT_EQ(Record(t.ReadFile("MONAT.DAT"), 25, 1), Month(" 90"));
-  Booking changed = income;
+  FixtureBooking changed = income;
   changed.gross = " 100";
   changed.vat = " 13.04";  // 100 / 115 * 100 = 86.956.. -> 86.96
   changed.net = " 86.96";
-  EXPECT_EQ(Record(t.ReadFile("BUCHJAN.DAT"), 129, 2), changed.Bytes());
+  EXPECT_EQ(Record(t.ReadFile("BUCHJAN.DAT"), 129, 2), BookingBytes(changed));
 }
 
 TEST(ChangeBooking, AccountItemWithoutAnyAccountEndsInTheBookingMenuWithNothingWritten) {
@@ -520,14 +502,14 @@ TEST(ChangeBooking, AccountItemWithoutAnyAccountEndsInTheBookingMenuWithNothingW
   };
   TestMachine t;
   WriteBooks(t);
-  t.WriteFile("KONTO.DAT", AccountHeader(" 0"));
+  t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 0"));
   script(t);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
   EXPECT_EQ(t.console.Line(12, 24, 27), "Noch keine Konten angelegt.");
 
   TestMachine u;
   WriteBooks(u);
-  u.WriteFile("KONTO.DAT", AccountHeader(" 0"));
+  u.WriteFile("KONTO.DAT", AccountHeaderBytes(" 0"));
   const auto before = u.Snapshot();
   script(u);
   u.console.Press("x");  // the list's own message
@@ -542,11 +524,11 @@ TEST(ChangeBooking, CashNearTheLimitIsTakenFromTheReversalNotFromItsCutText) {
   // number text (exponent form) does not fit the ten places of VERW.DAT.
   auto write = [](TestMachine& m) {
     m.WriteFile("VERW.DAT", Admin(" 9000000"));
-    m.WriteFile("KONTO.DAT", AccountHeader(" 1") + Account("WAREN", "AUSGABE", " 0", " 1234767", " 1"));
+    m.WriteFile("KONTO.DAT", AccountHeaderBytes(" 1") + Account("WAREN", "AUSGABE", " 0", " 1234767", " 1"));
     m.WriteFile("MONAT.DAT", MonthFile("-1234567"));
-    const Booking expense{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 1234567", " 0",
+    const FixtureBooking expense{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 1234567", " 0",
                           " 1234567", "EINKAUF", " 1", " 1"};
-    m.WriteFile("BUCHJAN.DAT", BookingHeader(" 1") + expense.Bytes());
+    m.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 1") + BookingBytes(expense));
   };
 
   // 1,234,000.00 instead: the cash becomes 9,000,567.
@@ -559,11 +541,11 @@ TEST(ChangeBooking, CashNearTheLimitIsTakenFromTheReversalNotFromItsCutText) {
   EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
   EXPECT_EQ(t.ReadFile("VERW.DAT"), Admin(" 9000567"));
-  EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeader(" 1") + Account("WAREN", "AUSGABE", " 0", " 1234200", " 1"));
+  EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeaderBytes(" 1") + Account("WAREN", "AUSGABE", " 0", " 1234200", " 1"));
   EXPECT_EQ(Record(t.ReadFile("MONAT.DAT"), 25, 1), Month("-1234000"));
-  const Booking changed{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 1234000", " 0",
+  const FixtureBooking changed{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 1234000", " 0",
                         " 1234000", "EINKAUF", " 1", " 1"};
-  EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeader(" 1") + changed.Bytes());
+  EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeaderBytes(" 1") + BookingBytes(changed));
 
   // 100.00 instead: 10,234,467 does not fit either, so "ÄNDERUNG BEENDEN" refuses it.
   TestMachine u;
@@ -617,9 +599,9 @@ TEST(ChangeBooking, FilesAreWrittenInTheirOrderEvenWhenOnlyTheWriteBackFindsAnAc
   for (const auto& c : cases) {
     TestMachine t;
     WriteBooks(t);
-    Booking income = kIncome;
-    income.account = c.storedAccount;
-    t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + income.Bytes() + kExpense.Bytes());
+    FixtureBooking income = kIncome;
+    income.accountName = c.storedAccount;
+    t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(income) + BookingBytes(kExpense));
     PickByNumber(t, "1");
     c.change(t);
     Finish(t);
@@ -630,9 +612,9 @@ TEST(ChangeBooking, FilesAreWrittenInTheirOrderEvenWhenOnlyTheWriteBackFindsAnAc
   TestMachine t;
   WriteBooks(t);
   const auto before = t.Snapshot();
-  Booking income = kIncome;
-  income.account = "ALTKONTO";
-  t.WriteFile("BUCHJAN.DAT", BookingHeader(" 2") + income.Bytes() + kExpense.Bytes());
+  FixtureBooking income = kIncome;
+  income.accountName = "ALTKONTO";
+  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(income) + BookingBytes(kExpense));
   PickByNumber(t, "1");
   ChooseMenuItem(t, kAccount);
   t.console.Press(keys::Return);
@@ -641,13 +623,13 @@ TEST(ChangeBooking, FilesAreWrittenInTheirOrderEvenWhenOnlyTheWriteBackFindsAnAc
   EXPECT_EQ(t.ReadFile("VERW.DAT"), before.at("VERW.DAT"));
   EXPECT_EQ(t.ReadFile("MONAT.DAT"), before.at("MONAT.DAT"));
   EXPECT_EQ(Record(t.ReadFile("KONTO.DAT"), 49, 2), Account("ERLOESE", "EINNAHME", " 15", " 1230", " 2"));
-  EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeader(" 2") + kIncome.Bytes() + kExpense.Bytes());
+  EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeaderBytes(" 2") + BookingBytes(kIncome) + BookingBytes(kExpense));
 }
 
 TEST(ChangeBooking, ClosedMonthIsRefused) {
   TestMachine t;
   WriteBooks(t);
-  t.WriteFile("MONAT.DAT", Month(" 105", "1") + MonthFile(" 0").substr(25));
+  t.WriteFile("MONAT.DAT", Month(" 105", " 1") + MonthFile(" 0").substr(25));
   ChooseMenuItem(t, 1);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
   EXPECT_EQ(t.console.Line(8, 32, 31), "DIESER MONAT IST ABGESCHLOSSEN.");
