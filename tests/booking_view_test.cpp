@@ -3,42 +3,33 @@
 #include <string>
 
 #include "main/booking_change.h"
+#include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
 namespace kasse::test {
 namespace {
 
-// --- Books written byte by byte: every field as the text the file holds, blank-filled to its width.
+// --- Books written byte by byte through the shared fixture.
 
-std::string Pad(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string Month(std::string_view flag, std::string_view movement) {
-  return Pad(flag, 2) + Pad("", 10) + Pad(movement, 13);
-}
-
-std::string Booking(std::string_view receipt, std::string_view date, std::string_view account,
-                    std::string_view type, std::string_view rate, std::string_view gross, std::string_view comment,
-                    std::string_view number) {
-  return Pad(" JANUAR   ", 10) + Pad(receipt, 6) + Pad(date, 8) + Pad(account, 20) + Pad(" 2", 4) + Pad(type, 8) +
-         Pad(rate, 5) + Pad(gross, 13) + Pad(" 0", 13) + Pad(gross, 13) + Pad(comment, 20) + Pad(number, 6) +
-         Pad(" 1", 3);
+// A January booking on KASSE (record 2, rate 0: no VAT, net = gross).
+std::string Booking(std::string_view receipt, std::string_view date, std::string_view gross,
+                    std::string_view comment, std::string_view number) {
+  return BookingBytes({" JANUAR   ", std::string(receipt), std::string(date), "KASSE", " 2", "EINNAHME", " 0",
+                       std::string(gross), " 0", std::string(gross), std::string(comment), std::string(number),
+                       " 1"});
 }
 
 // January closed, with two bookings; VERW.DAT and KONTO.DAT as the bookings left them.
 void WriteClosedJanuary(TestMachine& t) {
-  t.WriteFile("VERW.DAT", Pad(" 2", 6) + Pad(" 130.5", 10) + "92 ");
-  t.WriteFile("KONTO.DAT", Pad(" 1", 4) + std::string(45, '\0') + Pad("KASSE", 20) + Pad("EINNAHME", 8) +
-                               Pad(" 0", 5) + Pad(" 130.5", 13) + Pad(" 1", 3));
-  std::string monat = Month("1", " 130.5");
-  for (int m = 2; m <= 12; ++m) monat += Month("0", " 0");
-  t.WriteFile("MONAT.DAT", monat);
-  t.WriteFile("BUCHJAN.DAT", Pad(" 2", 6) + std::string(123, '\0') +
-                                 Booking(" 7", "1.1.92", "KASSE", "EINNAHME", " 0", " 100", "ERSTER", " 1") +
-                                 Booking(" 8", "020192", "KASSE", "EINNAHME", " 0", " 30.5", "ZWEITER", " 2"));
+  BookingFixture books;
+  books.lastBookingNumber = " 2";
+  books.cash = " 130.5";
+  books.closedFlags[0] = " 1";
+  books.movements[0] = " 130.5";
+  books.accounts = {{"KASSE", "EINNAHME", " 0", " 130.5", " 1"}};
+  books.WriteTo(t);
+  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + Booking(" 7", "1.1.92", " 100", "ERSTER", " 1") +
+                                 Booking(" 8", "020192", " 30.5", "ZWEITER", " 2"));
 }
 
 void ChooseMenuItem(TestMachine& t, int item) {

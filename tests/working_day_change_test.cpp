@@ -10,33 +10,28 @@
 #include "datafiles/booking_file.h"
 #include "datafiles/number_text.h"
 #include "main/main_program.h"
+#include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
 namespace kasse::test {
 namespace {
 
-std::string Pad(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
 std::string Account(std::string_view name, std::string_view type, std::string_view rate, std::string_view total,
                     std::string_view code) {
-  return Pad(name, 20) + Pad(type, 8) + Pad(rate, 5) + Pad(total, 13) + Pad(code, 3);
+  return AccountBytes({std::string(name), std::string(type), std::string(rate), std::string(total),
+                       std::string(code)});
 }
 
-std::string Month(std::string_view movement) { return Pad("0", 2) + Pad("", 10) + Pad(movement, 13); }
+std::string Month(std::string_view movement) { return MonthBytes(" 0", movement); }
 
+// Every booking here has the receipt date 010292 and the comment TAGESGESCHAEFT.
 std::string Booking(std::string_view month, std::string_view receipt, std::string_view account,
                     std::string_view record, std::string_view type, std::string_view rate, std::string_view gross,
                     std::string_view vat, std::string_view net, std::string_view number, std::string_view code) {
-  return Pad(month, 10) + Pad(receipt, 6) + Pad("010292", 8) + Pad(account, 20) + Pad(record, 4) + Pad(type, 8) +
-         Pad(rate, 5) + Pad(gross, 13) + Pad(vat, 13) + Pad(net, 13) + Pad("TAGESGESCHAEFT", 20) + Pad(number, 6) +
-         Pad(code, 3);
+  return BookingBytes({std::string(month), std::string(receipt), "010292", std::string(account), std::string(record),
+                       std::string(type), std::string(rate), std::string(gross), std::string(vat), std::string(net),
+                       "TAGESGESCHAEFT", std::string(number), std::string(code)});
 }
-
-std::string BookingHeader(std::string_view count) { return Pad(count, 6) + std::string(123, '\0'); }
 
 // Opening cash 400; accounts opened with ERLOESE 1000, WAREN 190, PORTO 0. January: +115 ERLOESE,
 // -10 WAREN. February: -5 PORTO, +40 ERLOESE.
@@ -44,19 +39,19 @@ const std::map<std::string, float> kOpening = {{"ERLOESE", 1000}, {"WAREN", 190}
 constexpr float kOpeningCash = 400;
 
 void WriteBooks(TestMachine& t) {
-  t.WriteFile("VERW.DAT", Pad(" 4", 6) + Pad(" 540", 10) + "92 ");
-  t.WriteFile("KONTO.DAT", Pad(" 3", 4) + std::string(45, '\0') + Account("ERLOESE", "EINNAHME", " 15", " 1155", " 2") +
+  t.WriteFile("VERW.DAT", AdminBytes(" 4", " 540"));
+  t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 3") + Account("ERLOESE", "EINNAHME", " 15", " 1155", " 2") +
                                Account("WAREN", "AUSGABE", " 7", " 200", " 3") +
                                Account("PORTO", "AUSGABE", " 0", " 5", " 1"));
   std::string monat = Month(" 105") + Month(" 35");
   for (int m = 3; m <= 12; ++m) monat += Month(" 0");
   t.WriteFile("MONAT.DAT", monat);
   t.WriteFile("BUCHJAN.DAT",
-              BookingHeader(" 2") +
+              BookingHeaderBytes(" 2") +
                   Booking(" JANUAR   ", " 1", "ERLOESE", " 2", "EINNAHME", " 15", " 115", " 15", " 100", " 1", " 2") +
                   Booking(" JANUAR   ", " 2", "WAREN", " 3", "AUSGABE", " 7", " 10", " .65", " 9.35", " 2", " 3"));
   t.WriteFile("BUCHFEB.DAT",
-              BookingHeader(" 2") +
+              BookingHeaderBytes(" 2") +
                   Booking(" FEBRUAR  ", " 3", "PORTO", " 4", "AUSGABE", " 0", " 5", " 0", " 5", " 3", " 1") +
                   Booking(" FEBRUAR  ", " 4", "ERLOESE", " 2", "EINNAHME", " 15", " 40", " 5.22", " 34.78", " 4",
                           " 2"));
@@ -116,8 +111,8 @@ TEST(WorkingDayChange, RunningTotalsEqualWhatTheBookingFilesAddUpTo) {
 
   // The totals as the rules give them: cash 540 - 230 (income become expense) + 5 - 12.50; ERLOESE
   // 1155 - 115, WAREN 200 + 115, PORTO 5 - 5 + 12.50; January 105 - 230, February 35 + 5 - 12.50.
-  EXPECT_EQ(t.ReadFile("VERW.DAT"), Pad(" 4", 6) + Pad(" 302.5", 10) + "92 ");
-  EXPECT_EQ(t.ReadFile("KONTO.DAT"), Pad(" 3", 4) + std::string(45, '\0') +
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 4", " 302.5"));
+  EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeaderBytes(" 3") +
                                          Account("ERLOESE", "EINNAHME", " 15", " 1040", " 2") +
                                          Account("WAREN", "AUSGABE", " 7", " 315", " 3") +
                                          Account("PORTO", "AUSGABE", " 0", " 12.5", " 1"));
@@ -144,13 +139,13 @@ TEST(WorkingDayChange, RunningTotalsEqualWhatTheBookingFilesAddUpTo) {
       accounts[name] += b.gross;
     }
   }
-  EXPECT_EQ(t.ReadFile("VERW.DAT").substr(6, 10), Pad(FormatNumberText(cash), 10));
+  EXPECT_EQ(t.ReadFile("VERW.DAT").substr(6, 10), Field(FormatNumberText(cash), 10));
   const std::string konto = t.ReadFile("KONTO.DAT");
   const char* names[] = {"ERLOESE", "WAREN", "PORTO"};
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(konto.substr(49 * (i + 1) + 33, 13), Pad(FormatNumberText(accounts[names[i]]), 13)) << names[i];
-  EXPECT_EQ(monat.substr(12, 13), Pad(FormatNumberText(movement[0]), 13));
-  EXPECT_EQ(monat.substr(25 + 12, 13), Pad(FormatNumberText(movement[1]), 13));
+    EXPECT_EQ(konto.substr(49 * (i + 1) + 33, 13), Field(FormatNumberText(accounts[names[i]]), 13)) << names[i];
+  EXPECT_EQ(monat.substr(12, 13), Field(FormatNumberText(movement[0]), 13));
+  EXPECT_EQ(monat.substr(25 + 12, 13), Field(FormatNumberText(movement[1]), 13));
 
   // The changed records themselves: account, type, rate and VAT split of the new account, and the
   // new amount with its split; everything else as before.
