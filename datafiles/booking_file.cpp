@@ -13,7 +13,7 @@ BookingFileHeader BookingFileHeader::Decode(std::string_view record) {
 }
 
 std::string BookingFileHeader::Encode() const {
-  return FieldWriter().Number(count, 6).Raw(reserved, 123).Bytes();
+  return FieldWriter().WholeNumber(count, 6).Raw(reserved, 123).Bytes();
 }
 
 BookingRecord BookingRecord::Decode(std::string_view record) {

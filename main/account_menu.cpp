@@ -1,6 +1,7 @@
 #include "main/account_menu.h"
 
 #include "datafiles/account_files.h"
+#include "datafiles/record_count.h"
 #include "datafiles/number_text.h"
 #include "datafiles/write_batch.h"
 #include "main/booking_steps.h"
@@ -105,9 +106,10 @@ Next CreateAccount(Machine& m) {
     WriteBatch batch(m.data);
     AccountFileHeader header =
         AccountFileHeader::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, 1));
-    header.count = header.count + 1;
+    const int count = CountForAppend(header.count, batch.RecordCount(kAccountFileName, kAccountRecordLength)) + 1;
+    header.count = static_cast<float>(count);
     batch.WriteRecord(kAccountFileName, kAccountRecordLength, 1, header.Encode());
-    batch.WriteRecord(kAccountFileName, kAccountRecordLength, static_cast<int>(header.count) + 1, account.Encode());
+    batch.WriteRecord(kAccountFileName, kAccountRecordLength, count + 1, account.Encode());
     if (FileError error = batch.Apply()) ShowWriteFailure(c, error.message);
   }
   ClearDialogArea(c);

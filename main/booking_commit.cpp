@@ -6,6 +6,7 @@
 #include "datafiles/account_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/number_text.h"
+#include "datafiles/record_count.h"
 #include "datafiles/write_batch.h"
 #include "main/booking_steps.h"
 #include "main/booking_texts.h"
@@ -137,7 +138,8 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
 
   const std::string& file = values.month.bookingFileName;
   BookingFileHeader header = BookingFileHeader::Decode(batch.ReadRecord(file, kBookingRecordLength, 1));
-  header.count = header.count + 1;
+  const int count = CountForAppend(header.count, batch.RecordCount(file, kBookingRecordLength)) + 1;
+  header.count = static_cast<float>(count);
   batch.WriteRecord(file, kBookingRecordLength, 1, header.Encode());
   const VatSplit split = SplitVat(values.gross, account.rateText);
   BookingRecord booking;
@@ -154,7 +156,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   booking.comment = values.comment;
   booking.bookingNumber = values.bookingNumber;
   booking.rateCode = account.rateCode;
-  batch.WriteRecord(file, kBookingRecordLength, static_cast<int>(header.count) + 1, booking.Encode());
+  batch.WriteRecord(file, kBookingRecordLength, count + 1, booking.Encode());
 
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error.message);

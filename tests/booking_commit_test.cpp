@@ -149,6 +149,25 @@ TEST(BookingCommit, OnlyTheCountersOfVerwDatAreWritten) {
   EXPECT_EQ(t.ReadFile("VERW.DAT"), Field(" 42", 6) + Field(" 10", 10) + std::string("9\0\x01", 3));
 }
 
+TEST(BookingCommit, DamagedCountInTheMonthFileNeverOverwritesAStoredBooking) {
+  // Two bookings stored; the header claims -1, 1E+30 or 2.5 bookings: the new one goes after them.
+  for (const char* damaged : {"-1", "1E+30", " 2.5"}) {
+    SCOPED_TRACE(damaged);
+    TestMachine t;
+    BookingFixture f;
+    f.accounts = {IncomeAccount15()};
+    f.WriteTo(t);
+    const std::string stored = std::string(129, 'a') + std::string(129, 'b');
+    t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(damaged) + stored);
+    t.console.Press({"j", "n"});
+    CommitBooking(t, ValuesFor(IncomeAccount15(), 1));
+    const std::string file = t.ReadFile("BUCHJAN.DAT");
+    ASSERT_EQ(file.size(), 4u * 129u);
+    EXPECT_EQ(file.substr(0, 6), Field(" 3", 6));
+    EXPECT_EQ(file.substr(129, 258), stored);
+  }
+}
+
 TEST(CashRule, ExpensesDownToZeroAndIncomeWithoutCheck) {
   struct Case {
     const char* cash;

@@ -8,6 +8,7 @@
 #include "datafiles/booking_month.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/fields.h"
+#include "datafiles/record_count.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
 #include "platform/record_file.h"
@@ -330,6 +331,27 @@ TEST(Printer, InsertsLineEndsAtTheLineWidthAndFilesEachRun) {
     ++runs;
   }
   EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
+}  // namespace kasse::test
+
+namespace kasse::test {
+namespace {
+
+TEST(CountForAppend, TrustsAWholeHeaderCountAndOtherwiseTheFile) {
+  struct Case {
+    float header;
+    int recordsInFile;  // header included
+    int expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0},    {0, 1, 0},     {2, 3, 2},     {1, 3, 1},       // counts the file can hold
+      {5, 3, 2},    {1e30f, 3, 2}, {-1, 3, 2},    {2.5f, 4, 3},    // damaged: the records really there
+      {-1, 0, 0},   {1e30f, 0, 0}, {99999, 100000, 99999},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CountForAppend(c.header, c.recordsInFile), c.expected) << c.header << " / " << c.recordsInFile;
 }
 
 }  // namespace
