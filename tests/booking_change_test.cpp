@@ -156,7 +156,6 @@ TEST(ChangeBooking, DateThenAccountShowsTheDateAndMovesBothAccountsAndTwiceTheCa
   FixtureBooking changed{" JANUAR   ", " 12", "150192", "WAREN", " 3", "AUSGABE", " 7", " 115", " 7.52", " 107.48",
                   "BARVERKAUF", " 1", " 3"};
   EXPECT_EQ(u.ReadFile("BUCHJAN.DAT"), BookingHeaderBytes(" 2") + BookingBytes(changed) + BookingBytes(kExpense));
-  // The final box: cash after the reversal first, then the new one.
   EXPECT_EQ(u.console.Line(7, 4, 20), std::string(20, ' '));  // cleared: the main menu follows
 }
 
