@@ -110,11 +110,6 @@ int RecordFile::RecordCount() const {
   return static_cast<int>((st.st_size + recordLength_ - 1) / recordLength_);
 }
 
-FileError RecordFile::Sync() {
-  if (fd_ >= 0 && ::fsync(fd_) != 0) return {std::string("Schreibfehler: ") + Reason(errno)};
-  return {};
-}
-
 std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber) {
   return RecordFile::OpenForReading(dir, name, recordLength).Read(recordNumber);
 }

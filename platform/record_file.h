@@ -51,7 +51,6 @@ class RecordFile {
   // Whole or partial records in the file.
   int RecordCount() const;
   int RecordLength() const { return recordLength_; }
-  FileError Sync();
 
  private:
   RecordFile(int fd, int recordLength) : fd_(fd), recordLength_(recordLength) {}
