@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "closing/closing_program.h"
-#include "platform/terminal_console.h"
+#include "platform/terminal_run.h"
 
 int main(int argc, char** argv) {
   using namespace kasse;
@@ -25,19 +25,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "talkas1: unbekanntes Argument %s (siehe talkas1 --help)\n", argv[1]);
     return 2;
   }
-  DataDirectory data(".");
-  Settings settings = Settings::Load(data.PathOf(kSettingsFileName));
-  auto destination = MakePrintDestination(settings, data);
-  Printer printer(*destination);
-  RealSystemServices system;
-  ClosingEnd end;
-  {
-    TerminalConsole console;
-    Machine m{console, printer, data, system, settings};
-    end = RunClosingProgram(m);
-  }
+  const ClosingEnd end = RunOnTerminal(RunClosingProgram);
   if (end == ClosingEnd::BackToMain) {
-    system.RunProgram(ProgramName::Main);
+    RealSystemServices().RunProgram(ProgramName::Main);
     return 1;
   }
   return 0;

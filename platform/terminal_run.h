@@ -1,0 +1,22 @@
+// What both programs do around their run: the machine of the data directory (the current directory)
+// on the real terminal, which is given back before the run's result reaches the caller.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/terminal_console.h"
+
+namespace kasse {
+
+template <typename Run>
+auto RunOnTerminal(Run run) {
+  DataDirectory data(".");
+  Settings settings = Settings::Load(data.PathOf(kSettingsFileName));
+  auto destination = MakePrintDestination(settings, data);
+  Printer printer(*destination);
+  RealSystemServices system;
+  TerminalConsole console;
+  Machine m{console, printer, data, system, settings};
+  return run(m);
+}
+
+}  // namespace kasse
