@@ -10,10 +10,11 @@
 #include "datafiles/number_text.h"
 #include "datafiles/write_batch.h"
 #include "main/main_program.h"
-#include "platform/headless_console.h"
+#include "platform/testing/headless_console.h"
+#include "platform/testing/test_doubles.h"
 #include "screen/number_template.h"
 
-namespace kasse {
+namespace talkas {
 namespace {
 
 std::filesystem::path TempDir() {
@@ -83,4 +84,4 @@ void BM_MainMenuRoundTrips(benchmark::State& state) {
 BENCHMARK(BM_MainMenuRoundTrips);
 
 }  // namespace
-}  // namespace kasse
+}  // namespace talkas

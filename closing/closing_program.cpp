@@ -3,7 +3,7 @@
 #include "screen/kit.h"
 #include "screen/month_menu.h"
 
-namespace kasse {
+namespace talkas {
 
 ClosingEnd RunClosingProgram(Machine& m) {
   m.console.SetColours(7, 0);
@@ -59,4 +59,4 @@ ClosingNext ShowRestartNotice(Machine& m, std::string_view firstLine) {
   return ClosingNext::Exit;
 }
 
-}  // namespace kasse
+}  // namespace talkas

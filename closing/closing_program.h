@@ -9,7 +9,7 @@
 #include "datafiles/booking_month.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 enum class ClosingEnd {
   BackToMain,  // "ZURÜCK ZUM MENUE": the main program starts in place of this one
@@ -40,4 +40,4 @@ ClosingNext ShowRestartNotice(Machine& m, std::string_view firstLine);
 ClosingNext RunMonthClosing(Machine& m);
 ClosingNext RunYearClosing(Machine& m);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,6 +1,6 @@
 #include "closing/closing_program.h"
 
-namespace kasse {
+namespace talkas {
 
 // The closing itself is not built yet: the month is chosen and the restart notice follows.
 ClosingNext RunMonthClosing(Machine& m) {
@@ -9,4 +9,4 @@ ClosingNext RunMonthClosing(Machine& m) {
   return ShowRestartNotice(m, kMonthNoticeLine);
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -6,10 +6,10 @@
 #include "platform/terminal_run.h"
 
 int main(int argc, char** argv) {
-  using namespace kasse;
+  using namespace talkas;
   if (argc >= 2) {
     if (std::strcmp(argv[1], "--version") == 0) {
-      std::printf("talkas1 %s\n", KASSE_VERSION);
+      std::printf("talkas1 %s\n", TALKAS_VERSION);
       return 0;
     }
     if (std::strcmp(argv[1], "--help") == 0) {

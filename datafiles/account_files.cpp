@@ -2,7 +2,7 @@
 
 #include "datafiles/fields.h"
 
-namespace kasse {
+namespace talkas {
 
 AccountFileHeader AccountFileHeader::Decode(std::string_view record) {
   FieldReader r(record);
@@ -41,4 +41,4 @@ VatRateRecord VatRateRecord::Decode(std::string_view record) {
 
 std::string VatRateRecord::Encode() const { return FieldWriter().Text(rateText, 5).Text(rateCode, 3).Bytes(); }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -6,7 +6,7 @@
 
 #include "platform/record_file.h"
 
-namespace kasse {
+namespace talkas {
 
 inline constexpr std::string_view kAccountFileName = "KONTO.DAT";
 inline constexpr int kAccountRecordLength = 49;
@@ -41,4 +41,4 @@ struct VatRateRecord {
   std::string Encode() const;
 };
 
-}  // namespace kasse
+}  // namespace talkas

@@ -3,7 +3,7 @@
 #include "datafiles/fields.h"
 #include "datafiles/write_batch.h"
 
-namespace kasse {
+namespace talkas {
 
 AdminRecord AdminRecord::Decode(std::string_view record) {
   FieldReader r(record);
@@ -62,4 +62,4 @@ MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month) {
 
 bool CashBalanceFits(float balance) { return FormatNumberText(balance).size() <= 10; }
 
-}  // namespace kasse
+}  // namespace talkas

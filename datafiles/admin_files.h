@@ -6,7 +6,7 @@
 
 #include "platform/record_file.h"
 
-namespace kasse {
+namespace talkas {
 
 class WriteBatch;
 
@@ -45,4 +45,4 @@ MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month);
 // The cash balance field holds 10 characters; a balance whose number text is longer is refused.
 bool CashBalanceFits(float balance);
 
-}  // namespace kasse
+}  // namespace talkas

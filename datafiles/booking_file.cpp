@@ -2,7 +2,7 @@
 
 #include "datafiles/fields.h"
 
-namespace kasse {
+namespace talkas {
 
 BookingFileHeader BookingFileHeader::Decode(std::string_view record) {
   FieldReader r(record);
@@ -53,4 +53,4 @@ std::string BookingRecord::Encode() const {
       .Bytes();
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kasse {
+namespace talkas {
 
 inline constexpr int kBookingRecordLength = 129;
 
@@ -34,4 +34,4 @@ struct BookingRecord {
   std::string Encode() const;
 };
 
-}  // namespace kasse
+}  // namespace talkas

@@ -2,7 +2,7 @@
 
 #include "platform/cp437.h"
 
-namespace kasse {
+namespace talkas {
 
 const std::vector<std::string>& MonthMenuItems() {
   static const std::vector<std::string> items = {
@@ -18,4 +18,4 @@ BookingMonth BookingMonthOf(int month) {
   return {month, item.substr(0, 10), "BUCH" + item.substr(1, 3) + ".DAT"};
 }
 
-}  // namespace kasse
+}  // namespace talkas

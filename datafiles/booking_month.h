@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kasse {
+namespace talkas {
 
 struct BookingMonth {
   int month = 0;                // 1..12, the record number in MONAT.DAT, FIN.DAT and the series files
@@ -17,4 +17,4 @@ struct BookingMonth {
 const std::vector<std::string>& MonthMenuItems();
 BookingMonth BookingMonthOf(int month);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -2,7 +2,7 @@
 
 #include "datafiles/fields.h"
 
-namespace kasse {
+namespace talkas {
 
 VatReturnRecord VatReturnRecord::Decode(std::string_view record) {
   FieldReader r(record);
@@ -37,4 +37,4 @@ std::string YearSeriesFileName(YearSeries series, std::string_view bookingYear) 
   return name + ".DAT";
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kasse {
+namespace talkas {
 
 inline constexpr std::string_view kVatReturnFileName = "FIN.DAT";
 inline constexpr int kVatReturnRecordLength = 104;
@@ -44,4 +44,4 @@ struct YearSeriesFile {
 // "JEIN", "JAUS" or "JKAS", the two digits of the booking year without blanks, ".DAT".
 std::string YearSeriesFileName(YearSeries series, std::string_view bookingYear);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,6 +1,6 @@
 #include "datafiles/fields.h"
 
-namespace kasse {
+namespace talkas {
 
 std::string FitText(std::string_view text, int width) {
   std::string out(text.substr(0, static_cast<std::size_t>(width)));
@@ -54,4 +54,4 @@ FieldWriter& FieldWriter::Raw(std::string_view bytes, int width) {
   return *this;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -7,7 +7,7 @@
 
 #include "datafiles/number_text.h"
 
-namespace kasse {
+namespace talkas {
 
 // The text cut or blank-filled to width.
 std::string FitText(std::string_view text, int width);
@@ -47,4 +47,4 @@ class FieldWriter {
   std::string bytes_;
 };
 
-}  // namespace kasse
+}  // namespace talkas

@@ -13,7 +13,7 @@
 // function depends on the C locale: the terminal back end switches the locale to the user's, and a German
 // locale would otherwise turn the point into a comma.
 
-namespace kasse {
+namespace talkas {
 namespace {
 
 constexpr int kSignificantDigits = 7;
@@ -155,4 +155,4 @@ float ParseNumberText(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
-}  // namespace kasse
+}  // namespace talkas

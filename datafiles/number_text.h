@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kasse {
+namespace talkas {
 
 // At most 7 significant digits; a blank before a value >= 0, "-" before a negative one; no grouping;
 // no trailing zeros after the point and no "0" before the point of a value below 1 (" .5");
@@ -15,4 +15,4 @@ std::string FormatNumberText(float value);
 // exponent, and stops at the first other character; no number gives 0.
 float ParseNumberText(std::string_view text);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace kasse {
+namespace talkas {
 
 int CountForAppend(float headerCount, int recordsInFile) {
   const int present = recordsInFile > 1 ? recordsInFile - 1 : 0;
@@ -11,4 +11,4 @@ int CountForAppend(float headerCount, int recordsInFile) {
   return present;
 }
 
-}  // namespace kasse
+}  // namespace talkas

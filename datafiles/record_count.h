@@ -1,7 +1,7 @@
 // Where a record is appended after a header that counts the records.
 #pragma once
 
-namespace kasse {
+namespace talkas {
 
 // The count to append after: the header's count when it is a whole number from 0 to the data records
 // the file holds; for a damaged header ("1E+30", "-1", "2.5") the data records the file really holds,
@@ -9,4 +9,4 @@ namespace kasse {
 // header record.
 int CountForAppend(float headerCount, int recordsInFile);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -2,7 +2,7 @@
 
 #include "datafiles/fields.h"
 
-namespace kasse {
+namespace talkas {
 
 TextFileHeader TextFileHeader::Decode(std::string_view record) {
   TextFileHeader h;
@@ -29,4 +29,4 @@ std::string CompanyRecord::Encode() const {
   return w.Bytes();
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kasse {
+namespace talkas {
 
 inline constexpr std::string_view kTextFileName = "TEXTE.DAT";
 inline constexpr int kTextRecordLength = 20;
@@ -37,4 +37,4 @@ struct CompanyRecord {
   std::string Encode() const;
 };
 
-}  // namespace kasse
+}  // namespace talkas

@@ -8,7 +8,7 @@
 
 #include "platform/signals.h"
 
-namespace kasse {
+namespace talkas {
 
 void WriteBatch::WriteRecord(std::string_view file, int recordLength, int recordNumber, std::string_view bytes) {
   std::string record(bytes.substr(0, static_cast<std::size_t>(recordLength)));
@@ -103,4 +103,4 @@ FileError WriteBatch::Apply() {
   return {};
 }
 
-}  // namespace kasse
+}  // namespace talkas

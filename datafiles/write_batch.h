@@ -11,7 +11,7 @@
 
 #include "platform/record_file.h"
 
-namespace kasse {
+namespace talkas {
 
 class WriteBatch {
  public:
@@ -44,4 +44,4 @@ class WriteBatch {
   std::vector<PendingWrite> writes_;
 };
 
-}  // namespace kasse
+}  // namespace talkas

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "main/new_start_password.h"
+#include "main/admin/new_start_password.h"
 #include "platform/cp437.h"
 #include "platform/record_file.h"
 #include "platform/settings.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -115,7 +115,7 @@ int SetNewStartPassword() {
 std::optional<int> HandleMainCommandLine(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("talkas %s\n", KASSE_VERSION);
+    std::printf("talkas %s\n", TALKAS_VERSION);
     return 0;
   }
   if (std::strcmp(argv[1], "--help") == 0) {
@@ -145,4 +145,4 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
   return 2;
 }
 
-}  // namespace kasse
+}  // namespace talkas

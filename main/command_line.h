@@ -3,9 +3,9 @@
 
 #include <optional>
 
-namespace kasse {
+namespace talkas {
 
 // The exit code when the arguments were handled (or are wrong); nullopt to run the program.
 std::optional<int> HandleMainCommandLine(int argc, char** argv);
 
-}  // namespace kasse
+}  // namespace talkas

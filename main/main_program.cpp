@@ -3,7 +3,7 @@
 #include "main/submenus.h"
 #include "screen/kit.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -94,4 +94,4 @@ ProgramEnd RunMainProgram(Machine& m) {
   return place == Next::Exit ? ProgramEnd::Exit : ProgramEnd::HandOver;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -4,7 +4,7 @@
 #include "main/next.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 enum class ProgramEnd { Exit, HandOver };
 
@@ -18,4 +18,4 @@ Next RunMainMenu(Machine& m);
 // Runs the submenu or dialog behind a place and returns the next one.
 Next Dispatch(Machine& m, Next place);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -3,7 +3,7 @@
 #include "screen/kit.h"
 #include "screen/month_menu.h"
 
-namespace kasse {
+namespace talkas {
 
 std::optional<ChosenMonth> SelectBookingMonth(Machine& m) {
   Console& c = m.console;
@@ -37,4 +37,4 @@ void FinishMonthSelection(Machine& m) {
   ClearDialogArea(m.console);
 }
 
-}  // namespace kasse
+}  // namespace talkas

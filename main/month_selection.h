@@ -7,7 +7,7 @@
 #include "datafiles/booking_month.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 struct ChosenMonth {
   BookingMonth month;
@@ -24,4 +24,4 @@ std::optional<BookingMonth> SelectOpenBookingMonth(Machine& m);
 // What follows a successful choice: the month menu and the dialog area are cleared.
 void FinishMonthSelection(Machine& m);
 
-}  // namespace kasse
+}  // namespace talkas

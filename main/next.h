@@ -2,7 +2,7 @@
 // menus, and one loop dispatches, so the stack stays flat however long the working day.
 #pragma once
 
-namespace kasse {
+namespace talkas {
 
 enum class Next {
   MainMenu,
@@ -16,4 +16,4 @@ enum class Next {
   Exit,               // "PROGRAMM BEENDEN"
 };
 
-}  // namespace kasse
+}  // namespace talkas

@@ -8,7 +8,7 @@
 #include "platform/terminal_run.h"
 
 int main(int argc, char** argv) {
-  using namespace kasse;
+  using namespace talkas;
   if (auto handled = HandleMainCommandLine(argc, argv)) return *handled;
 
   const ProgramEnd end = RunOnTerminal(RunMainProgram);

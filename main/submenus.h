@@ -4,7 +4,7 @@
 #include "main/next.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 Next RunBookingMenu(Machine& m);   // BUCHEN
 Next RunAccountMenu(Machine& m);   // KONTENBEARBEITUNG
@@ -13,4 +13,4 @@ Next StatisticsMenu(Machine& m);   // STATISTIK
 Next AdminMenu(Machine& m);        // VERWALTUNG
 Next TextsMenu(Machine& m);        // VERWALTUNG, BUCHUNGSTEXTE
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,6 +1,6 @@
 #include "platform/console.h"
 
-namespace kasse {
+namespace talkas {
 
 void Console::SetColours(int foreground, int background) {
   foreground_ = foreground;
@@ -96,4 +96,4 @@ std::string Console::Text(int row, int column, int count) const {
   return out;
 }
 
-}  // namespace kasse
+}  // namespace talkas

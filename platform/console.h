@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kasse {
+namespace talkas {
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
@@ -97,4 +97,4 @@ class Console {
   std::string lastKey_;
 };
 
-}  // namespace kasse
+}  // namespace talkas

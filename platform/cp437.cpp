@@ -1,6 +1,6 @@
 #include "platform/cp437.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::string Cp437FromUtf8(std::string_view s) {
   return out;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kasse {
+namespace talkas {
 
 // Unicode code point of each CP437 byte, glyphs for the control range included.
 inline constexpr std::array<char32_t, 256> kCp437ToUnicode = {
@@ -115,4 +115,4 @@ std::string Utf8FromCp437(std::string_view cp437);
 // Characters without a CP437 code are dropped.
 std::string Cp437FromUtf8(std::string_view utf8);
 
-}  // namespace kasse
+}  // namespace talkas

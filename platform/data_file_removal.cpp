@@ -12,7 +12,7 @@
 
 #include "platform/signals.h"
 
-namespace kasse {
+namespace talkas {
 
 bool IsDataFileName(std::string_view name) {
   static constexpr std::string_view kSuffix = ".DAT";
@@ -54,4 +54,4 @@ FileError RemoveDataFiles(const DataDirectory& dir) {
   return failure;
 }
 
-}  // namespace kasse
+}  // namespace talkas

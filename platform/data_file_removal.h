@@ -3,7 +3,7 @@
 
 #include "platform/record_file.h"
 
-namespace kasse {
+namespace talkas {
 
 // True for a name ending in ".DAT" in any letter case ("konto.dat", "Buchjan.Dat").
 bool IsDataFileName(std::string_view name);
@@ -14,4 +14,4 @@ bool IsDataFileName(std::string_view name);
 // directory itself is looked at. Goes on past a file it cannot remove and says which one failed.
 FileError RemoveDataFiles(const DataDirectory& dir);
 
-}  // namespace kasse
+}  // namespace talkas

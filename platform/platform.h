@@ -9,7 +9,7 @@
 #include "platform/settings.h"
 #include "platform/system.h"
 
-namespace kasse {
+namespace talkas {
 
 struct Machine {
   Console& console;
@@ -19,4 +19,4 @@ struct Machine {
   Settings& settings;
 };
 
-}  // namespace kasse
+}  // namespace talkas

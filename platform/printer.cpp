@@ -12,7 +12,7 @@
 
 #include "platform/cp437.h"
 
-namespace kasse {
+namespace talkas {
 
 void Printer::PrintText(std::string_view text, bool lineEnd) {
   for (char ch : text) {
@@ -76,9 +76,9 @@ FileError CommandPrintDestination::Deliver(std::string_view, const std::string& 
   return {};
 }
 
-}  // namespace kasse
+}  // namespace talkas
 
-namespace kasse {
+namespace talkas {
 
 std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings, const DataDirectory& data) {
   std::string setting = settings.Get("drucker", "");
@@ -91,4 +91,4 @@ std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings,
   return std::make_unique<FilePrintDestination>(data.PathOf("DRUCK"));
 }
 
-}  // namespace kasse
+}  // namespace talkas

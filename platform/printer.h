@@ -10,7 +10,7 @@
 #include "platform/record_file.h"
 #include "platform/settings.h"
 
-namespace kasse {
+namespace talkas {
 
 // Where a finished print run goes.
 class PrintDestination {
@@ -57,22 +57,8 @@ class CommandPrintDestination : public PrintDestination {
   std::string command_;
 };
 
-// Keeps every run in memory (tests).
-class MemoryPrintDestination : public PrintDestination {
- public:
-  struct Run {
-    std::string reportName;
-    std::string bytes;
-  };
-  FileError Deliver(std::string_view reportName, const std::string& bytes) override {
-    runs.push_back({std::string(reportName), bytes});
-    return {};
-  }
-  std::vector<Run> runs;
-};
-
 // The destination the setting "drucker" names: "| COMMAND" pipes each run to a command, anything else
 // (or no setting) writes files under DRUCK/ in the data directory.
 std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings, const DataDirectory& data);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -118,4 +118,4 @@ int RecordCountOf(const DataDirectory& dir, std::string_view name, int recordLen
   return RecordFile::OpenForReading(dir, name, recordLength).RecordCount();
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kasse {
+namespace talkas {
 
 // The folder that holds the books (the current directory when the programs run).
 class DataDirectory {
@@ -63,4 +63,4 @@ std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int re
 // Number of (whole or partial) records the file holds; 0 when it is missing.
 int RecordCountOf(const DataDirectory& dir, std::string_view name, int recordLength);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -81,4 +81,4 @@ bool Settings::Store(const std::filesystem::path& file, std::string_view key, st
   return !ec;
 }
 
-}  // namespace kasse
+}  // namespace talkas

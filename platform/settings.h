@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kasse {
+namespace talkas {
 
 inline constexpr std::string_view kSettingsFileName = "talkas.conf";
 
@@ -25,4 +25,4 @@ class Settings {
   std::map<std::string, std::string, std::less<>> values_;
 };
 
-}  // namespace kasse
+}  // namespace talkas

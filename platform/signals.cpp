@@ -1,6 +1,6 @@
 #include "platform/signals.h"
 
-namespace kasse {
+namespace talkas {
 
 SignalsDeferred::SignalsDeferred() {
   sigset_t set;
@@ -13,4 +13,4 @@ SignalsDeferred::SignalsDeferred() {
 
 SignalsDeferred::~SignalsDeferred() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
-}  // namespace kasse
+}  // namespace talkas

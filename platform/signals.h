@@ -4,7 +4,7 @@
 
 #include <signal.h>
 
-namespace kasse {
+namespace talkas {
 
 class SignalsDeferred {
  public:
@@ -17,4 +17,4 @@ class SignalsDeferred {
   sigset_t saved_;
 };
 
-}  // namespace kasse
+}  // namespace talkas

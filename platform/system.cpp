@@ -11,7 +11,7 @@
 #include <ctime>
 #include <filesystem>
 
-namespace kasse {
+namespace talkas {
 
 std::string RealSystemServices::Today() {
   std::time_t now = std::time(nullptr);
@@ -58,4 +58,4 @@ int RealSystemServices::RunScript(const std::string& scriptPath) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kasse {
+namespace talkas {
 
 // The two programs; the hand-over starts the sibling executable that lies next to the running one.
 enum class ProgramName { Main, Closing };
@@ -31,22 +31,7 @@ class RealSystemServices : public SystemServices {
   int RunScript(const std::string& scriptPath) override;
 };
 
-// For tests: a fixed date, and a record of what was started.
-class FakeSystemServices : public SystemServices {
- public:
-  std::string today = "12-22-2026";
-  std::vector<ProgramName> started;
-  std::vector<std::string> scripts;
-  int scriptStatus = 0;
-  std::string Today() override { return today; }
-  void RunProgram(ProgramName program) override { started.push_back(program); }
-  int RunScript(const std::string& scriptPath) override {
-    scripts.push_back(scriptPath);
-    return scriptStatus;
-  }
-};
-
 // The folder of the running executable, where its sibling and wechsel.bat lie.
 std::string ExecutableFolder();
 
-}  // namespace kasse
+}  // namespace talkas

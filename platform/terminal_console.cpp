@@ -29,7 +29,7 @@
 #include "platform/cp437.h"
 #include "platform/signals.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -383,4 +383,4 @@ void TerminalConsole::Present() {
   refresh();
 }
 
-}  // namespace kasse
+}  // namespace talkas

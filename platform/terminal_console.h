@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 
-namespace kasse {
+namespace talkas {
 
 class TerminalConsole : public Console {
  public:
@@ -28,4 +28,4 @@ class TerminalConsole : public Console {
   State* state_;
 };
 
-}  // namespace kasse
+}  // namespace talkas

@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 #include "platform/terminal_console.h"
 
-namespace kasse {
+namespace talkas {
 
 template <typename Run>
 auto RunOnTerminal(Run run) {
@@ -19,4 +19,4 @@ auto RunOnTerminal(Run run) {
   return run(m);
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,6 +1,6 @@
 #include "screen/field_editor.h"
 
-namespace kasse {
+namespace talkas {
 
 std::string EditField(Console& console, int row, int column, int width, std::string_view allowed,
                       std::string_view text) {
@@ -90,4 +90,4 @@ std::string ToUpperText(std::string_view text) {
   return out;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 
-namespace kasse {
+namespace talkas {
 
 inline constexpr std::string_view DigitChars = "1234567890.";
 inline constexpr std::string_view LetterChars = " ,abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZäöüÄÖÜß"_cp;
@@ -24,4 +24,4 @@ std::string EditField(Console& console, int row, int column, int width, std::str
 // a-z and ä ö ü become capitals; ß and everything else stays.
 std::string ToUpperText(std::string_view text);
 
-}  // namespace kasse
+}  // namespace talkas

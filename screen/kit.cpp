@@ -5,7 +5,7 @@
 #include "datafiles/number_text.h"
 #include "platform/cp437.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -142,4 +142,4 @@ void ShowWriteFailure(Console& console, std::string_view message) {
   ClearWorkArea(console);
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 
-namespace kasse {
+namespace talkas {
 
 // Colour pairs used throughout.
 namespace colours {
@@ -51,4 +51,4 @@ void WriteAt(Console& console, int row, int column, int foreground, int backgrou
 // Tells that a record write failed and waits for a key; the action is not reported as done.
 void ShowWriteFailure(Console& console, std::string_view message);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -4,7 +4,7 @@
 #include "platform/cp437.h"
 #include "screen/kit.h"
 
-namespace kasse {
+namespace talkas {
 
 int RunMonthMenu(Console& console) {
   console.SetColours(7, 0);
@@ -13,4 +13,4 @@ int RunMonthMenu(Console& console) {
   return RunMenuBar(console, MonthMenuItems(), 6, 3);
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -3,9 +3,9 @@
 
 #include "platform/console.h"
 
-namespace kasse {
+namespace talkas {
 
 // The prompt box and the 13-item month menu; returns the chosen item (13 is "ZURÜCK ZUM MENUE").
 int RunMonthMenu(Console& console);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace kasse {
+namespace talkas {
 namespace {
 
 struct Field {
@@ -123,4 +123,4 @@ std::string FormatTemplate(std::string_view templ, std::initializer_list<float> 
   return out;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "main/account_menu.h"
+#include "main/accounts/account_menu.h"
 #include "main/submenus.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 struct CreationKeys {
@@ -176,4 +176,4 @@ TEST(AccountMenu, ListAndWayBack) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

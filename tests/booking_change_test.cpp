@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "main/booking_change.h"
+#include "main/bookings/booking_change.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 // --- Books written byte by byte through the shared fixture; the wrappers fix what every case here shares.
@@ -664,4 +664,4 @@ TEST(ChangeBooking, FailedWriteIsShownAndTheMainMenuFollows) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -4,12 +4,12 @@
 
 #include "datafiles/account_files.h"
 #include "datafiles/booking_month.h"
-#include "main/booking_steps.h"
+#include "main/bookings/booking_steps.h"
 #include "screen/kit.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 // The values of a booking as the entry steps leave them, for January, on the account in record 2.
@@ -325,4 +325,4 @@ TEST(AmountEntry, PfennigAndItsEcho) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

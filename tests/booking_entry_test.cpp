@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "main/booking_steps.h"
+#include "main/bookings/booking_steps.h"
 #include "main/submenus.h"
 #include "screen/kit.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 enum class DateOutcome { Passes, Message, BeepOnly };
@@ -371,4 +371,4 @@ TEST(BookingEntry, TheMillionthBookingNumberIsRefused) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "main/booking_change.h"
+#include "main/bookings/booking_change.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 // --- Books written byte by byte through the shared fixture.
@@ -165,4 +165,4 @@ TEST(ViewBooking, AChangeAfterViewingStillRefusesTheClosedMonth) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "main/booking_steps.h"
+#include "main/bookings/booking_steps.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 class CashDeposit : public ::testing::Test {
@@ -130,4 +130,4 @@ TEST_F(CashDeposit, BalanceAsReadTooLongEndsTheDialogInsteadOfAskingForEver) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -4,7 +4,7 @@
 #include "screen/kit.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 TEST(ClosingProgram, StartsWithTheMainFrameAndItsMenu) {
@@ -83,4 +83,4 @@ TEST(ShowRestartNotice, WaitsForAFreshKeyThenEndsOnABlackScreen) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "main/company_data.h"
+#include "main/admin/company_data.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 std::string Field(std::string_view utf8) {
@@ -177,4 +177,4 @@ TEST(CompanyData, AFailedWriteIsShownAndTheActionNotReportedAsDone) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_console.h"
+#include "platform/testing/headless_console.h"
 #include "screen/field_editor.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 struct EditCase {
@@ -121,4 +121,4 @@ TEST(CharacterSets, HoldExactlyTheirCharacters) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

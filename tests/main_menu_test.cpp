@@ -5,7 +5,7 @@
 #include "screen/kit.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 // Keys that pass both start-up screens.
@@ -204,4 +204,4 @@ TEST(MonthSelection, MenuLayout) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -4,14 +4,14 @@
 
 #include "datafiles/admin_files.h"
 #include "datafiles/number_text.h"
-#include "main/new_start.h"
-#include "main/new_start_password.h"
+#include "main/admin/new_start.h"
+#include "main/admin/new_start_password.h"
 #include "main/submenus.h"
 #include "platform/data_file_removal.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
@@ -405,4 +405,4 @@ TEST(DataFileRemoval, WhichNamesAreDataFiles) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

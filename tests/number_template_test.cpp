@@ -12,7 +12,7 @@
 #include "platform/cp437.h"
 #include "screen/number_template.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
@@ -200,4 +200,4 @@ TEST(NumberTemplate, LiteralTextAndValueCount) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

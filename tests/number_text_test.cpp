@@ -10,7 +10,7 @@
 
 #include "datafiles/number_text.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 using namespace std::string_literals;
@@ -206,4 +206,4 @@ TEST(NumberText, AmountTextsReadBackToTheSameCents) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

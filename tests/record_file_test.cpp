@@ -14,7 +14,7 @@
 #include "platform/record_file.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 using namespace std::string_literals;
@@ -278,9 +278,9 @@ TEST(WriteBatch, DiscardWritesNothing) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 TEST(PrintDestinationSetting, PipeOrFiles) {
@@ -334,9 +334,9 @@ TEST(Printer, InsertsLineEndsAtTheLineWidthAndFilesEachRun) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 TEST(CountForAppend, TrustsAWholeHeaderCountAndOtherwiseTheFile) {
@@ -355,4 +355,4 @@ TEST(CountForAppend, TrustsAWholeHeaderCountAndOtherwiseTheFile) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

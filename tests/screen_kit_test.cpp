@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/write_batch.h"
-#include "platform/headless_console.h"
+#include "platform/testing/headless_console.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 TEST(DrawFrame, DrawsBoxLinesAndBlanksTheInterior) {
@@ -205,4 +205,4 @@ TEST(ReadNumberLine, EchoesAndParses) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

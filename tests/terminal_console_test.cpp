@@ -24,7 +24,7 @@
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
 
-namespace kasse {
+namespace talkas {
 namespace {
 
 std::string Hex(const std::string& bytes) {
@@ -193,4 +193,4 @@ TEST(TerminalSignals, TermWaitsForTheWritesThenRestoresAndExits143) {
 }
 
 }  // namespace
-}  // namespace kasse
+}  // namespace talkas

@@ -2,11 +2,11 @@
 
 #include "main/main_program.h"
 #include "main/submenus.h"
-#include "main/texts_menu.h"
+#include "main/admin/texts_menu.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
@@ -268,4 +268,4 @@ TEST(TextsMenu, AddingTextsOverAndOverDoesNotNest) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "main/account_menu.h"
-#include "main/vat_rates.h"
+#include "main/accounts/account_menu.h"
+#include "main/admin/vat_rates.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 // MWST.DAT as the new start writes it: rates 0, 15 and 7 with the codes 1, 2 and 3.
@@ -177,4 +177,4 @@ TEST(VatRates, AfterANewStartTheWorkAreaIsClearedFirst) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -13,7 +13,7 @@
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 std::string Account(std::string_view name, std::string_view type, std::string_view rate, std::string_view total,
@@ -156,4 +156,4 @@ TEST(WorkingDayChange, RunningTotalsEqualWhatTheBookingFilesAddUpTo) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

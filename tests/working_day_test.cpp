@@ -11,7 +11,7 @@
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 namespace {
 
 struct NewAccount {
@@ -147,4 +147,4 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
 }
 
 }  // namespace
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -1,6 +1,6 @@
 #include "support/booking_fixture.h"
 
-namespace kasse::test {
+namespace talkas::test {
 
 std::string Field(std::string_view text, int width) {
   std::string out(text.substr(0, static_cast<std::size_t>(width)));
@@ -96,4 +96,4 @@ FixtureAccount ExpenseAccount7(std::string_view total) {
   return {"BUEROBEDARF", "AUSGABE", " 7", std::string(total), " 3"};
 }
 
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -12,7 +12,7 @@
 
 #include "support/test_machine.h"
 
-namespace kasse::test {
+namespace talkas::test {
 
 // The text cut or blank-filled to width.
 std::string Field(std::string_view text, int width);
@@ -97,4 +97,4 @@ struct BookingKeys {
 };
 void PressBookingKeys(TestMachine& t, const BookingKeys& keys);
 
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -6,12 +6,12 @@
 #include <map>
 #include <sstream>
 
-namespace kasse::test {
+namespace talkas::test {
 
 namespace {
 
 std::filesystem::path MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kasse-test-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "talkas-test-XXXXXX").string();
   char* made = ::mkdtemp(pattern.data());
   if (!made) throw std::runtime_error("cannot create a temporary directory");
   return made;
@@ -61,4 +61,4 @@ bool RunUntilKeysRunOut(const std::function<void()>& f) {
 
 std::string Cp(std::string_view utf8) { return Cp437FromUtf8(utf8); }
 
-}  // namespace kasse::test
+}  // namespace talkas::test

@@ -10,10 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless_console.h"
+#include "platform/testing/headless_console.h"
+#include "platform/testing/test_doubles.h"
 #include "platform/platform.h"
 
-namespace kasse::test {
+namespace talkas::test {
 
 class TestMachine {
  public:
@@ -47,4 +48,4 @@ bool RunUntilKeysRunOut(const std::function<void()>& f);
 // Byte text of a CP437 string written in UTF-8 in a test (for expected screen and file contents).
 std::string Cp(std::string_view utf8);
 
-}  // namespace kasse::test
+}  // namespace talkas::test

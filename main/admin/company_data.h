@@ -7,7 +7,7 @@
 #include "main/next.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 // Shows the stored data and asks whether to change them; yes asks all ten fields and writes them at
 // once. After a new start it goes on to the VAT rates, else back to the main menu.
@@ -16,4 +16,4 @@ Next EditCompanyData(Machine& m, bool afterNewStart);
 // Asks one field in the input box until the user confirms it; returns it in capitals.
 std::string AskCompanyField(Console& c, std::string_view promptName);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,11 +1,11 @@
 // "VERWALTUNG": booking texts, VAT rates, the new start and the company data.
-#include "main/company_data.h"
-#include "main/new_start.h"
+#include "main/admin/company_data.h"
+#include "main/admin/new_start.h"
 #include "main/submenus.h"
-#include "main/vat_rates.h"
+#include "main/admin/vat_rates.h"
 #include "screen/kit.h"
 
-namespace kasse {
+namespace talkas {
 
 Next AdminMenu(Machine& m) {
   static const std::vector<std::string> kItems = {" BUCHUNGSTEXTE      ", " MEHRWERTSTEUER     ",
@@ -25,4 +25,4 @@ Next AdminMenu(Machine& m) {
   }
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -12,7 +12,7 @@
 
 #include "platform/console.h"
 
-namespace kasse {
+namespace talkas {
 
 // Thrown when the program waits for a key and the script has none left: the test fails with this text
 // unless it ran the program precisely up to that point (see RunUntilKeysRunOut in the test support).
@@ -59,4 +59,4 @@ class HeadlessConsole : public Console {
   std::size_t deepest_ = 0;
 };
 
-}  // namespace kasse
+}  // namespace talkas

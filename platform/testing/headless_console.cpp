@@ -1,8 +1,8 @@
-#include "platform/headless_console.h"
+#include "platform/testing/headless_console.h"
 
 #include "platform/cp437.h"
 
-namespace kasse {
+namespace talkas {
 
 void HeadlessConsole::Press(const std::string& key, int times) {
   for (int i = 0; i < times; ++i) script_.push_back({key});
@@ -49,4 +49,4 @@ std::string HeadlessConsole::Line(int row, int column, int count) const {
   return Utf8FromCp437(Text(row, column, count));
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -5,14 +5,14 @@
 #include "datafiles/account_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/number_text.h"
-#include "main/booking_change.h"
-#include "main/booking_texts.h"
+#include "main/bookings/booking_change.h"
+#include "main/dialog_texts.h"
 #include "main/month_selection.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -193,4 +193,4 @@ std::optional<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const B
   return shown;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -6,12 +6,12 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/fields.h"
-#include "main/booking_change.h"
-#include "main/booking_texts.h"
+#include "main/bookings/booking_change.h"
+#include "main/dialog_texts.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -268,4 +268,4 @@ Next ChangeBooking(Machine& m) {
   return RunChangeMenu(m, batch, change);
 }
 
-}  // namespace kasse
+}  // namespace talkas

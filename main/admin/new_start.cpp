@@ -1,4 +1,4 @@
-#include "main/new_start.h"
+#include "main/admin/new_start.h"
 
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
@@ -7,13 +7,13 @@
 #include "datafiles/number_text.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
-#include "main/company_data.h"
-#include "main/new_start_password.h"
+#include "main/admin/company_data.h"
+#include "main/admin/new_start_password.h"
 #include "platform/data_file_removal.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -154,4 +154,4 @@ Next NewStart(Machine& m) {
   return EditCompanyData(m, true);
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -5,10 +5,10 @@
 #include "main/next.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 // Both come back to the texts submenu.
 Next AddText(Machine& m);
 Next ChangeText(Machine& m);
 
-}  // namespace kasse
+}  // namespace talkas

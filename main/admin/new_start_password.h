@@ -9,7 +9,7 @@
 
 #include "platform/settings.h"
 
-namespace kasse {
+namespace talkas {
 
 inline constexpr std::string_view kNewStartPasswordSetting = "neustart_passwort";
 inline constexpr std::size_t kNewStartPasswordLength = 6;
@@ -28,4 +28,4 @@ std::optional<std::string> RefuseNewPassword(std::string_view first, std::string
 // Overwrites the bytes of a text that held typed keys, so that they do not linger in memory.
 void WipeText(std::string& text);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,12 +1,12 @@
-#include "main/company_data.h"
+#include "main/admin/company_data.h"
 
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
-#include "main/vat_rates.h"
+#include "main/admin/vat_rates.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -88,4 +88,4 @@ Next EditCompanyData(Machine& m, bool afterNewStart) {
   return Leave(m, afterNewStart);
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,17 +1,17 @@
-#include "main/account_menu.h"
+#include "main/accounts/account_menu.h"
 
 #include "datafiles/account_files.h"
 #include "datafiles/record_count.h"
 #include "datafiles/number_text.h"
 #include "datafiles/write_batch.h"
-#include "main/booking_steps.h"
-#include "main/booking_texts.h"
+#include "main/bookings/booking_steps.h"
+#include "main/dialog_texts.h"
 #include "main/submenus.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -133,4 +133,4 @@ Next RunAccountMenu(Machine& m) {
   return Next::MainMenu;
 }
 
-}  // namespace kasse
+}  // namespace talkas

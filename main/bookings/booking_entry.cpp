@@ -6,14 +6,14 @@
 #include "datafiles/number_text.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
-#include "main/booking_steps.h"
-#include "main/booking_texts.h"
+#include "main/bookings/booking_steps.h"
+#include "main/dialog_texts.h"
 #include "main/month_selection.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -267,4 +267,4 @@ Next EnterBooking(Machine& m) {
   }
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,8 +1,8 @@
-#include "main/booking_steps.h"
+#include "main/bookings/booking_steps.h"
 #include "main/submenus.h"
 #include "screen/kit.h"
 
-namespace kasse {
+namespace talkas {
 
 Next RunBookingMenu(Machine& m) {
   static const std::vector<std::string> kItems = {
@@ -22,4 +22,4 @@ Next RunBookingMenu(Machine& m) {
   }
 }
 
-}  // namespace kasse
+}  // namespace talkas

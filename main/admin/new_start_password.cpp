@@ -1,11 +1,11 @@
-#include "main/new_start_password.h"
+#include "main/admin/new_start_password.h"
 
 #include <crypt.h>
 #include <string.h>
 
 #include <memory>
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::optional<std::string> RefuseNewPassword(std::string_view first, std::string
   return std::nullopt;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -8,13 +8,13 @@
 #include "datafiles/number_text.h"
 #include "datafiles/record_count.h"
 #include "datafiles/write_batch.h"
-#include "main/booking_steps.h"
-#include "main/booking_texts.h"
+#include "main/bookings/booking_steps.h"
+#include "main/dialog_texts.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -169,4 +169,4 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   return another ? AfterBooking::Another : AfterBooking::BookingMenu;
 }
 
-}  // namespace kasse
+}  // namespace talkas

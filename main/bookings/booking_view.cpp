@@ -1,8 +1,8 @@
-#include "main/booking_change.h"
-#include "main/booking_texts.h"
+#include "main/bookings/booking_change.h"
+#include "main/dialog_texts.h"
 #include "screen/kit.h"
 
-namespace kasse {
+namespace talkas {
 
 Next ViewBooking(Machine& m) {
   // Found by its number, the booking stays on the screen until a key; browsing ends by itself.
@@ -15,4 +15,4 @@ Next ViewBooking(Machine& m) {
   return Next::MainMenu;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -3,13 +3,13 @@
 #include "datafiles/fields.h"
 #include "datafiles/number_text.h"
 #include "datafiles/write_batch.h"
-#include "main/booking_steps.h"
-#include "main/booking_texts.h"
+#include "main/bookings/booking_steps.h"
+#include "main/dialog_texts.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
 
-namespace kasse {
+namespace talkas {
 
 Next DepositCash(Machine& m) {
   Console& c = m.console;
@@ -60,4 +60,4 @@ Next DepositCash(Machine& m) {
   return Next::MainMenu;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,4 +1,4 @@
-#include "main/texts_menu.h"
+#include "main/admin/texts_menu.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -122,4 +122,4 @@ Next ChangeText(Machine& m) {
   return Store(m, batch);
 }
 
-}  // namespace kasse
+}  // namespace talkas

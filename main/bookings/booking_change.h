@@ -10,11 +10,11 @@
 
 #include "datafiles/booking_file.h"
 #include "datafiles/write_batch.h"
-#include "main/booking_steps.h"
+#include "main/bookings/booking_steps.h"
 #include "main/next.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 enum class DialogMode {
   Change,  // "BUCHUNG ÄNDERN": closed months refused, the chosen booking is changed
@@ -73,4 +73,4 @@ void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change);
 // The change menu on a reversed booking, up to "ÄNDERUNG BEENDEN" and the applied batch.
 Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,4 +1,4 @@
-#include "main/vat_rates.h"
+#include "main/admin/vat_rates.h"
 
 #include "datafiles/account_files.h"
 #include "datafiles/number_text.h"
@@ -7,7 +7,7 @@
 #include "screen/kit.h"
 #include "screen/number_template.h"
 
-namespace kasse {
+namespace talkas {
 
 namespace {
 
@@ -78,4 +78,4 @@ Next ChangeVatRates(Machine& m, bool afterNewStart) {
   return Next::MainMenu;
 }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -7,7 +7,7 @@
 #include "main/next.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 // The rate menu of the account creation: the items and, for each, the MWST.DAT record it stands for.
 // Record 1 (0 %) is always offered, records 2 to 9 only with a rate other than 0, so an item number is
@@ -20,4 +20,4 @@ RateMenu LoadRateMenu(const DataDirectory& dir);
 
 Next CreateAccount(Machine& m);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -13,7 +13,7 @@
 #include "main/next.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 class WriteBatch;
 
@@ -77,4 +77,4 @@ Next ChangeBooking(Machine& m);
 Next ViewBooking(Machine& m);
 Next DepositCash(Machine& m);
 
-}  // namespace kasse
+}  // namespace talkas

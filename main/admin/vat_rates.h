@@ -6,7 +6,7 @@
 #include "main/next.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 // Lists the rates and sets the rate of one rate number; ends in the main menu.
 Next ChangeVatRates(Machine& m, bool afterNewStart);
@@ -14,4 +14,4 @@ Next ChangeVatRates(Machine& m, bool afterNewStart);
 // The rate code stored beside a rate: the number text of 100 / (100 + rate), cut to three characters.
 std::string VatRateCode(float rate);
 
-}  // namespace kasse
+}  // namespace talkas

@@ -1,8 +1,8 @@
 #include "main/submenus.h"
 
-namespace kasse {
+namespace talkas {
 
 // Not built yet: back to the main menu.
 Next PrintMenu(Machine&) { return Next::MainMenu; }
 
-}  // namespace kasse
+}  // namespace talkas

@@ -5,8 +5,8 @@
 #include "main/next.h"
 #include "platform/platform.h"
 
-namespace kasse {
+namespace talkas {
 
 Next NewStart(Machine& m);
 
-}  // namespace kasse
+}  // namespace talkas

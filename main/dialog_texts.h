@@ -6,7 +6,7 @@
 
 #include "platform/cp437.h"
 
-namespace kasse::texts {
+namespace talkas::texts {
 
 inline constexpr std::string_view kPressKey = "Bitte Taste drücken ..."_cp;
 inline constexpr std::string_view kReturnHint = "Suchen mit 'return' beenden.";
@@ -20,4 +20,4 @@ inline std::string ArrowHint() { return std::string("Bitte mit Pfeiltasten \x18 
 
 inline std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count > 0 ? count : 0), ' '); }
 
-}  // namespace kasse::texts
+}  // namespace talkas::texts

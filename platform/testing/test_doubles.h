@@ -1,0 +1,43 @@
+// Stand-ins for the machine services in tests and benchmarks: a printer that keeps its runs in memory
+// and system services with a fixed date that only record what they were asked to start or run.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printer.h"
+#include "platform/system.h"
+
+namespace talkas {
+
+// Keeps every run in memory.
+class MemoryPrintDestination : public PrintDestination {
+ public:
+  struct Run {
+    std::string reportName;
+    std::string bytes;
+  };
+  FileError Deliver(std::string_view reportName, const std::string& bytes) override {
+    runs.push_back({std::string(reportName), bytes});
+    return {};
+  }
+  std::vector<Run> runs;
+};
+
+// A fixed date, and a record of what was started.
+class FakeSystemServices : public SystemServices {
+ public:
+  std::string today = "12-22-2026";
+  std::vector<ProgramName> started;
+  std::vector<std::string> scripts;
+  int scriptStatus = 0;
+  std::string Today() override { return today; }
+  void RunProgram(ProgramName program) override { started.push_back(program); }
+  int RunScript(const std::string& scriptPath) override {
+    scripts.push_back(scriptPath);
+    return scriptStatus;
+  }
+};
+
+}  // namespace talkas
