@@ -4,7 +4,7 @@
 
 namespace talkas {
 
-int CountForAppend(float headerCount, int recordsInFile) {
+int RecordsInUse(float headerCount, int recordsInFile) {
   const int present = recordsInFile > 1 ? recordsInFile - 1 : 0;
   if (headerCount >= 0 && headerCount <= static_cast<float>(present) && std::floor(headerCount) == headerCount)
     return static_cast<int>(headerCount);

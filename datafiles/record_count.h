@@ -1,12 +1,14 @@
-// Where a record is appended after a header that counts the records.
+// How many data records a file with a counting header holds: the one rule for every reader and every
+// append.
 #pragma once
 
 namespace talkas {
 
-// The count to append after: the header's count when it is a whole number from 0 to the data records
-// the file holds; for a damaged header ("1E+30", "-1", "2.5") the data records the file really holds,
-// so that an append never overwrites a stored record or the header itself. recordsInFile includes the
-// header record.
-int CountForAppend(float headerCount, int recordsInFile);
+// The data records in use behind a header that counts them. The header's count as written, when it is
+// a whole number from 0 to the data records the file holds. A damaged count (a fraction such as 2.5, a
+// negative number, "1E+30", one larger than the file) means the data records the file really holds,
+// so that no reader stops before a stored record and no append overwrites one or the header itself.
+// recordsInFile includes the header record.
+int RecordsInUse(float headerCount, int recordsInFile);
 
 }  // namespace talkas

@@ -1,11 +1,15 @@
 #include "datafiles/write_batch.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <utility>
-#include <sys/stat.h>
 
+#include "platform/cp437.h"
 #include "platform/signals.h"
 
 namespace talkas {
@@ -17,14 +21,59 @@ void WriteBatch::WriteRecord(std::string_view file, int recordLength, int record
 }
 
 void WriteBatch::WriteBytes(std::string_view file, std::int64_t offset, std::string_view bytes) {
-  writes_.push_back({std::string(file), offset, std::string(bytes)});
+  operations_.push_back({Kind::Write, std::string(file), offset, std::string(bytes)});
+}
+
+void WriteBatch::RemoveFile(std::string_view file) {
+  operations_.push_back({Kind::Remove, std::string(file), 0, {}});
+}
+
+void WriteBatch::CutFile(std::string_view file, std::int64_t length) {
+  operations_.push_back({Kind::Cut, std::string(file), length, {}});
+}
+
+bool WriteBatch::OnlyWrites(std::string_view file) const {
+  return std::none_of(operations_.begin(), operations_.end(),
+                      [&](const Operation& op) { return op.file == file && op.kind != Kind::Write; });
+}
+
+namespace {
+
+void Overlay(std::string& bytes, std::int64_t offset, std::string_view written) {
+  const auto end = static_cast<std::size_t>(offset) + written.size();
+  if (bytes.size() < end) bytes.resize(end, '\0');
+  std::copy(written.begin(), written.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+}  // namespace
+
+FileError WriteBatch::FileBytes(std::string_view file, std::string& bytes) const {
+  if (FileError error = ReadWholeFile(dir_, file, bytes)) return error;
+  for (const auto& op : operations_) {
+    if (op.file != file) continue;
+    switch (op.kind) {
+      case Kind::Write: Overlay(bytes, op.offset, op.bytes); break;
+      case Kind::Cut: bytes.resize(static_cast<std::size_t>(op.offset), '\0'); break;
+      case Kind::Remove: bytes.clear(); break;
+    }
+  }
+  return {};
 }
 
 std::string WriteBatch::ReadRecord(std::string_view file, int recordLength, int recordNumber) const {
-  std::string record = ReadRecordOf(dir_, file, recordLength, recordNumber);
   const std::int64_t start = static_cast<std::int64_t>(recordNumber - 1) * recordLength;
+  if (!OnlyWrites(file)) {
+    std::string bytes;
+    FileBytes(file, bytes);
+    std::string record(static_cast<std::size_t>(recordLength), '\0');
+    if (recordNumber >= 1 && start < static_cast<std::int64_t>(bytes.size()))
+      bytes.copy(record.data(), record.size(), static_cast<std::size_t>(start));
+    return record;
+  }
+  // The usual case reads the one record from the file and lays the pending writes over it.
+  std::string record = ReadRecordOf(dir_, file, recordLength, recordNumber);
   const std::int64_t end = start + recordLength;
-  for (const auto& w : writes_) {
+  for (const auto& w : operations_) {
     if (w.file != file) continue;
     const std::int64_t wEnd = w.offset + static_cast<std::int64_t>(w.bytes.size());
     const std::int64_t from = std::max(start, w.offset);
@@ -39,67 +88,92 @@ int WriteBatch::RecordCount(std::string_view file, int recordLength) const {
   std::int64_t size = 0;
   struct stat st {};
   if (::stat(dir_.PathOf(file).c_str(), &st) == 0) size = st.st_size;
-  for (const auto& w : writes_)
-    if (w.file == file) size = std::max<std::int64_t>(size, w.offset + static_cast<std::int64_t>(w.bytes.size()));
+  for (const auto& op : operations_) {
+    if (op.file != file) continue;
+    switch (op.kind) {
+      case Kind::Write: size = std::max<std::int64_t>(size, op.offset + static_cast<std::int64_t>(op.bytes.size())); break;
+      case Kind::Cut: size = op.offset; break;
+      case Kind::Remove: size = 0; break;
+    }
+  }
   return static_cast<int>((size + recordLength - 1) / recordLength);
 }
 
 namespace {
 
-// What a file held before the batch touched it, to put back when a later write fails.
-struct Original {
-  std::string file;
-  bool existed = false;
-  std::int64_t size = 0;
-  std::vector<std::pair<std::int64_t, std::string>> regions;  // offset, bytes as they were
-};
+std::string Reason(int error) { return Cp437FromUtf8(std::strerror(error)); }
 
-void PutBack(const DataDirectory& dir, const std::vector<Original>& originals) {
-  // Last write first, so that bytes written twice in one batch get their first state back.
+}  // namespace
+
+bool WriteBatch::PutBack(const DataDirectory& dir, const std::vector<Original>& originals) {
+  bool whole = true;
   for (auto it = originals.rbegin(); it != originals.rend(); ++it) {
     const auto path = dir.PathOf(it->file);
     if (!it->existed) {
-      ::unlink(path.c_str());
+      if (::unlink(path.c_str()) != 0 && errno != ENOENT) whole = false;
       continue;
     }
-    if (auto handle = RecordFile::Open(dir, it->file, 1)) {
-      for (auto r = it->regions.rbegin(); r != it->regions.rend(); ++r) handle->WriteAt(r->first, r->second);
-    }
-    ::truncate(path.c_str(), static_cast<off_t>(it->size));
+    FileError error;
+    auto handle = RecordFile::Open(dir, it->file, 1, &error);
+    if (!handle || handle->WriteAt(0, it->bytes) || handle->Resize(static_cast<std::int64_t>(it->bytes.size())))
+      whole = false;
   }
+  return whole;
 }
-
-}  // namespace
 
 FileError WriteBatch::Apply() {
   SignalsDeferred noInterruption;
   std::vector<std::string> order;
-  for (const auto& w : writes_)
-    if (std::find(order.begin(), order.end(), w.file) == order.end()) order.push_back(w.file);
-  // A write that fails half-way (a full disk) puts back what the files held, so the action is either
-  // stored whole or not at all.
+  for (const auto& op : operations_)
+    if (std::find(order.begin(), order.end(), op.file) == order.end()) order.push_back(op.file);
+
+  // Everything the batch will touch is read first: a file that cannot be read could not be put back,
+  // so the batch is refused before anything is written.
   std::vector<Original> originals;
-  auto fail = [&](FileError error) {
-    PutBack(dir_, originals);
-    writes_.clear();
-    return error;
-  };
   for (const auto& file : order) {
     Original& original = originals.emplace_back();
     original.file = file;
     struct stat st {};
-    original.existed = ::stat(dir_.PathOf(file).c_str(), &st) == 0;
-    original.size = original.existed ? st.st_size : 0;
-    FileError error;
-    auto handle = RecordFile::Open(dir_, file, 1, &error);
-    if (!handle) return fail(error);
-    for (const auto& w : writes_) {
-      if (w.file != file) continue;
-      original.regions.emplace_back(w.offset, handle->ReadAt(w.offset, w.bytes.size(), original.size));
-      if (FileError e = handle->WriteAt(w.offset, w.bytes)) return fail({e.message + " (" + file + ")"});
+    original.existed = ::lstat(dir_.PathOf(file).c_str(), &st) == 0;
+    if (FileError error = ReadWholeFile(dir_, file, original.bytes)) {
+      operations_.clear();
+      return error;
     }
   }
-  writes_.clear();
+
+  // An operation that fails half-way (a full disk) puts back what the files held, so the action is
+  // either stored whole or not at all.
+  std::size_t touched = 0;
+  auto fail = [&](FileError error) {
+    const std::vector<Original> changed(originals.begin(), originals.begin() + static_cast<std::ptrdiff_t>(touched));
+    if (!PutBack(dir_, changed)) {
+      error.dataUncertain = true;
+      error.message = std::string("Daten möglicherweise unvollständig: "_cp) + error.message;
+    }
+    operations_.clear();
+    return error;
+  };
+  for (const auto& file : order) {
+    ++touched;
+    std::optional<RecordFile> handle;
+    for (const auto& op : operations_) {
+      if (op.file != file) continue;
+      if (op.kind == Kind::Remove) {
+        handle.reset();
+        if (::unlink(dir_.PathOf(file).c_str()) != 0 && errno != ENOENT)
+          return fail({"Kann nicht entfernen: " + file + ": " + Reason(errno)});
+        continue;
+      }
+      if (!handle) {
+        FileError error;
+        handle = RecordFile::Open(dir_, file, 1, &error);
+        if (!handle) return fail(error);
+      }
+      FileError error = op.kind == Kind::Write ? handle->WriteAt(op.offset, op.bytes) : handle->Resize(op.offset);
+      if (error) return fail({error.message + " (" + file + ")"});
+    }
+  }
+  operations_.clear();
   return {};
 }
 

@@ -103,11 +103,44 @@ FileError RecordFile::Write(int recordNumber, std::string_view bytes) {
   return WriteAt(static_cast<std::int64_t>(recordNumber - 1) * recordLength_, record);
 }
 
+FileError RecordFile::Resize(std::int64_t length) {
+  if (fd_ < 0) return {std::string("Datei nicht geöffnet"_cp)};
+  while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) return {std::string("Kann nicht kürzen: "_cp) + Reason(errno)};
+  }
+  return {};
+}
+
 int RecordFile::RecordCount() const {
   if (fd_ < 0) return 0;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return 0;
   return static_cast<int>((st.st_size + recordLength_ - 1) / recordLength_);
+}
+
+FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::string& bytes) {
+  bytes.clear();
+  const int fd = ::open(dir.PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    return {Describe("Kann nicht lesen:", name)};
+  }
+  std::string out;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      FileError error{Describe("Kann nicht lesen:", name)};
+      ::close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  bytes = std::move(out);
+  return {};
 }
 
 std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber) {

@@ -9,6 +9,8 @@
 
 namespace talkas {
 
+class WriteBatch;
+
 // The folder that holds the books (the current directory when the programs run).
 class DataDirectory {
  public:
@@ -23,6 +25,9 @@ class DataDirectory {
 // What a failed file operation says; empty when all went well.
 struct FileError {
   std::string message;
+  // Set when a failed write could not put back what the files held before: the books may be half
+  // written, so the screen must not claim that nothing was stored.
+  bool dataUncertain = false;
   explicit operator bool() const { return !message.empty(); }
 };
 
@@ -42,21 +47,31 @@ class RecordFile {
 
   // Always recordLength bytes; beyond the end (or in a missing file) zero bytes.
   std::string Read(int recordNumber) const;
-  // Cuts or pads (with zero bytes) to recordLength; writing beyond the end extends the file.
-  FileError Write(int recordNumber, std::string_view bytes);
   // Up to count bytes at an offset, never past limit (the size the file had); fewer where the file ends.
   std::string ReadAt(std::int64_t offset, std::size_t count, std::int64_t limit) const;
-  // Bytes at an offset, for writes of part of a record.
-  FileError WriteAt(std::int64_t offset, std::string_view bytes);
   // Whole or partial records in the file.
   int RecordCount() const;
   int RecordLength() const { return recordLength_; }
 
  private:
+  // Only the write batch changes a data file: it alone decides the order of the writes and what is put
+  // back when one fails, so no dialog can write past it.
+  friend class WriteBatch;
+  // Cuts or pads (with zero bytes) to recordLength; writing beyond the end extends the file.
+  FileError Write(int recordNumber, std::string_view bytes);
+  // Bytes at an offset, for writes of part of a record.
+  FileError WriteAt(std::int64_t offset, std::string_view bytes);
+  // The file cut to, or zero-extended to, length bytes.
+  FileError Resize(std::int64_t length);
+
   RecordFile(int fd, int recordLength) : fd_(fd), recordLength_(recordLength) {}
   int fd_ = -1;
   int recordLength_ = 1;
 };
+
+// Every byte of a file in one open. A missing file reads as empty; anything else that keeps the file
+// from being read (a folder in its place, no permission, an I/O error) is an error and bytes stay empty.
+FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::string& bytes);
 
 // Reads one record without keeping the file open; a missing file is not created.
 std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber);

@@ -130,12 +130,14 @@ void WriteAt(Console& console, int row, int column, int foreground, int backgrou
   WriteAt(console, row, column, text);
 }
 
-void ShowWriteFailure(Console& console, std::string_view message) {
+void ShowWriteFailure(Console& console, const FileError& error) {
+  const std::string_view message = error.message;
   console.SetColours(15, 4);
   DrawFrame(console, 9, 10, 58, 4);
   WriteAt(console, 10, 12, "FEHLER BEIM SCHREIBEN DER DATEN!"_cp);
   WriteAt(console, 11, 12, message.substr(0, 56));
-  WriteAt(console, 12, 12, "Die Eingabe wurde nicht gespeichert."_cp);
+  // Only when the old bytes are back is it certain that nothing of the input was stored.
+  WriteAt(console, 12, 12, error.dataUncertain ? "Bitte die Daten prüfen."_cp : "Die Eingabe wurde nicht gespeichert."_cp);
   WriteAt(console, 13, 12, "Bitte Taste drücken ..."_cp);
   console.Beep();
   WaitForKey(console);

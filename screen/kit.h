@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/record_file.h"
 
 namespace talkas {
 
@@ -49,6 +50,6 @@ void WriteAt(Console& console, int row, int column, std::string_view text);
 void WriteAt(Console& console, int row, int column, int foreground, int background, std::string_view text);
 
 // Tells that a record write failed and waits for a key; the action is not reported as done.
-void ShowWriteFailure(Console& console, std::string_view message);
+void ShowWriteFailure(Console& console, const FileError& error);
 
 }  // namespace talkas

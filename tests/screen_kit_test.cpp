@@ -174,16 +174,16 @@ TEST(ShowWriteFailure, TellsWhatFailedWaitsForAFreshKeyAndClearsTheWorkArea) {
   t.console.Burst({"x", "y"});  // x ends a wait before the message; y is typed ahead and discarded
   t.console.Press("z");
   WaitForKey(t.console);
-  ShowWriteFailure(t.console, error.message);
+  ShowWriteFailure(t.console, error);
   EXPECT_EQ(t.console.LastKey(), "z");
   EXPECT_EQ(t.console.Beeps(), 1);
   EXPECT_EQ(t.console.Text(11, 3, 76), std::string(76, ' '));  // cleared after the key
   EXPECT_EQ(t.console.At(11, 12).bg, 1);
 
   TestMachine u;
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { ShowWriteFailure(u.console, error.message); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ShowWriteFailure(u.console, error); }));
   EXPECT_EQ(u.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
-  EXPECT_EQ(u.console.Line(11, 12, 28), "Kann nicht öffnen: KONTO.DAT");
+  EXPECT_EQ(u.console.Line(11, 12, 27), "Kann nicht lesen: KONTO.DAT");
   EXPECT_EQ(u.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
 }
 

@@ -106,11 +106,11 @@ Next CreateAccount(Machine& m) {
     WriteBatch batch(m.data);
     AccountFileHeader header =
         AccountFileHeader::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, 1));
-    const int count = CountForAppend(header.count, batch.RecordCount(kAccountFileName, kAccountRecordLength)) + 1;
+    const int count = RecordsInUse(header.count, batch.RecordCount(kAccountFileName, kAccountRecordLength)) + 1;
     header.count = static_cast<float>(count);
     batch.WriteRecord(kAccountFileName, kAccountRecordLength, 1, header.Encode());
     batch.WriteRecord(kAccountFileName, kAccountRecordLength, count + 1, account.Encode());
-    if (FileError error = batch.Apply()) ShowWriteFailure(c, error.message);
+    if (FileError error = batch.Apply()) ShowWriteFailure(c, error);
   }
   ClearDialogArea(c);
   return Next::MainMenu;

@@ -80,7 +80,7 @@ Next EditCompanyData(Machine& m, bool afterNewStart) {
   WriteBatch batch(m.data);
   batch.WriteRecord(kCompanyFileName, kCompanyRecordLength, 1, typed.Encode());
   if (FileError error = batch.Apply()) {
-    ShowWriteFailure(c, error.message);
+    ShowWriteFailure(c, error);
     return Leave(m, afterNewStart);
   }
   WriteAt(c, 19, 42, 7, 0, "BITTE TASTE DRÜCKEN ..."_cp);

@@ -120,7 +120,7 @@ Next NewStart(Machine& m) {
   WriteAt(c, 15, 27, "Bitte warten Sie ...");
   c.Flush();
   if (FileError error = RemoveDataFiles(m.data)) {
-    ShowWriteFailure(c, error.message);
+    ShowWriteFailure(c, error);
     return Next::MainMenu;
   }
   {
@@ -132,7 +132,7 @@ Next NewStart(Machine& m) {
       batch.WriteRecord(kVatRateFileName, kVatRateRecordLength, r + 1,
                         VatRateRecord{std::string(kRates[r][0]), std::string(kRates[r][1])}.Encode());
     if (FileError error = batch.Apply()) {
-      ShowWriteFailure(c, error.message);
+      ShowWriteFailure(c, error);
       return Next::MainMenu;
     }
   }
@@ -148,7 +148,7 @@ Next NewStart(Machine& m) {
     batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month,
                       FieldWriter().Text("0", 2).Text("", 10).Text("0", 13).Bytes());
   if (FileError error = batch.Apply()) {
-    ShowWriteFailure(c, error.message);
+    ShowWriteFailure(c, error);
     return Next::MainMenu;
   }
   return EditCompanyData(m, true);

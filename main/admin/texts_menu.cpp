@@ -43,7 +43,7 @@ bool Confirmed(Console& c) { return AskYesNo(c, 9, 34, "Eingabe O.K.  (J)a  (N)e
 
 // Writes the text (and the header, when given) and comes back to the submenu.
 Next Store(Machine& m, WriteBatch& batch) {
-  if (FileError error = batch.Apply()) ShowWriteFailure(m.console, error.message);
+  if (FileError error = batch.Apply()) ShowWriteFailure(m.console, error);
   return Next::TextsMenu;
 }
 

@@ -68,7 +68,7 @@ Next ChangeVatRates(Machine& m, bool afterNewStart) {
   batch.WriteRecord(kVatRateFileName, kVatRateRecordLength, rateNumber + 1,
                     VatRateRecord{FormatNumberText(rate), VatRateCode(rate)}.Encode());
   if (FileError error = batch.Apply()) {
-    ShowWriteFailure(c, error.message);
+    ShowWriteFailure(c, error);
     return Next::MainMenu;
   }
   c.SetColours(7, 0);

@@ -99,7 +99,7 @@ bool FinishChange(Machine& m, WriteBatch& batch, const BookingChange& change) {
   ShowFinalCounters(c, v.bookingNumber, LoadAdminRecord(batch).cashBalance);
 
   if (FileError error = batch.Apply()) {
-    ShowWriteFailure(c, error.message);
+    ShowWriteFailure(c, error);
     return true;
   }
   WriteAt(c, 18, 5, 7, 0, texts::kPressKey);

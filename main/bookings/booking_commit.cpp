@@ -138,7 +138,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
 
   const std::string& file = values.month.bookingFileName;
   BookingFileHeader header = BookingFileHeader::Decode(batch.ReadRecord(file, kBookingRecordLength, 1));
-  const int count = CountForAppend(header.count, batch.RecordCount(file, kBookingRecordLength)) + 1;
+  const int count = RecordsInUse(header.count, batch.RecordCount(file, kBookingRecordLength)) + 1;
   header.count = static_cast<float>(count);
   batch.WriteRecord(file, kBookingRecordLength, 1, header.Encode());
   const VatSplit split = SplitVat(values.gross, account.rateText);
@@ -159,7 +159,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   batch.WriteRecord(file, kBookingRecordLength, count + 1, booking.Encode());
 
   if (FileError error = batch.Apply()) {
-    ShowWriteFailure(c, error.message);
+    ShowWriteFailure(c, error);
     return AfterBooking::BookingMenu;
   }
 

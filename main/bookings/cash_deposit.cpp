@@ -53,7 +53,7 @@ Next DepositCash(Machine& m) {
                         .Raw(record.substr(16, 3), 3)
                         .Bytes());
   if (FileError error = batch.Apply()) {
-    ShowWriteFailure(c, error.message);
+    ShowWriteFailure(c, error);
     return Next::MainMenu;
   }
   ClearDialogArea(c);

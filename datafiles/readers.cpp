@@ -1,0 +1,119 @@
+#include "datafiles/readers.h"
+
+#include "datafiles/record_count.h"
+#include "datafiles/write_batch.h"
+
+namespace talkas {
+
+namespace {
+
+// The bytes of a file, straight from the data directory or as a batch will leave it.
+struct Source {
+  const DataDirectory* dir = nullptr;
+  const WriteBatch* batch = nullptr;
+  FileError Read(std::string_view file, std::string& bytes) const {
+    return batch ? batch->FileBytes(file, bytes) : ReadWholeFile(*dir, file, bytes);
+  }
+};
+
+// Record n (from 1) of the bytes; zero bytes where the file ends, as every record beyond the end reads.
+std::string RecordAt(const std::string& bytes, int recordLength, int recordNumber) {
+  std::string record(static_cast<std::size_t>(recordLength), '\0');
+  const std::size_t start = static_cast<std::size_t>(recordNumber - 1) * static_cast<std::size_t>(recordLength);
+  if (start < bytes.size()) bytes.copy(record.data(), record.size(), start);
+  return record;
+}
+
+int RecordsOf(const std::string& bytes, int recordLength) {
+  return static_cast<int>((bytes.size() + static_cast<std::size_t>(recordLength) - 1) / static_cast<std::size_t>(recordLength));
+}
+
+// A file whose header counts its data records: the header, then the records in use.
+template <typename Result, typename Header, typename Record, typename Count>
+Result LoadCounted(const Source& source, std::string_view file, int recordLength, std::vector<Record> Result::*records,
+                   Count countOf) {
+  Result result;
+  std::string bytes;
+  if ((result.error = source.Read(file, bytes))) return result;
+  result.recordsInFile = RecordsOf(bytes, recordLength);
+  result.header = Header::Decode(RecordAt(bytes, recordLength, 1));
+  const int inUse = RecordsInUse(countOf(result.header), result.recordsInFile);
+  auto& list = result.*records;
+  list.reserve(static_cast<std::size_t>(inUse));
+  for (int n = 2; n < inUse + 2; ++n) list.push_back(Record::Decode(RecordAt(bytes, recordLength, n)));
+  return result;
+}
+
+Bookings LoadBookingsFrom(const Source& source, std::string_view file) {
+  return LoadCounted<Bookings, BookingFileHeader, BookingRecord>(
+      source, file, kBookingRecordLength, &Bookings::bookings, [](const BookingFileHeader& h) { return h.count; });
+}
+
+Accounts LoadAccountsFrom(const Source& source) {
+  return LoadCounted<Accounts, AccountFileHeader, AccountRecord>(
+      source, kAccountFileName, kAccountRecordLength, &Accounts::accounts,
+      [](const AccountFileHeader& h) { return h.count; });
+}
+
+Texts LoadTextsFrom(const Source& source) {
+  // The text header names the record of the last text, so it counts itself.
+  return LoadCounted<Texts, TextFileHeader, TextRecord>(source, kTextFileName, kTextRecordLength, &Texts::texts,
+                                                        [](const TextFileHeader& h) { return h.lastTextRecord - 1; });
+}
+
+VatRates LoadVatRatesFrom(const Source& source) {
+  VatRates result;
+  std::string bytes;
+  if ((result.error = source.Read(kVatRateFileName, bytes))) return result;
+  for (int n = 1; n <= kVatRateRecords; ++n)
+    result.rates[static_cast<std::size_t>(n - 1)] = VatRateRecord::Decode(RecordAt(bytes, kVatRateRecordLength, n));
+  return result;
+}
+
+}  // namespace
+
+Bookings LoadBookings(const DataDirectory& dir, std::string_view bookingFileName) {
+  return LoadBookingsFrom({&dir, nullptr}, bookingFileName);
+}
+Bookings LoadBookings(const WriteBatch& batch, std::string_view bookingFileName) {
+  return LoadBookingsFrom({nullptr, &batch}, bookingFileName);
+}
+
+Accounts LoadAccounts(const DataDirectory& dir) { return LoadAccountsFrom({&dir, nullptr}); }
+Accounts LoadAccounts(const WriteBatch& batch) { return LoadAccountsFrom({nullptr, &batch}); }
+
+Texts LoadTexts(const DataDirectory& dir) { return LoadTextsFrom({&dir, nullptr}); }
+Texts LoadTexts(const WriteBatch& batch) { return LoadTextsFrom({nullptr, &batch}); }
+
+VatRates LoadVatRates(const DataDirectory& dir) { return LoadVatRatesFrom({&dir, nullptr}); }
+VatRates LoadVatRates(const WriteBatch& batch) { return LoadVatRatesFrom({nullptr, &batch}); }
+
+VatReturns LoadVatReturns(const DataDirectory& dir) {
+  VatReturns result;
+  std::string bytes;
+  if ((result.error = ReadWholeFile(dir, kVatReturnFileName, bytes))) return result;
+  for (int m = 1; m <= 12; ++m)
+    result.months[static_cast<std::size_t>(m - 1)] = VatReturnRecord::Decode(RecordAt(bytes, kVatReturnRecordLength, m));
+  return result;
+}
+
+OpeningBalances LoadOpeningBalances(const DataDirectory& dir) {
+  OpeningBalances result;
+  std::string bytes;
+  if ((result.error = ReadWholeFile(dir, kOpeningBalanceFileName, bytes))) return result;
+  for (int m = 1; m <= 13; ++m)
+    result.balances[static_cast<std::size_t>(m - 1)] =
+        OpeningBalanceRecord::Decode(RecordAt(bytes, kOpeningBalanceRecordLength, m)).openingBalance;
+  return result;
+}
+
+YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, YearSeries series, std::string_view bookingYear) {
+  YearSeriesAmounts result;
+  std::string bytes;
+  if ((result.error = ReadWholeFile(dir, YearSeriesFileName(series, bookingYear), bytes))) return result;
+  for (int m = 1; m <= 12; ++m)
+    result.amounts[static_cast<std::size_t>(m - 1)] = YearSeriesFile::Decode(RecordAt(bytes, kYearSeriesRecordLength, m));
+  return result;
+}
+
+}  // namespace talkas
