@@ -30,8 +30,8 @@ float YearSeriesFile::Decode(std::string_view record) { return FieldReader(recor
 
 std::string YearSeriesFile::Encode(float amount) { return NumberField(amount, kYearSeriesRecordLength); }
 
-std::string YearSeriesFileName(YearSeries series, std::string_view bookingYear) {
-  std::string name = series == YearSeries::Income ? "JEIN" : series == YearSeries::Expense ? "JAUS" : "JKAS";
+std::string YearSeriesFileName(SeriesKind series, std::string_view bookingYear) {
+  std::string name = series == SeriesKind::Income ? "JEIN" : series == SeriesKind::Expenses ? "JAUS" : "JKAS";
   for (char ch : bookingYear)
     if (ch != ' ' && ch != '\0') name += ch;
   return name + ".DAT";

@@ -33,7 +33,7 @@ struct OpeningBalanceRecord {
   std::string Encode() const;
 };
 
-enum class YearSeries { Income, Expense, ClosingBalance };
+enum class SeriesKind { Income, Expenses, CashBalance };
 
 // One amount per month (record m for month m).
 struct YearSeriesFile {
@@ -42,6 +42,6 @@ struct YearSeriesFile {
 };
 
 // "JEIN", "JAUS" or "JKAS", the two digits of the booking year without blanks, ".DAT".
-std::string YearSeriesFileName(YearSeries series, std::string_view bookingYear);
+std::string YearSeriesFileName(SeriesKind series, std::string_view bookingYear);
 
 }  // namespace talkas

@@ -107,7 +107,7 @@ OpeningBalances LoadOpeningBalances(const DataDirectory& dir) {
   return result;
 }
 
-YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, YearSeries series, std::string_view bookingYear) {
+YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear) {
   YearSeriesAmounts result;
   std::string bytes;
   if ((result.error = ReadWholeFile(dir, YearSeriesFileName(series, bookingYear), bytes))) return result;

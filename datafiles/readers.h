@@ -83,6 +83,6 @@ struct YearSeriesAmounts {
   std::array<float, 12> amounts{};
   FileError error;
 };
-YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, YearSeries series, std::string_view bookingYear);
+YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear);
 
 }  // namespace talkas

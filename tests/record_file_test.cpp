@@ -149,9 +149,9 @@ TEST(Codecs, AdminAndMonthStatus) {
   EXPECT_EQ(a.YearDigits(), "92");
   EXPECT_EQ(a.Encode(), " 12    1234.5   92 ");
   EXPECT_EQ(a.EncodeCounters(), " 12    1234.5   ");
-  EXPECT_EQ(YearSeriesFileName(YearSeries::Income, a.bookingYear), "JEIN92.DAT");
-  EXPECT_EQ(YearSeriesFileName(YearSeries::Expense, a.bookingYear), "JAUS92.DAT");
-  EXPECT_EQ(YearSeriesFileName(YearSeries::ClosingBalance, a.bookingYear), "JKAS92.DAT");
+  EXPECT_EQ(YearSeriesFileName(SeriesKind::Income, a.bookingYear), "JEIN92.DAT");
+  EXPECT_EQ(YearSeriesFileName(SeriesKind::Expenses, a.bookingYear), "JAUS92.DAT");
+  EXPECT_EQ(YearSeriesFileName(SeriesKind::CashBalance, a.bookingYear), "JKAS92.DAT");
 
   struct FlagCase {
     std::string flag;
