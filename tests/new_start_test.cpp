@@ -102,6 +102,7 @@ TEST(NewStart, AWrongPasswordTouchesNoFile) {
       {"one key wrong", {"K", "O", "B", "A", "L", "X"}},
       {"an extended key gives two bytes", {"K", "O", "B", "A", "L", keys::Up}},
       {"Return counts as a key", {"K", "O", "B", "A", "L", keys::Return}},
+      {"a key of the terminal's own counts as one", {keys::Other, "K", "O", "B", "A", "L"}},
   };
   for (const auto& c : cases) {
     TestMachine t;
@@ -115,6 +116,19 @@ TEST(NewStart, AWrongPasswordTouchesNoFile) {
     EXPECT_EQ(t.console.PendingKeys(), 0u) << c.name;
     EXPECT_EQ(t.console.At(10, 30).bg, 1) << c.name;  // the work area is cleared
   }
+}
+
+TEST(NewStart, PageDownAndF12BeforeThePasswordAreTwoWrongKeys) {
+  // The six keys are PgDn, F12 and K O B A: refused; the L answers the refusal, the T is left over.
+  TestMachine t;
+  FillDataDirectory(t);
+  const auto before = t.Snapshot();
+  t.console.Press({keys::PageDown, std::string("\0\x86", 2)});
+  t.console.Type("KOBALT");
+  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(t.Snapshot(), before);
+  EXPECT_EQ(t.console.Beeps(), 1);
+  EXPECT_EQ(t.console.PendingKeys(), 1u);
 }
 
 TEST(NewStart, TheRefusalMessage) {
