@@ -151,6 +151,17 @@ std::string KeyAfterEscape() {
   return AltKeyFromCharacter(static_cast<char32_t>(next));
 }
 
+// A terminal that cannot put the cursor on a cell (a dumb one, a printing one) would get the screens
+// as one long stream of characters: it is refused like a terminal curses does not know.
+bool TerminalCanPlaceCursor() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return false;
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool can = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  return can;
+}
+
 const wchar_t* const kTooSmallHint[] = {L"Das Fenster ist zu klein.", L"Bitte auf mindestens",
                                         L"80 x 24 Zeichen vergrößern."};
 
@@ -255,7 +266,7 @@ TerminalConsole::TerminalConsole() : state_(new State) {
   for (int sig : kEndingSignals) sigaction(sig, nullptr, &s.previous[k++]);
   for (int sig : kFatalSignals) sigaction(sig, nullptr, &s.previous[k++]);
 
-  s.screen = newterm(nullptr, stdout, stdin);
+  s.screen = TerminalCanPlaceCursor() ? newterm(nullptr, stdout, stdin) : nullptr;
   if (s.screen == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "Das Terminal (TERM=%s) kann nicht benutzt werden.\n", term ? term : "");
