@@ -360,6 +360,58 @@ TEST(NewStart, AChangedPasswordFromTheSettingWorksAndTheDefaultNoLonger) {
   }
 }
 
+TEST(NewStart, ADamagedPasswordSettingIsNamedAndHowToSetItAgain) {
+  const std::string hash = HashNewStartPassword("GEHEIM");
+  ASSERT_GT(hash.size(), 20u);
+  std::string badCharacter = hash;
+  badCharacter.back() = '!';
+  struct Case {
+    const char* name;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"no hash at all", "kein gültiger Hash"},
+      {"cut short", hash.substr(0, hash.size() - 5)},
+      {"one character more", hash + "A"},
+      {"a character no hash has", badCharacter},
+      {"an unknown method", "$q$" + hash.substr(3)},
+  };
+  for (const auto& c : cases) {
+    TestMachine t;
+    FillDataDirectory(t);
+    t.settings.Set(kNewStartPasswordSetting, c.stored);
+    const auto before = t.Snapshot();
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); })) << c.name;
+    EXPECT_EQ(t.console.Line(18, 18, 48), "Neustart-Passwort in talkas.conf ist beschädigt.") << c.name;
+    EXPECT_EQ(t.console.Line(19, 18, 42), "Neu setzen mit: talkas --neustart-passwort") << c.name;
+    EXPECT_EQ(t.console.Line(20, 18, 17), "Weiter mit Taste.") << c.name;
+    EXPECT_EQ(t.console.Line(17, 16, 1), "┌") << c.name;
+    EXPECT_EQ(t.console.Line(21, 67, 1), "┘") << c.name;
+    EXPECT_EQ(t.console.At(18, 18).fg, 7) << c.name;
+    EXPECT_EQ(t.console.At(18, 18).bg, 0) << c.name;
+    EXPECT_EQ(t.console.Line(13, 37, 11), Blanks(11)) << c.name;  // no password is asked for
+    EXPECT_EQ(t.console.Beeps(), 1) << c.name;
+    EXPECT_EQ(t.Snapshot(), before) << c.name;
+
+    // The one key goes back to the main menu, the work area cleared.
+    TestMachine u;
+    u.settings.Set(kNewStartPasswordSetting, c.stored);
+    u.console.Press("x");
+    EXPECT_EQ(NewStart(u), Next::MainMenu) << c.name;
+    EXPECT_EQ(u.console.At(18, 18).bg, 1) << c.name;
+    EXPECT_EQ(u.console.PendingKeys(), 0u) << c.name;
+  }
+
+  // A whole hash and an empty setting still ask for the password.
+  for (const std::string& stored : {hash, std::string()}) {
+    TestMachine t;
+    t.settings.Set(kNewStartPasswordSetting, stored);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+    EXPECT_EQ(t.console.Line(13, 37, 11), "- - - - - -");
+    EXPECT_EQ(t.console.Beeps(), 0);
+  }
+}
+
 TEST(NewStart, AFailedWriteAfterTheRemovalIsShown) {
   TestMachine t;
   t.WriteFile("KONTO.DAT", "alt");
