@@ -28,7 +28,8 @@ ClosingNext ClosingMenu(Machine& m) {
   if (choice == 3) {
     m.console.SetColours(7, 0);
     m.console.ClearScreen();
-    return ClosingNext::BackToMain;
+    m.system.RunProgram(ProgramName::Main);
+    return ClosingNext::BackToMain;  // the main program could not be started
   }
   ClearMenuColumn(m.console);
   return choice == 1 ? ClosingNext::MonthClosing : ClosingNext::YearClosing;

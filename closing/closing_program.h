@@ -12,7 +12,7 @@
 namespace talkas {
 
 enum class ClosingEnd {
-  BackToMain,  // "ZURÜCK ZUM MENUE": the main program starts in place of this one
+  BackToMain,  // "ZURÜCK ZUM MENUE" after the hand-over: the main program runs in place of this one
   Exit,        // after a closing and its restart notice: back to the operating system
 };
 

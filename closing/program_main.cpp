@@ -25,10 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "talkas1: unbekanntes Argument %s (siehe talkas1 --help)\n", argv[1]);
     return 2;
   }
-  const ClosingEnd end = RunOnTerminal(RunClosingProgram);
-  if (end == ClosingEnd::BackToMain) {
-    RealSystemServices().RunProgram(ProgramName::Main);
-    return 1;
-  }
-  return 0;
+  // The hand-over replaces this process; a run that still ends with it could not start the main
+  // program and has said why on stderr.
+  return RunOnTerminal(RunClosingProgram) == ClosingEnd::BackToMain ? 1 : 0;
 }

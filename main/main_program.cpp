@@ -63,6 +63,10 @@ Next RunMainMenu(Machine& m) {
     return Next::Exit;
   }
   ClearMenuColumn(m.console);
+  if (choice == 5) {
+    m.system.RunProgram(ProgramName::Closing);
+    return Next::HandOverToClosing;  // the closing program could not be started
+  }
   static constexpr Next kPlaces[] = {Next::BookingMenu, Next::AccountMenu,       Next::PrintMenu,
                                      Next::StatisticsMenu, Next::HandOverToClosing, Next::AdminMenu};
   return kPlaces[choice - 1];

@@ -12,7 +12,7 @@ enum class Next {
   StatisticsMenu,
   AdminMenu,
   TextsMenu,
-  HandOverToClosing,  // "ABSCHLUSSARBEITEN": the closing program starts in place of this one
+  HandOverToClosing,  // "ABSCHLUSSARBEITEN" after the hand-over: the closing program runs in place of this one
   Exit,               // "PROGRAMM BEENDEN"
 };
 

@@ -11,10 +11,7 @@ int main(int argc, char** argv) {
   using namespace talkas;
   if (auto handled = HandleMainCommandLine(argc, argv)) return *handled;
 
-  const ProgramEnd end = RunOnTerminal(RunMainProgram);
-  if (end == ProgramEnd::HandOver) {
-    RealSystemServices().RunProgram(ProgramName::Closing);
-    return 1;  // only reached when the closing program cannot be started
-  }
-  return 0;
+  // The hand-over replaces this process; a run that still ends with it could not start the closing
+  // program and has said why on stderr.
+  return RunOnTerminal(RunMainProgram) == ProgramEnd::HandOver ? 1 : 0;
 }

@@ -28,6 +28,11 @@ inline const std::string End = std::string("\0O", 2);    // 79
 inline const std::string Insert = std::string("\0R", 2); // 82
 inline const std::string Delete = std::string("\0S", 2); // 83
 inline const std::string F1 = std::string("\0;", 2);     // 59
+inline const std::string PageUp = std::string("\0I", 2);   // 73
+inline const std::string PageDown = std::string("\0Q", 2); // 81
+// A key the PC keyboard does not have (a terminal's own key, a character without a CP437 code): a
+// key for "press a key" and the new-start password, passed over by fields and menus.
+inline const std::string Other = std::string("\0\xff", 2);
 }  // namespace keys
 
 struct Cell {

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/signals.h"
 
 namespace talkas {
@@ -30,12 +30,12 @@ FileError RemoveDataFiles(const DataDirectory& dir) {
   // Working through a descriptor of the directory keeps every look-up and removal inside it, whatever
   // its entries point to.
   const int dirFd = ::open(dir.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return {"Datenverzeichnis: " + std::string(std::strerror(errno))};
+  if (dirFd < 0) return {"Datenverzeichnis: " + ErrorReason(errno)};
   DIR* listing = ::fdopendir(dirFd);
   if (listing == nullptr) {
     const int err = errno;
     ::close(dirFd);
-    return {"Datenverzeichnis: " + std::string(std::strerror(err))};
+    return {"Datenverzeichnis: " + ErrorReason(err)};
   }
   // The names are gathered first: removing entries while the listing is read may skip some.
   std::vector<std::string> names;
@@ -48,7 +48,7 @@ FileError RemoveDataFiles(const DataDirectory& dir) {
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
     if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT && !failure)
-      failure = {name + ": " + std::strerror(errno)};
+      failure = {Cp437FromUtf8(name) + ": " + ErrorReason(errno)};  // names on disk are UTF-8
   }
   ::closedir(listing);  // closes dirFd as well
   return failure;

@@ -66,7 +66,7 @@ FileError CommandPrintDestination::Deliver(std::string_view, const std::string& 
   FILE* pipe = ::popen(command_.c_str(), "w");
   if (!pipe) {
     std::signal(SIGPIPE, previous);
-    return {std::string("Druckbefehl kann nicht gestartet werden: ") + Cp437FromUtf8(std::strerror(errno))};
+    return {std::string("Druckbefehl kann nicht gestartet werden: ") + ErrorReason(errno)};
   }
   std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), pipe);
   int status = ::pclose(pipe);

@@ -14,14 +14,13 @@ namespace talkas {
 
 namespace {
 
-// The system's reason, in CP437 for the screen: under a German locale it comes with umlauts in UTF-8.
-std::string Reason(int error) { return Cp437FromUtf8(std::strerror(error)); }
-
 std::string Describe(std::string_view what, std::string_view name) {
-  return std::string(what) + " " + std::string(name) + ": " + Reason(errno);
+  return std::string(what) + " " + std::string(name) + ": " + ErrorReason(errno);
 }
 
 }  // namespace
+
+std::string ErrorReason(int error) { return Cp437FromUtf8(std::strerror(error)); }
 
 std::optional<RecordFile> RecordFile::Open(const DataDirectory& dir, std::string_view name, int recordLength,
                                            FileError* error) {
@@ -90,7 +89,7 @@ FileError RecordFile::WriteAt(std::int64_t offset, std::string_view bytes) {
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {std::string("Schreibfehler: ") + Reason(errno)};
+    if (n < 0) return {std::string("Schreibfehler: ") + ErrorReason(errno)};
     if (n == 0) return {std::string("Schreibfehler: Datenträger voll"_cp)};
     done += static_cast<std::size_t>(n);
   }

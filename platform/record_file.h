@@ -31,6 +31,10 @@ struct FileError {
   explicit operator bool() const { return !message.empty(); }
 };
 
+// The system's reason for an error number, in CP437 for the screen (under a German locale it comes
+// with umlauts in UTF-8). Every message built from an error number goes through it.
+std::string ErrorReason(int error);
+
 class RecordFile {
  public:
   // Opens for reading and writing; a missing file is created empty.

@@ -30,6 +30,8 @@ std::string ExecutableFolder() {
 void RealSystemServices::RunProgram(ProgramName program) {
   std::string name = program == ProgramName::Main ? "talkas" : "talkas1";
   std::string path = ExecutableFolder() + "/" + name;
+  if (beforeHandOver_) beforeHandOver_();
+  std::fflush(nullptr);  // nothing written so far may be lost with the old process image
   char* argv[] = {name.data(), nullptr};
   ::execv(path.c_str(), argv);
   std::fprintf(stderr, "%s kann nicht gestartet werden: %s\n", path.c_str(), std::strerror(errno));

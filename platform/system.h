@@ -1,6 +1,7 @@
 // Date, commands and the hand-over between the two programs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,8 @@ class SystemServices {
   virtual ~SystemServices() = default;
   // The date as MM-DD-YYYY.
   virtual std::string Today() = 0;
-  // Ends this program and starts the other in its place. The caller restores the terminal before; in
-  // tests the call is only recorded and returns, and the caller then ends its run loop.
+  // Ends this program and starts the other in its place. It returns only where the other cannot be
+  // started (and in tests, which record the call): the caller then ends its run loop.
   virtual void RunProgram(ProgramName program) = 0;
   // Runs a shell script with /bin/sh in the data directory and waits; returns its exit status. The
   // script's output goes to wechsel.log in the data directory, never onto the screen.
@@ -26,9 +27,16 @@ class SystemServices {
 class RealSystemServices : public SystemServices {
  public:
   std::string Today() override;
-  // Never returns when the exec succeeds; on failure it prints why to stderr and returns.
+  // Gives the terminal back (through the hook), then replaces this process by the other program.
+  // Never returns when the exec succeeds; on failure it prints why to stderr and returns, with the
+  // terminal already given back.
   void RunProgram(ProgramName program) override;
   int RunScript(const std::string& scriptPath) override;
+  // What gives the terminal back before the hand-over (the console's Restore).
+  void SetBeforeHandOver(std::function<void()> hook) { beforeHandOver_ = std::move(hook); }
+
+ private:
+  std::function<void()> beforeHandOver_;
 };
 
 // The folder of the running executable, where its sibling and wechsel.bat lie.

@@ -25,8 +25,10 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/curses_keys.h"
 #include "platform/signals.h"
 
 namespace talkas {
@@ -115,6 +117,49 @@ std::array<wchar_t, 256> MakeGlyphs() {
     glyphs[b] = ::wcwidth(cp) == 1 ? cp : L'?';
   }
   return glyphs;
+}
+
+std::string_view NameOfKey(int code) {
+  const char* name = keyname(code);
+  return name != nullptr ? std::string_view(name) : std::string_view();
+}
+
+// What arrived together with an Esc: nothing (the Esc key itself), one key (held with Alt, which the
+// terminal sends as Esc and the key), or the rest of a sequence the terminal's description does not
+// list, which is swallowed whole and becomes one key of its own.
+std::string KeyAfterEscape() {
+  timeout(0);
+  wint_t next = 0;
+  int kind = get_wch(&next);
+  if (kind == ERR) return keys::Escape;
+  if (kind == KEY_CODE_YES) {
+    if (next == KEY_RESIZE) {
+      ungetch(KEY_RESIZE);
+      return keys::Escape;
+    }
+    return AltKeyFromCursesCode(static_cast<int>(next), NameOfKey(static_cast<int>(next)));
+  }
+  if (next == '[' || next == 'O') {
+    wint_t more = 0;
+    kind = get_wch(&more);
+    if (kind == ERR) return AltKeyFromCharacter(static_cast<char32_t>(next));
+    // A control sequence ends with a byte from @ to ~; an SS3 sequence is one character long.
+    if (next == '[')
+      while (kind == OK && !(more >= 0x40 && more <= 0x7e)) kind = get_wch(&more);
+    return keys::Other;
+  }
+  return AltKeyFromCharacter(static_cast<char32_t>(next));
+}
+
+// A terminal that cannot put the cursor on a cell (a dumb one, a printing one) would get the screens
+// as one long stream of characters: it is refused like a terminal curses does not know.
+bool TerminalCanPlaceCursor() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return false;
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool can = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  return can;
 }
 
 const wchar_t* const kTooSmallHint[] = {L"Das Fenster ist zu klein.", L"Bitte auf mindestens",
@@ -221,7 +266,7 @@ TerminalConsole::TerminalConsole() : state_(new State) {
   for (int sig : kEndingSignals) sigaction(sig, nullptr, &s.previous[k++]);
   for (int sig : kFatalSignals) sigaction(sig, nullptr, &s.previous[k++]);
 
-  s.screen = newterm(nullptr, stdout, stdin);
+  s.screen = TerminalCanPlaceCursor() ? newterm(nullptr, stdout, stdin) : nullptr;
   if (s.screen == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "Das Terminal (TERM=%s) kann nicht benutzt werden.\n", term ? term : "");
@@ -295,8 +340,8 @@ void TerminalConsole::Restore() {
 std::string TerminalConsole::NextKey(bool block) {
   State& s = *state_;
   if (!s.active) return "";
-  timeout(block ? -1 : 0);
   for (;;) {
+    timeout(block ? -1 : 0);
     wint_t ch = 0;
     errno = 0;
     int kind = get_wch(&ch);
@@ -309,36 +354,16 @@ std::string TerminalConsole::NextKey(bool block) {
     }
     std::string key;
     if (kind == KEY_CODE_YES) {
-      switch (ch) {
-        case KEY_UP: key = keys::Up; break;
-        case KEY_DOWN: key = keys::Down; break;
-        case KEY_LEFT: key = keys::Left; break;
-        case KEY_RIGHT: key = keys::Right; break;
-        case KEY_HOME: case KEY_A1: key = keys::Home; break;
-        case KEY_END: case KEY_C1: key = keys::End; break;
-        case KEY_IC: key = keys::Insert; break;
-        case KEY_DC: key = keys::Delete; break;
-        case KEY_ENTER: key = keys::Return; break;
-        case KEY_BACKSPACE: key = keys::Backspace; break;
-        case KEY_RESIZE:
-          s.Layout();
-          Present();
-          continue;
-        default:
-          if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(10))) {
-            key = std::string(1, '\0') + static_cast<char>(59 + static_cast<int>(ch - KEY_F(1)));
-            break;
-          }
-          continue;  // a key the programs do not know
+      if (ch == KEY_RESIZE) {
+        s.Layout();
+        Present();
+        continue;
       }
-    } else if (ch == 10 || ch == 13) {
-      key = keys::Return;
-    } else if (ch == 8 || ch == 127) {
-      key = keys::Backspace;
+      key = KeyFromCursesCode(static_cast<int>(ch), NameOfKey(static_cast<int>(ch)));
+    } else if (ch == 27) {
+      key = KeyAfterEscape();
     } else {
-      int byte = UnicodeToCp437(static_cast<char32_t>(ch));
-      if (byte < 0) continue;  // no CP437 code: ignored like any key outside a field's set
-      key = std::string(1, static_cast<char>(byte));
+      key = KeyFromCharacter(static_cast<char32_t>(ch));
     }
     // Keys typed blind into a terminal too small to show the screen are dropped.
     if (s.tooSmall) continue;

@@ -23,6 +23,7 @@ TEST(ClosingProgram, ZurueckClearsToBlackAndStartsTheMainProgram) {
   TestMachine t;
   t.console.Press({keys::Up, keys::Return});
   EXPECT_EQ(RunClosingProgram(t), ClosingEnd::BackToMain);
+  EXPECT_EQ(t.system.started, std::vector<ProgramName>{ProgramName::Main});
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(t.console.Text(r), std::string(80, ' '));
   EXPECT_EQ(t.console.At(10, 10).bg, 0);
 }

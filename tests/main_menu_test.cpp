@@ -114,6 +114,7 @@ TEST(MainMenu, ProgramBeendenClearsTheScreenAndEnds) {
   PassTitleScreens(t);
   ChooseMainItem(t, 7);
   EXPECT_EQ(RunMainProgram(t), ProgramEnd::Exit);
+  EXPECT_TRUE(t.system.started.empty());
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(t.console.Text(r), std::string(80, ' ')) << r;
   EXPECT_EQ(t.console.At(1, 1).bg, 0);
 }
@@ -123,6 +124,7 @@ TEST(MainMenu, AbschlussarbeitenHandsOverAtOnce) {
   PassTitleScreens(t);
   ChooseMainItem(t, 5);
   EXPECT_EQ(RunMainProgram(t), ProgramEnd::HandOver);
+  EXPECT_EQ(t.system.started, std::vector<ProgramName>{ProgramName::Closing});
   EXPECT_EQ(t.console.PendingKeys(), 0u);  // nothing was asked
   EXPECT_TRUE(t.Snapshot().empty());      // and nothing written
 }

@@ -102,6 +102,7 @@ TEST(NewStart, AWrongPasswordTouchesNoFile) {
       {"one key wrong", {"K", "O", "B", "A", "L", "X"}},
       {"an extended key gives two bytes", {"K", "O", "B", "A", "L", keys::Up}},
       {"Return counts as a key", {"K", "O", "B", "A", "L", keys::Return}},
+      {"a key of the terminal's own counts as one", {keys::Other, "K", "O", "B", "A", "L"}},
   };
   for (const auto& c : cases) {
     TestMachine t;
@@ -115,6 +116,19 @@ TEST(NewStart, AWrongPasswordTouchesNoFile) {
     EXPECT_EQ(t.console.PendingKeys(), 0u) << c.name;
     EXPECT_EQ(t.console.At(10, 30).bg, 1) << c.name;  // the work area is cleared
   }
+}
+
+TEST(NewStart, PageDownAndF12BeforeThePasswordAreTwoWrongKeys) {
+  // The six keys are PgDn, F12 and K O B A: refused; the L answers the refusal, the T is left over.
+  TestMachine t;
+  FillDataDirectory(t);
+  const auto before = t.Snapshot();
+  t.console.Press({keys::PageDown, std::string("\0\x86", 2)});
+  t.console.Type("KOBALT");
+  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(t.Snapshot(), before);
+  EXPECT_EQ(t.console.Beeps(), 1);
+  EXPECT_EQ(t.console.PendingKeys(), 1u);
 }
 
 TEST(NewStart, TheRefusalMessage) {
@@ -343,6 +357,58 @@ TEST(NewStart, AChangedPasswordFromTheSettingWorksAndTheDefaultNoLonger) {
     FinishNewStart(t, "250", "92");
     EXPECT_EQ(NewStart(t), Next::MainMenu);
     EXPECT_EQ(t.Snapshot(), InitialFiles(" 2.5", "92"));
+  }
+}
+
+TEST(NewStart, ADamagedPasswordSettingIsNamedAndHowToSetItAgain) {
+  const std::string hash = HashNewStartPassword("GEHEIM");
+  ASSERT_GT(hash.size(), 20u);
+  std::string badCharacter = hash;
+  badCharacter.back() = '!';
+  struct Case {
+    const char* name;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"no hash at all", "kein gültiger Hash"},
+      {"cut short", hash.substr(0, hash.size() - 5)},
+      {"one character more", hash + "A"},
+      {"a character no hash has", badCharacter},
+      {"an unknown method", "$q$" + hash.substr(3)},
+  };
+  for (const auto& c : cases) {
+    TestMachine t;
+    FillDataDirectory(t);
+    t.settings.Set(kNewStartPasswordSetting, c.stored);
+    const auto before = t.Snapshot();
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); })) << c.name;
+    EXPECT_EQ(t.console.Line(18, 18, 48), "Neustart-Passwort in talkas.conf ist beschädigt.") << c.name;
+    EXPECT_EQ(t.console.Line(19, 18, 42), "Neu setzen mit: talkas --neustart-passwort") << c.name;
+    EXPECT_EQ(t.console.Line(20, 18, 17), "Weiter mit Taste.") << c.name;
+    EXPECT_EQ(t.console.Line(17, 16, 1), "┌") << c.name;
+    EXPECT_EQ(t.console.Line(21, 67, 1), "┘") << c.name;
+    EXPECT_EQ(t.console.At(18, 18).fg, 7) << c.name;
+    EXPECT_EQ(t.console.At(18, 18).bg, 0) << c.name;
+    EXPECT_EQ(t.console.Line(13, 37, 11), Blanks(11)) << c.name;  // no password is asked for
+    EXPECT_EQ(t.console.Beeps(), 1) << c.name;
+    EXPECT_EQ(t.Snapshot(), before) << c.name;
+
+    // The one key goes back to the main menu, the work area cleared.
+    TestMachine u;
+    u.settings.Set(kNewStartPasswordSetting, c.stored);
+    u.console.Press("x");
+    EXPECT_EQ(NewStart(u), Next::MainMenu) << c.name;
+    EXPECT_EQ(u.console.At(18, 18).bg, 1) << c.name;
+    EXPECT_EQ(u.console.PendingKeys(), 0u) << c.name;
+  }
+
+  // A whole hash and an empty setting still ask for the password.
+  for (const std::string& stored : {hash, std::string()}) {
+    TestMachine t;
+    t.settings.Set(kNewStartPasswordSetting, stored);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+    EXPECT_EQ(t.console.Line(13, 37, 11), "- - - - - -");
+    EXPECT_EQ(t.console.Beeps(), 0);
   }
 }
 

@@ -78,7 +78,8 @@ bool IsRaw(int master) {
 }
 
 // Starts the console, types `typed` once it is in raw mode, calls `whenReported` for each line it
-// reports (to send signals at the right moment) and collects everything until the child ends.
+// reports (to send signals at the right moment, or to type more: what it returns is typed) and
+// collects everything until the child ends.
 template <typename OnLine>
 ChildRun PlayTerminal(const std::string& typed, const char* term, OnLine whenReported) {
   ChildRun run;
@@ -124,7 +125,8 @@ ChildRun PlayTerminal(const std::string& typed, const char* term, OnLine whenRep
       for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
         run.lines.push_back(pending.substr(0, end));
         pending.erase(0, end + 1);
-        whenReported(pid, run.lines.back());
+        const std::string more = whenReported(pid, run.lines.back());
+        if (!more.empty() && ::write(master, more.data(), more.size()) != static_cast<ssize_t>(more.size())) break;
       }
     }
   }
@@ -151,7 +153,13 @@ class TerminalKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(TerminalKeys, ArriveInTheProgramsForm) {
   const KeyCase& c = GetParam();
-  ChildRun run = PlayTerminal(c.typed + "q", c.term, [](pid_t, const std::string&) {});
+  // "q" ends the child's run; it goes after the last key is heard back, so that it cannot join the
+  // key before it (Esc and a letter typed together are Alt with that letter).
+  std::size_t heard = 0;
+  ChildRun run = PlayTerminal(c.expected.empty() ? c.typed + "q" : c.typed, c.term,
+                              [&](pid_t, const std::string&) -> std::string {
+                                return ++heard == c.expected.size() ? "q" : "";
+                              });
   ASSERT_FALSE(run.timedOut);
   std::vector<std::string> expected;
   for (const auto& key : c.expected) expected.push_back(Hex(key));
@@ -165,8 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"Arrows", "\x1bOA\x1bOB\x1bOD\x1bOC", {S("\0H", 2), S("\0P", 2), S("\0K", 2), S("\0M", 2)}},
         KeyCase{"HomeEndInsDel", "\x1b[1~\x1b[4~\x1b[2~\x1b[3~", {S("\0G", 2), S("\0O", 2), S("\0R", 2), S("\0S", 2)}},
-        KeyCase{"FunctionKeys", "\x1bOP\x1b[21~", {S("\0;", 2), S("\0D", 2)}},
-        KeyCase{"UnknownFunctionKeyDropped", "a\x1b[24~b", {"a", "b"}},
+        KeyCase{"FunctionKeys", "\x1bOP\x1b[21~\x1b[23~\x1b[24~", {S("\0;", 2), S("\0D", 2), S("\0\x85", 2), S("\0\x86", 2)}},
+        KeyCase{"PageKeys", "\x1b[5~\x1b[6~", {S("\0I", 2), S("\0Q", 2)}},
+        KeyCase{"ShiftTab", "\x1b[Z", {S("\0\x0f", 2)}},
+        KeyCase{"ShiftedArrowIsTheArrow", "\x1b[1;2D\x1b[1;2A", {S("\0K", 2), S("\0H", 2)}},
+        KeyCase{"CtrlArrowsAndPages", "\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+                {S("\0s", 2), S("\0t", 2), S("\0w", 2), S("\0u", 2), S("\0\x84", 2), S("\0v", 2)}},
+        KeyCase{"ShiftCtrlAltFunctionKeys", "\x1b[1;2P\x1b[1;5P\x1b[1;3P\x1b[21;3~",
+                {S("\0T", 2), S("\0^", 2), S("\0h", 2), S("\0q", 2)}},
+        KeyCase{"AltLetterDigitArrow", "\x1bq\x1bM\x1b" "1\x1b[1;3A", {S("\0\x10", 2), S("\0\x32", 2), S("\0x", 2), S("\0\x98", 2)}},
+        KeyCase{"UnknownSequenceIsOneKey", "a\x1b[99;9~b\x1bOzc", {"a", S("\0\xff", 2), "b", S("\0\xff", 2), "c"}},
         KeyCase{"ReturnAndLineFeed", "\r\n", {"\r", "\r"}},
         KeyCase{"KeypadEnter", "\x1bOM", {"\r"}, "xterm"},
         KeyCase{"BackspaceBothCodes", "\x7f\x08", {"\b", "\b"}},
@@ -175,12 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PlainLettersAndDigits", "aZ7 ,", {"a", "Z", "7", " ", ","}},
         KeyCase{"UmlautsAsCp437", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x84\xc3\x96\xc3\x9c\xc3\x9f\xc2\xb0",
                 {"\x84", "\x94", "\x81", "\x8e", "\x99", "\x9a", "\xe1", "\xf8"}},
-        KeyCase{"CharacterWithoutCp437Dropped", "x\xe2\x82\xacy", {"x", "y"}}),
+        KeyCase{"CtrlAtIsExtended", std::string(1, '\0'), {S("\0\x03", 2)}},
+        KeyCase{"CharacterWithoutCp437IsAKeyOfItsOwn", "x\xe2\x82\xacy", {"x", S("\0\xff", 2), "y"}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(TerminalSignals, TermWaitsForTheWritesThenRestoresAndExits143) {
-  ChildRun run = PlayTerminal("w", "tmux-256color", [](pid_t pid, const std::string& line) {
+  ChildRun run = PlayTerminal("w", "tmux-256color", [](pid_t pid, const std::string& line) -> std::string {
     if (line == "held") ::kill(pid, SIGTERM);
+    return "";
   });
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.lines, (std::vector<std::string>{"held", "done"}));

@@ -49,6 +49,19 @@ Next Refuse(Console& c) {
   return Next::MainMenu;
 }
 
+// No password can open a new start while the setting is damaged: say so and how to set it anew.
+Next RefuseDamagedSetting(Console& c) {
+  c.Beep();
+  c.SetColours(7, 0);
+  DrawFrame(c, 17, 16, 50, 3);
+  WriteAt(c, 18, 18, "Neustart-Passwort in talkas.conf ist beschädigt."_cp);
+  WriteAt(c, 19, 18, "Neu setzen mit: talkas --neustart-passwort");
+  WriteAt(c, 20, 18, "Weiter mit Taste.");
+  WaitForKey(c);
+  ClearWorkArea(c);
+  return Next::MainMenu;
+}
+
 void DrawValueFrame(Console& c) {
   c.SetColours(7, 0);
   DrawFrame(c, 6, 25, 32, 9);
@@ -111,6 +124,7 @@ Next NewStart(Machine& m) {
   WriteAt(c, 8, 27, "Dateien neu angelegt.");
   WriteAt(c, 9, 27, "Wenn Sie das wirklich wollen,");
   WriteAt(c, 10, 27, "geben Sie nun das Passwort ein.");
+  if (NewStartPasswordSettingDamaged(m.settings)) return RefuseDamagedSetting(c);
   c.SetColours(3, 0);
   DrawFrame(c, 12, 29, 24, 1);
   WriteAt(c, 13, 37, "- - - - - -");

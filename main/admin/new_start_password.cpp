@@ -35,7 +35,25 @@ std::string Crypt(const std::string& phrase, const char* setting) {
   return hash;
 }
 
+// A whole hash: hashing any phrase with it as the setting gives a text just as long that agrees with it
+// up to the last '$' (method, cost and salt), and the rest is in the alphabet of the hash.
+bool IsWholeHash(const std::string& stored) {
+  const std::string probe = Crypt("probe", stored.c_str());
+  if (probe.empty() || probe.size() != stored.size()) return false;
+  const std::size_t lastDollar = probe.find_last_of('$');
+  const std::size_t settingLength = lastDollar == std::string::npos ? 0 : lastDollar + 1;
+  if (stored.compare(0, settingLength, probe, 0, settingLength) != 0) return false;
+  static constexpr std::string_view kAlphabet =
+      "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  return stored.find_first_not_of(kAlphabet, settingLength) == std::string::npos;
+}
+
 }  // namespace
+
+bool NewStartPasswordSettingDamaged(const Settings& settings) {
+  const std::optional<std::string> stored = settings.Get(kNewStartPasswordSetting);
+  return stored && !stored->empty() && !IsWholeHash(*stored);
+}
 
 void WipeText(std::string& text) {
   explicit_bzero(text.data(), text.capacity());

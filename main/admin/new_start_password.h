@@ -21,6 +21,10 @@ std::string HashNewStartPassword(std::string_view password);
 // with the default when they hold none. A text that is not six bytes long never matches.
 bool IsNewStartPassword(const Settings& settings, std::string_view typed);
 
+// Whether talkas.conf holds a setting that is no whole hash (cut short, edited by hand): no password
+// can match it, so the new start says so instead of asking for one.
+bool NewStartPasswordSettingDamaged(const Settings& settings);
+
 // Why a new password typed twice is refused (a UTF-8 message for the command line), or nullopt when
 // both agree and it is six characters the keyboard of the new start can type.
 std::optional<std::string> RefuseNewPassword(std::string_view first, std::string_view second);
