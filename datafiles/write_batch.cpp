@@ -101,7 +101,6 @@ int WriteBatch::RecordCount(std::string_view file, int recordLength) const {
 
 namespace {
 
-std::string Reason(int error) { return Cp437FromUtf8(std::strerror(error)); }
 
 }  // namespace
 
@@ -161,7 +160,7 @@ FileError WriteBatch::Apply() {
       if (op.kind == Kind::Remove) {
         handle.reset();
         if (::unlink(dir_.PathOf(file).c_str()) != 0 && errno != ENOENT)
-          return fail({"Kann nicht entfernen: " + file + ": " + Reason(errno)});
+          return fail({"Kann nicht entfernen: " + file + ": " + ErrorReason(errno)});
         continue;
       }
       if (!handle) {

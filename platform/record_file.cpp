@@ -105,7 +105,7 @@ FileError RecordFile::Write(int recordNumber, std::string_view bytes) {
 FileError RecordFile::Resize(std::int64_t length) {
   if (fd_ < 0) return {std::string("Datei nicht geöffnet"_cp)};
   while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
-    if (errno != EINTR) return {std::string("Kann nicht kürzen: "_cp) + Reason(errno)};
+    if (errno != EINTR) return {std::string("Kann nicht kürzen: "_cp) + ErrorReason(errno)};
   }
   return {};
 }
