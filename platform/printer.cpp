@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -114,7 +115,7 @@ FileError FilePrintDestination::Deliver(std::string_view reportName, const std::
 }
 
 FileError CommandPrintDestination::Deliver(std::string_view, const std::string& bytes) {
-  const std::string command = Cp437FromUtf8(command_);
+  const std::string command = Cp437FromUtf8(command_.substr(std::min(command_.find_first_not_of(' '), command_.size())));
   // A printer command that ends early must not kill the program with SIGPIPE.
   auto previous = std::signal(SIGPIPE, SIG_IGN);
   FILE* pipe = ::popen(command_.c_str(), "w");
