@@ -196,6 +196,19 @@ TEST(MonthlyJournal, MonthWithoutBookingFilePrintsHeadersAndEqualBalances) {
   EXPECT_FALSE(t.Exists("BUCHJAN.DAT"));
 }
 
+TEST(MonthlyJournal, ABookingFileThatCannotBeReadPrintsNothing) {
+  TestMachine t;
+  WriteJournalFixture(t);
+  std::filesystem::remove(t.data.PathOf("BUCHMAE.DAT"));
+  std::filesystem::create_directory(t.data.PathOf("BUCHMAE.DAT"));
+  ChooseMarchAndConfirm(t);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { MonthlyJournal(t, JournalMode::WholeMonth); }));
+  EXPECT_EQ(t.console.Line(10, 12, 28), "FEHLER BEIM LESEN DER DATEN!");
+  EXPECT_EQ(t.console.Line(13, 12, 25), "Es wurde nichts gedruckt.");
+  EXPECT_TRUE(t.printer.Pending().empty());
+  EXPECT_TRUE(t.printed.runs.empty());
+}
+
 TEST(MonthlyJournal, BackFromTheMonthMenuPrintsNothing) {
   TestMachine t;
   WriteJournalFixture(t);
