@@ -261,6 +261,28 @@ TEST(YearClosing, WithoutAnArchiveTheUserIsTold) {
   EXPECT_EQ(v.ReadFile("VERW.DAT"), AdminBytes(" 0", " 1069", "93 "));
 }
 
+TEST(YearClosing, AFileThatCannotBeWrittenLeavesTheOldYear) {
+  TestMachine t;
+  WriteClosedYear(t);
+  std::filesystem::create_directory(t.data.PathOf("BUCHMAE.DAT"));  // cannot be removed as a data file
+  const auto before = t.Snapshot();
+  PressUpToAccounts(t);
+  t.console.Press({"j", "j", "j", "j"});
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));
+  EXPECT_EQ(t.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
+  EXPECT_EQ(t.Snapshot(), before);
+
+  // After the failure comes the restart notice, not a claim that the year was closed.
+  TestMachine u;
+  WriteClosedYear(u);
+  std::filesystem::create_directory(u.data.PathOf("BUCHMAE.DAT"));
+  PressUpToAccounts(u);
+  u.console.Press({"j", "n", "j", "j", "x"});
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(u); }));
+  EXPECT_EQ(u.console.Line(9, 24, 25), " Nach dem Monatsabschluß ");
+  EXPECT_EQ(u.ReadFile("VERW.DAT"), AdminBytes(" 2", " 1069", "92 "));
+}
+
 // The script runs in the current directory, as in the real program where that is the data directory.
 class InDirectory {
  public:
