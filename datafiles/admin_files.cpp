@@ -29,6 +29,12 @@ std::string AdminRecord::YearDigits() const {
   return out;
 }
 
+std::string AdminRecord::FourDigitYear() const {
+  const std::string digits = YearDigits();
+  if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return digits;
+  return (digits[0] >= '8' ? "19" : "20") + digits;
+}
+
 bool MonthStatusRecord::IsClosed() const { return ParseNumberText(closedFlag) != 0; }
 
 MonthStatusRecord MonthStatusRecord::Decode(std::string_view record) {
@@ -42,6 +48,10 @@ MonthStatusRecord MonthStatusRecord::Decode(std::string_view record) {
 
 std::string MonthStatusRecord::Encode() const {
   return FieldWriter().Text(closedFlag, 2).Text(reserved, 10).Number(movement, 13).Bytes();
+}
+
+std::string MonthStatusRecord::EncodeReopened() const {
+  return FieldWriter().Text(" 0", 2).Text(reserved, 10).Text("0", 13).Bytes();
 }
 
 AdminRecord LoadAdminRecord(const DataDirectory& dir) {

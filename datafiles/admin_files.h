@@ -25,6 +25,9 @@ struct AdminRecord {
   std::string EncodeCounters() const;
   // The two digits of the year without blanks, as they go into file names.
   std::string YearDigits() const;
+  // The year in four digits: 00 to 79 are 20yy, 80 to 99 are 19yy. Anything but two digits is given
+  // back as it stands.
+  std::string FourDigitYear() const;
 };
 
 struct MonthStatusRecord {
@@ -34,6 +37,9 @@ struct MonthStatusRecord {
   bool IsClosed() const;
   static MonthStatusRecord Decode(std::string_view record);
   std::string Encode() const;
+  // The record as a new year begins: flag " 0", reserved as held, movement "0" left-justified (the
+  // form the new start writes the movement in).
+  std::string EncodeReopened() const;
 };
 
 AdminRecord LoadAdminRecord(const DataDirectory& dir);
