@@ -230,14 +230,23 @@ TEST(ChangeText, BrowsingStopsAtTheEndOfTheFileWhenTheHeaderClaimsMore) {
   EXPECT_EQ(t.ReadFile("TEXTE.DAT"), Rec(" 40") + Rec("----------") + Rec("MIETE") + Rec("NEU"));
 }
 
-TEST(TextsMenu, AFailedWriteIsShownAndTheSubmenuFollows) {
-  TestMachine t;
-  std::filesystem::create_directory(t.data.PathOf("TEXTE.DAT"));
-  t.console.Type("porto");
-  t.console.Press({keys::Return, "j", "x"});
-  EXPECT_EQ(AddText(t), Next::TextsMenu);
-  EXPECT_EQ(t.console.PendingKeys(), 0u);
-  EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("TEXTE.DAT")));
+TEST(TextsMenu, AnUnreadableFileIsShownBeforeAnythingIsAskedAndTheSubmenuFollows) {
+  for (const auto dialog : {&AddText, &ChangeText}) {
+    TestMachine t;
+    std::filesystem::create_directory(t.data.PathOf("TEXTE.DAT"));
+    const auto before = t.Snapshot();
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { dialog(t); }));
+    EXPECT_EQ(t.console.Line(10, 12, 28), "FEHLER BEIM LESEN DER DATEN!");
+    EXPECT_EQ(t.console.Line(11, 12, 27), "Kann nicht lesen: TEXTE.DAT");
+    EXPECT_EQ(t.console.Line(12, 12, 28), "Es wurde nichts gespeichert.");
+    EXPECT_EQ(t.console.Beeps(), 1);
+
+    t.console.Press("x");  // the key ends the message, no input line follows
+    EXPECT_EQ(dialog(t), Next::TextsMenu);
+    EXPECT_EQ(t.console.PendingKeys(), 0u);
+    EXPECT_EQ(t.Snapshot(), before);
+    EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("TEXTE.DAT")));
+  }
 }
 
 TEST(TextsMenu, AddingTextsOverAndOverDoesNotNest) {
