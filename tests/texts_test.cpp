@@ -144,6 +144,31 @@ TEST(AddText, AHeaderTooLargeToCountOnAppendsAfterTheLastRecordOfTheFile) {
   }
 }
 
+TEST(AddText, ANewTextGoesAfterTheLastRecordOfTheFileWhateverTheHeaderSays) {
+  // Placeholder, MIETE, PORTO in records 2 to 4: under any header the new text is text 4 in record 5,
+  // and the header then names it. A header below the file must not put it over a stored text, one far
+  // beyond must not make the file grow by empty texts.
+  const std::string texts = Rec("----------") + Rec("MIETE") + Rec("PORTO");
+  for (const char* header : {" 4", " 3", " 2", " 1", " 0", "-5", "XY", "", " 2.5", " 40", " 1E+07"}) {
+    TestMachine t;
+    t.WriteFile("TEXTE.DAT", Rec(header) + texts);
+    t.console.Type("neu");
+    t.console.Press({keys::Return, "j"});
+    EXPECT_EQ(AddText(t), Next::TextsMenu) << header;
+    EXPECT_EQ(t.console.Line(7, 34, 26), "Bitte Text Nr. 4 eingeben:") << header;
+    EXPECT_EQ(t.ReadFile("TEXTE.DAT"), Rec(" 5") + texts + Rec("NEU")) << header;
+  }
+  // A file of the header alone: the new text still leaves the placeholder's record free.
+  for (const char* header : {" 1", " 2", " 9", "-1"}) {
+    TestMachine t;
+    t.WriteFile("TEXTE.DAT", Rec(header));
+    t.console.Type("neu");
+    t.console.Press({keys::Return, "j"});
+    EXPECT_EQ(AddText(t), Next::TextsMenu) << header;
+    EXPECT_EQ(t.ReadFile("TEXTE.DAT"), Rec(" 3") + std::string(20, '\0') + Rec("NEU")) << header;
+  }
+}
+
 TEST(ChangeText, ChangingTextThreeOfFiveLeavesTheOthersAndTheHeader) {
   TestMachine t;
   t.WriteFile("TEXTE.DAT", FiveTexts());
