@@ -5,6 +5,7 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
+#include "main/accounts/account_list.h"
 #include "main/bookings/booking_steps.h"
 #include "main/month_selection.h"
 #include "main/reports/print_run.h"

@@ -47,7 +47,7 @@ Next FinishPrintRun(Machine& m, std::string_view reportName) {
   return ReturnToMainMenu(m);
 }
 
-void ShowReadFailure(Console& c, const FileError& error) {
+void ShowViewReadFailure(Console& c, const FileError& error) {
   ShowReportFailure(c, "FEHLER BEIM LESEN DER DATEN!", error.message, false);
 }
 

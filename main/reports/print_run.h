@@ -25,6 +25,6 @@ Next FinishPrintRun(Machine& m, std::string_view reportName);
 // the printer.
 Next RefuseReport(Machine& m, const FileError& error);
 // The same for a view on the screen.
-void ShowReadFailure(Console& console, const FileError& error);
+void ShowViewReadFailure(Console& console, const FileError& error);
 
 }  // namespace talkas

@@ -26,7 +26,7 @@ Next StatisticsMenu(Machine& m) {
   ClearWorkArea(c);
   const YearSeries series = LoadYearSeries(m.data, kKinds[kind - 1], MonthLabels::Full);
   if (series.error) {
-    ShowReadFailure(c, series.error);
+    ShowViewReadFailure(c, series.error);
     return ReturnFromStatistics(m);
   }
   return view == 1 ? YearTableScreen(m, series) : YearChartScreen(m, series);
