@@ -3,7 +3,6 @@
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
 #include "datafiles/closing_files.h"
-#include "datafiles/fields.h"
 #include "datafiles/number_text.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
@@ -125,7 +124,7 @@ Next NewStart(Machine& m) {
   }
   {
     WriteBatch batch(m.data);
-    batch.WriteRecord(kTextFileName, kTextRecordLength, 1, FitText("2", kTextRecordLength));
+    batch.WriteRecord(kTextFileName, kTextRecordLength, 1, TextFileHeader::EncodeInitial());
     batch.WriteRecord(kTextFileName, kTextRecordLength, 2, TextRecord{"----------"}.Encode());
     static constexpr std::string_view kRates[][2] = {{" 0", " 1"}, {" 15", " 2"}, {" 7", " 3"}};
     for (int r = 0; r < 3; ++r)
@@ -140,13 +139,11 @@ Next NewStart(Machine& m) {
   const YearStart start = AskYearStart(c);
 
   WriteBatch batch(m.data);
-  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1,
-                    FieldWriter().Text("0", 6).Number(start.openingBalance, 10).Text(start.year, 3).Bytes());
+  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, AdminRecord::EncodeInitial(start.openingBalance, start.year));
   batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1,
                     OpeningBalanceRecord{start.openingBalance}.Encode());
   for (int month = 1; month <= kMonths; ++month)
-    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month,
-                      FieldWriter().Text("0", 2).Text("", 10).Text("0", 13).Bytes());
+    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, MonthStatusRecord::EncodeInitial());
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;
