@@ -35,7 +35,7 @@ struct AdminRecord {
 
 struct MonthStatusRecord {
   std::string closedFlag;  // 2, any number other than 0 counts as closed
-  std::string reserved;    // 10, written back as read
+  std::string reserved;    // 10, written back as read; a text field, so never written as zero bytes
   float movement = 0;      // 13, income minus expenses booked in the month
   bool IsClosed() const;
   static MonthStatusRecord Decode(std::string_view record);
