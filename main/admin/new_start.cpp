@@ -122,7 +122,8 @@ WriteBatch NewBooks(const DataDirectory& dir, const std::vector<std::string>& da
   for (int r = 0; r < 3; ++r)
     batch.WriteRecord(kVatRateFileName, kVatRateRecordLength, r + 1,
                       VatRateRecord{std::string(kRates[r][0]), std::string(kRates[r][1])}.Encode());
-  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, AdminRecord::EncodeInitial(start.openingBalance, start.year));
+  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1,
+                    AdminRecord::EncodeInitial(start.openingBalance, start.year));
   batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1,
                     OpeningBalanceRecord{start.openingBalance}.Encode());
   for (int month = 1; month <= kMonths; ++month)
