@@ -22,6 +22,18 @@ std::string AdminRecord::EncodeCounters() const {
   return FieldWriter().WholeNumber(lastBookingNumber, 6).Number(cashBalance, 10).Bytes();
 }
 
+std::string AdminRecord::WithCashBalance(std::string_view stored, float cashBalance) {
+  FieldReader r(stored);
+  const std::string lastBookingNumber = r.Text(6);
+  r.Text(10);
+  const std::string bookingYear = r.Text(3);
+  return FieldWriter().Text(lastBookingNumber, 6).Number(cashBalance, 10).Text(bookingYear, 3).Bytes();
+}
+
+std::string AdminRecord::EncodeInitial(float openingBalance, std::string_view year) {
+  return FieldWriter().Text("0", 6).Number(openingBalance, 10).Text(year, 3).Bytes();
+}
+
 std::string AdminRecord::YearDigits() const {
   std::string out;
   for (char ch : bookingYear)
@@ -53,6 +65,8 @@ std::string MonthStatusRecord::Encode() const {
 std::string MonthStatusRecord::EncodeReopened() const {
   return FieldWriter().Text(" 0", 2).Text(reserved, 10).Text("0", 13).Bytes();
 }
+
+std::string MonthStatusRecord::EncodeInitial() { return FieldWriter().Text("0", 2).Text("", 10).Text("0", 13).Bytes(); }
 
 AdminRecord LoadAdminRecord(const DataDirectory& dir) {
   return AdminRecord::Decode(ReadRecordOf(dir, kAdminFileName, kAdminRecordLength, 1));

@@ -210,28 +210,18 @@ void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
     statusBytes = status.Encode();
   }
 
-  const VatSplit split = SplitVat(n.gross, n.account.rateText);
-  BookingRecord record;
-  record.monthName = n.month.monthName;
-  record.receiptNumber = n.receiptNumber;
-  record.receiptDate = n.receiptDate;
-  record.accountName = n.account.name;
-  record.accountRecord = static_cast<float>(accountRecord ? accountRecord : n.accountRecordNumber);
-  record.accountType = n.account.type;
-  record.rateText = n.account.rateText;
-  record.gross = n.gross;
-  record.vat = split.vat;
-  record.net = split.net;
-  record.comment = n.comment;
-  record.bookingNumber = n.bookingNumber;
-  record.rateCode = rateCode;
+  // The record carries the account's place and rate code as KONTO.DAT holds them now.
+  BookingValues stored = n;
+  if (accountRecord) stored.accountRecordNumber = accountRecord;
+  stored.account.rateCode = rateCode;
 
   batch.Discard();
   batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, adminBytes);
   for (const auto& [number, bytes] : accountWrites)
     batch.WriteRecord(kAccountFileName, kAccountRecordLength, number, bytes);
   batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, statusBytes);
-  batch.WriteRecord(n.month.bookingFileName, kBookingRecordLength, change.recordNumber, record.Encode());
+  batch.WriteRecord(n.month.bookingFileName, kBookingRecordLength, change.recordNumber,
+                    BookingRecordOf(stored).Encode());
 }
 
 Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {

@@ -116,7 +116,9 @@ void EnterReceiptDate(Machine& m, BookingValues& values) {
       continue;
     }
     values.receiptDate = date;
-    WriteAt(c, 9, 56, 7, 0, date);
+    // A shorter date must not leave the tail of the one shown before (the change dialog's box).
+    WriteAt(c, 9, 56, 7, 0, texts::Blanks(8));
+    WriteAt(c, 9, 56, date);
     ClearInputBox(c);
     return;
   }
@@ -156,7 +158,8 @@ bool EnterComment(Machine& m, BookingValues& values) {
     }
   }
   values.comment = comment;
-  WriteAt(c, 17, 56, 7, 0, comment);
+  WriteAt(c, 17, 56, 7, 0, texts::Blanks(20));
+  WriteAt(c, 17, 56, comment);
   ClearInputBox(c);
   return true;
 }

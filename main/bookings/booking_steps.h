@@ -9,6 +9,7 @@
 
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
+#include "datafiles/booking_file.h"
 #include "datafiles/booking_month.h"
 #include "main/next.h"
 #include "platform/platform.h"
@@ -33,6 +34,10 @@ struct VatSplit {
 };
 // net = gross / (rate + 100) * 100 rounded to cents; VAT = gross - net; stored net = gross - VAT.
 VatSplit SplitVat(float gross, std::string_view rateText);
+
+// The booking record of the values: the account's name, type, rate text, rate code and record number as
+// the values hold them, and the VAT split of the gross amount at the rate text.
+BookingRecord BookingRecordOf(const BookingValues& values);
 
 void DrawBookingScreen(Machine& m, const BookingValues& values);
 // The receipt date TTMMJJ: day and month out of range only beep; a day the month does not have (31 April,
