@@ -136,8 +136,11 @@ void ShowWriteFailure(Console& console, const FileError& error) {
   DrawFrame(console, 9, 10, 58, 4);
   WriteAt(console, 10, 12, "FEHLER BEIM SCHREIBEN DER DATEN!"_cp);
   WriteAt(console, 11, 12, message.substr(0, 56));
-  // Only when the old bytes are back is it certain that nothing of the input was stored.
-  WriteAt(console, 12, 12, error.dataUncertain ? "Bitte die Daten prüfen."_cp : "Die Eingabe wurde nicht gespeichert."_cp);
+  // Only when the old bytes are back is it certain that nothing of the input was stored; otherwise the
+  // intent file of the batch is still there, and the next start sets the books right from it.
+  WriteAt(console, 12, 12,
+          error.dataUncertain ? "Die Daten werden beim nächsten Start wiederhergestellt."_cp
+                              : "Die Eingabe wurde nicht gespeichert."_cp);
   WriteAt(console, 13, 12, "Bitte Taste drücken ..."_cp);
   console.Beep();
   WaitForKey(console);
