@@ -11,6 +11,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/data_lock.h"
+
 namespace talkas {
 
 std::string RealSystemServices::Today() {
@@ -31,6 +33,7 @@ void RealSystemServices::RunProgram(ProgramName program) {
   std::string name = program == ProgramName::Main ? "talkas" : "talkas1";
   std::string path = ExecutableFolder() + "/" + name;
   char* argv[] = {name.data(), nullptr};
+  const LockHandOver lockPassesOn;  // no moment without the lock, in which a third program could start
   ::execv(path.c_str(), argv);
   std::fprintf(stderr, "%s kann nicht gestartet werden: %s\n", path.c_str(), std::strerror(errno));
 }
