@@ -111,10 +111,10 @@ WriteBatch::StepHook& Hook() {
   return hook;
 }
 
-WriteBatch::StepFault Before(StepKind kind, std::string_view file) {
+WriteBatch::StepFault Before(StepKind kind, std::string_view file, std::size_t bytes = 0) {
   const auto& hook = Hook();
   if (!hook) return {};
-  return hook({kind, file});
+  return hook({kind, file, bytes});
 }
 
 // The message of a failed step, in the words the screen shows for it.
@@ -149,7 +149,7 @@ FileError SyncDirectory(const DataDirectory& dir) {
 // The intent file is written afresh under its fixed name: never through a link or into a FIFO that
 // someone put in its place.
 FileError WriteJournalFile(const DataDirectory& dir, const std::string& bytes) {
-  const auto fault = Before(StepKind::JournalWrite, kJournalFileName);
+  const auto fault = Before(StepKind::JournalWrite, kJournalFileName, bytes.size());
   const auto path = dir.PathOf(kJournalFileName);
   const std::string name(kJournalFileName);
   struct stat st {};
@@ -222,7 +222,7 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
       continue;
     }
     const StepKind kind = op.kind == OperationKind::Write ? StepKind::Write : StepKind::Cut;
-    const auto fault = Before(kind, op.file);
+    const auto fault = Before(kind, op.file, op.bytes.size());
     if (!handle) {
       FileError error;
       handle = RecordFile::Open(dir, op.file, 1, &error);

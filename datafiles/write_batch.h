@@ -70,6 +70,7 @@ class WriteBatch {
   struct Step {
     StepKind kind;
     std::string_view file;
+    std::size_t bytes = 0;  // what a write writes
   };
   // What the step does: error 0 makes it; an errno value makes it fail as the disk would, a write
   // having written only its first keepBytes bytes.
