@@ -3,13 +3,18 @@
 // on: after the next start's recovery the files are, byte for byte, what they were before the action
 // or what they are after it. The recovery itself is cut off at each of its steps too.
 //
-// An action is one row of kActions: its books, its keys and the dialog that runs it.
+// An action is one row of kActions: its books, its keys up to its last confirmation, and the dialog
+// that runs it (a closing: a row whose run calls RunMonthClosing or RunYearClosing). An action of
+// more than one batch may also end between them: each batch's result counts as a sound state.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "datafiles/write_batch.h"
@@ -93,18 +98,32 @@ Files Before(const Action& action) {
   return t.Snapshot();
 }
 
-// The files after the action ran undisturbed, and the number of disk steps it took.
-Files After(const Action& action, int& steps) {
+// The books an undisturbed run leaves after each of its batches (the last is the state after the
+// action; an action of two batches, such as a year closing around its script, also leaves the one
+// between them), and the number of disk steps it took.
+struct UndisturbedRun {
+  std::vector<Files> states;
+  int steps = 0;
+  const Files& after() const { return states.back(); }
+};
+
+UndisturbedRun Undisturbed(const Action& action) {
   TestMachine t;
   action.prepare(t);
-  steps = 0;
-  WriteBatch::SetStepHookForTests([&](const WriteBatch::Step&) {
-    ++steps;
+  UndisturbedRun run;
+  WriteBatch::SetStepHookForTests([&](const WriteBatch::Step& step) {
+    ++run.steps;
+    if (step.kind == StepKind::JournalRemove) {
+      Files now = t.Snapshot();
+      now.erase(std::string(kJournalFileName));
+      run.states.push_back(now);
+    }
     return WriteBatch::StepFault{};
   });
   RunUntilKeysRunOut([&] { action.run(t); });
   WriteBatch::SetStepHookForTests(nullptr);
-  return t.Snapshot();
+  EXPECT_EQ(run.states.back(), t.Snapshot());
+  return run;
 }
 
 constexpr int kCutOff = 77;
@@ -145,18 +164,21 @@ std::string Describe(const Files& files) {
   return text;
 }
 
-void ExpectBeforeOrAfter(const TestMachine& t, const Files& before, const Files& after) {
+// The books are as before the action or as one of its batches left them.
+void ExpectBeforeOrAfter(const TestMachine& t, const Files& before, const UndisturbedRun& run) {
   const Files now = t.Snapshot();
-  EXPECT_TRUE(now == before || now == after) << Describe(now);
+  EXPECT_TRUE(now == before || std::find(run.states.begin(), run.states.end(), now) != run.states.end())
+      << Describe(now);
   EXPECT_FALSE(t.Exists(kJournalFileName));
 }
 
 TEST(CrashInjection, EveryActionCutOffAtEveryStepIsWholeOrNotAtAllAfterTheNextStart) {
   for (const Action& action : kActions) {
     SCOPED_TRACE(action.name);
-    int steps = 0;
     const Files before = Before(action);
-    const Files after = After(action, steps);
+    const UndisturbedRun run = Undisturbed(action);
+    const int steps = run.steps;
+    const Files& after = run.after();
     ASSERT_NE(before, after);
     ASSERT_GT(steps, 4);
     // The kinds of the steps, to tear only those that write.
@@ -183,7 +205,7 @@ TEST(CrashInjection, EveryActionCutOffAtEveryStepIsWholeOrNotAtAllAfterTheNextSt
           RunUntilKeysRunOut([&] { action.run(t); });
         }));
         EXPECT_NE(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::Failed);
-        ExpectBeforeOrAfter(t, before, after);
+        ExpectBeforeOrAfter(t, before, run);
         sawBefore = sawBefore || t.Snapshot() == before;
         sawAfter = sawAfter || t.Snapshot() == after;
       }
@@ -196,9 +218,9 @@ TEST(CrashInjection, EveryActionCutOffAtEveryStepIsWholeOrNotAtAllAfterTheNextSt
 TEST(CrashInjection, ARecoveryCutOffAtEveryStepIsTakenUpAgainByTheNextStart) {
   for (const Action& action : kActions) {
     SCOPED_TRACE(action.name);
-    int steps = 0;
     const Files before = Before(action);
-    const Files after = After(action, steps);
+    const UndisturbedRun run = Undisturbed(action);
+    const int steps = run.steps;
     for (int k = 1; k <= steps; ++k) {
       for (int j = 1;; ++j) {
         SCOPED_TRACE("action cut off before step " + std::to_string(k) + ", recovery before its step " +
@@ -214,7 +236,7 @@ TEST(CrashInjection, ARecoveryCutOffAtEveryStepIsTakenUpAgainByTheNextStart) {
           WriteBatch::Recover(t.data);
         });
         EXPECT_NE(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::Failed);
-        ExpectBeforeOrAfter(t, before, after);
+        ExpectBeforeOrAfter(t, before, run);
         if (!recoveryCutOff) break;  // the recovery had fewer steps than j
       }
     }
@@ -234,9 +256,10 @@ const std::string kRestoredAtNextStart = "Die Daten werden beim nächsten Start 
 TEST(FailedWrites, FromEveryStepOnOrAtOneStepOnlyTheMessageSaysWhatHappened) {
   for (const Action& action : kActions) {
     SCOPED_TRACE(action.name);
-    int steps = 0;
     const Files before = Before(action);
-    const Files after = After(action, steps);
+    const UndisturbedRun run = Undisturbed(action);
+    const int steps = run.steps;
+    const Files& after = run.after();
     std::map<std::string, int> notices;
     for (int k = 1; k <= steps + 1; ++k) {
       for (bool staysFull : {true, false}) {
@@ -268,7 +291,7 @@ TEST(FailedWrites, FromEveryStepOnOrAtOneStepOnlyTheMessageSaysWhatHappened) {
             // A torn intent file (its removal failed too) is discarded: no data file was touched then.
             EXPECT_NE(outcome, WriteBatch::Recovery::Failed);
             EXPECT_NE(outcome, WriteBatch::Recovery::None);
-            ExpectBeforeOrAfter(t, before, after);
+            ExpectBeforeOrAfter(t, before, run);
           }
           // A single failure is always put right at once.
           if (!staysFull) {
