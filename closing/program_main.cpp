@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "closing/closing_program.h"
+#include "datafiles/books_access.h"
 #include "platform/terminal_run.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,13 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "talkas1: unbekanntes Argument %s (siehe talkas1 --help)\n", argv[1]);
     return 2;
+  }
+  // Held until the process ends or hands it on to talkas through exec.
+  std::string refusal;
+  const std::optional<DataLock> lock = TakeBooks(DataDirectory("."), refusal);
+  if (!lock) {
+    std::fprintf(stderr, "talkas1: %s\n", refusal.c_str());
+    return 1;
   }
   // The hand-over replaces this process; a run that still ends with it could not start the main
   // program and has said why on stderr.

@@ -1,12 +1,12 @@
 #include "datafiles/write_batch.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -22,26 +22,20 @@ void WriteBatch::WriteRecord(std::string_view file, int recordLength, int record
 }
 
 void WriteBatch::WriteBytes(std::string_view file, std::int64_t offset, std::string_view bytes) {
-  operations_.push_back({Kind::Write, std::string(file), offset, std::string(bytes)});
+  operations_.push_back({OperationKind::Write, std::string(file), offset, std::string(bytes)});
 }
 
 void WriteBatch::RemoveFile(std::string_view file) {
-  operations_.push_back({Kind::Remove, std::string(file), 0, {}});
+  operations_.push_back({OperationKind::Remove, std::string(file), 0, {}});
 }
 
 void WriteBatch::CutFile(std::string_view file, std::int64_t length) {
-  operations_.push_back({Kind::Cut, std::string(file), length, {}});
+  operations_.push_back({OperationKind::Cut, std::string(file), length, {}});
 }
 
 bool WriteBatch::OnlyWrites(std::string_view file) const {
   return std::none_of(operations_.begin(), operations_.end(),
-                      [&](const Operation& op) { return op.file == file && op.kind != Kind::Write; });
-}
-
-bool WriteBatch::RemovedFirst(std::string_view file) const {
-  const auto first = std::find_if(operations_.begin(), operations_.end(),
-                                  [&](const Operation& op) { return op.file == file; });
-  return first != operations_.end() && first->kind == Kind::Remove;
+                      [&](const BatchOperation& op) { return op.file == file && op.kind != OperationKind::Write; });
 }
 
 namespace {
@@ -59,9 +53,9 @@ FileError WriteBatch::FileBytes(std::string_view file, std::string& bytes) const
   for (const auto& op : operations_) {
     if (op.file != file) continue;
     switch (op.kind) {
-      case Kind::Write: Overlay(bytes, op.offset, op.bytes); break;
-      case Kind::Cut: bytes.resize(static_cast<std::size_t>(op.offset), '\0'); break;
-      case Kind::Remove: bytes.clear(); break;
+      case OperationKind::Write: Overlay(bytes, op.offset, op.bytes); break;
+      case OperationKind::Cut: bytes.resize(static_cast<std::size_t>(op.offset), '\0'); break;
+      case OperationKind::Remove: bytes.clear(); break;
     }
   }
   return {};
@@ -98,9 +92,9 @@ int WriteBatch::RecordCount(std::string_view file, int recordLength) const {
   for (const auto& op : operations_) {
     if (op.file != file) continue;
     switch (op.kind) {
-      case Kind::Write: size = std::max<std::int64_t>(size, op.offset + static_cast<std::int64_t>(op.bytes.size())); break;
-      case Kind::Cut: size = op.offset; break;
-      case Kind::Remove: size = 0; break;
+      case OperationKind::Write: size = std::max<std::int64_t>(size, op.offset + static_cast<std::int64_t>(op.bytes.size())); break;
+      case OperationKind::Cut: size = op.offset; break;
+      case OperationKind::Remove: size = 0; break;
     }
   }
   return static_cast<int>((size + recordLength - 1) / recordLength);
@@ -108,105 +102,283 @@ int WriteBatch::RecordCount(std::string_view file, int recordLength) const {
 
 namespace {
 
+using StepKind = WriteBatch::StepKind;
+
+std::string Reason(int error) { return Cp437FromUtf8(std::strerror(error)); }
+
+WriteBatch::StepHook& Hook() {
+  static WriteBatch::StepHook hook;
+  return hook;
+}
+
+WriteBatch::StepFault Before(StepKind kind, std::string_view file, std::size_t bytes = 0) {
+  const auto& hook = Hook();
+  if (!hook) return {};
+  return hook({kind, file, bytes});
+}
+
+// The message of a failed step, in the words the screen shows for it.
+FileError Failed(StepKind kind, std::string_view file, int error) {
+  const std::string name(file);
+  switch (kind) {
+    case StepKind::JournalWrite:
+    case StepKind::Write: return {"Schreibfehler: " + Reason(error) + " (" + name + ")"};
+    case StepKind::Cut: return {std::string("Kann nicht kürzen: "_cp) + Reason(error) + " (" + name + ")"};
+    case StepKind::JournalRemove:
+    case StepKind::Remove: return {"Kann nicht entfernen: " + name + ": " + Reason(error)};
+    case StepKind::JournalSync:
+    case StepKind::FileSync: return {"Kann nicht sichern: " + Reason(error) + " (" + name + ")"};
+    case StepKind::DirectorySync: return {"Kann nicht sichern: " + Reason(error) + " (Datenverzeichnis)"};
+    case StepKind::PutBack: return {std::string("Kann nicht zurückschreiben: "_cp) + name + ": " + Reason(error)};
+  }
+  return {Reason(error)};
+}
+
+FileError SyncDirectory(const DataDirectory& dir) {
+  if (const auto fault = Before(StepKind::DirectorySync, {}); fault.error) return Failed(StepKind::DirectorySync, {}, fault.error);
+  const int fd = ::open(dir.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Failed(StepKind::DirectorySync, {}, errno);
+  int result = 0;
+  while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+  }
+  const int error = errno;
+  ::close(fd);
+  return result == 0 ? FileError{} : Failed(StepKind::DirectorySync, {}, error);
+}
+
+// The intent file is written afresh under its fixed name: never through a link or into a FIFO that
+// someone put in its place.
+FileError WriteJournalFile(const DataDirectory& dir, const std::string& bytes) {
+  const auto fault = Before(StepKind::JournalWrite, kJournalFileName, bytes.size());
+  const auto path = dir.PathOf(kJournalFileName);
+  const std::string name(kJournalFileName);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {std::string("Keine gewöhnliche Datei: "_cp) + name};
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == ELOOP ? FileError{std::string("Keine gewöhnliche Datei: "_cp) + name} : Failed(StepKind::JournalWrite, name, errno);
+  FileError error;
+  const std::size_t size = fault.error ? std::min(fault.keepBytes, bytes.size()) : bytes.size();
+  std::size_t done = 0;
+  while (done < size && !error) {
+    const ssize_t n = ::write(fd, bytes.data() + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = Failed(StepKind::JournalWrite, name, n < 0 ? errno : ENOSPC);
+    else done += static_cast<std::size_t>(n);
+  }
+  if (!error && fault.error) error = Failed(StepKind::JournalWrite, name, fault.error);
+  if (!error) {
+    if (const auto syncFault = Before(StepKind::JournalSync, name); syncFault.error) {
+      error = Failed(StepKind::JournalSync, name, syncFault.error);
+    } else {
+      int result = 0;
+      while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+      }
+      if (result != 0) error = Failed(StepKind::JournalSync, name, errno);
+    }
+  }
+  ::close(fd);
+  return error;
+}
+
+FileError RemoveJournal(const DataDirectory& dir) {
+  if (const auto fault = Before(StepKind::JournalRemove, kJournalFileName); fault.error)
+    return Failed(StepKind::JournalRemove, kJournalFileName, fault.error);
+  if (::unlink(dir.PathOf(kJournalFileName).c_str()) != 0 && errno != ENOENT)
+    return Failed(StepKind::JournalRemove, kJournalFileName, errno);
+  return SyncDirectory(dir);
+}
+
+bool ChangesEntries(const Journal& journal) {
+  return std::any_of(journal.files.begin(), journal.files.end(), [](const FileBefore& f) { return !f.existed; }) ||
+         std::any_of(journal.operations.begin(), journal.operations.end(),
+                     [](const BatchOperation& op) { return op.kind == OperationKind::Remove; });
+}
 
 }  // namespace
 
-bool WriteBatch::PutBack(const DataDirectory& dir, const std::vector<Original>& originals) {
-  bool whole = true;
-  for (auto it = originals.rbegin(); it != originals.rend(); ++it) {
-    const auto path = dir.PathOf(it->file);
-    if (it->isLink) {
-      if ((::unlink(path.c_str()) != 0 && errno != ENOENT) || ::symlink(it->linkTarget.c_str(), path.c_str()) != 0)
-        whole = false;
+// The operations of the journal, from the first on. Run on files that hold what they held before, or
+// what any part of an earlier run left, they end in the same bytes: every write lays down its bytes
+// again, every cut and removal happens again, and what none of them touches was never changed.
+FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal) {
+  std::optional<RecordFile> handle;
+  std::string current;
+  auto finishFile = [&]() -> FileError {
+    if (!handle) return {};
+    if (const auto fault = Before(StepKind::FileSync, current); fault.error) return Failed(StepKind::FileSync, current, fault.error);
+    FileError error = handle->Sync();
+    handle.reset();
+    if (error) error.message += " (" + current + ")";
+    return error;
+  };
+  for (const auto& op : journal.operations) {
+    if (op.file != current) {
+      if (FileError error = finishFile()) return error;
+      current = op.file;
+    }
+    if (op.kind == OperationKind::Remove) {
+      handle.reset();
+      if (const auto fault = Before(StepKind::Remove, op.file); fault.error) return Failed(StepKind::Remove, op.file, fault.error);
+      if (::unlink(dir.PathOf(op.file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, op.file, errno);
+      continue;
+    }
+    const StepKind kind = op.kind == OperationKind::Write ? StepKind::Write : StepKind::Cut;
+    const auto fault = Before(kind, op.file, op.bytes.size());
+    if (!handle) {
+      FileError error;
+      handle = RecordFile::Open(dir, op.file, 1, &error);
+      if (!handle) return error;
+    }
+    if (fault.error) {
+      if (kind == StepKind::Write && fault.keepBytes > 0)
+        handle->WriteAt(op.offset, std::string_view(op.bytes).substr(0, std::min(fault.keepBytes, op.bytes.size())));
+      return Failed(kind, op.file, fault.error);
+    }
+    FileError error = kind == StepKind::Write ? handle->WriteAt(op.offset, op.bytes) : handle->Resize(op.offset);
+    if (error) return {error.message + " (" + op.file + ")"};
+  }
+  if (FileError error = finishFile()) return error;
+  return ChangesEntries(journal) ? SyncDirectory(dir) : FileError{};
+}
+
+// Every file back to what it held before the batch, the last touched first. Goes on past a file that
+// fails, so that as much as possible is right; the first failure is the answer.
+namespace {
+
+// True when the file holds what it held before the batch: a file the batch never got to (its first
+// operation was refused) is left alone, so that one that cannot be written does not fail the put-back.
+bool HoldsAlready(const DataDirectory& dir, const FileBefore& before) {
+  std::optional<RecordFile> handle;
+  if (RecordFile::OpenExisting(dir, before.file, handle) || !handle || handle->Size() != before.size) return false;
+  for (const auto& region : before.regions) {
+    std::string bytes;
+    if (handle->ReadExactly(region.offset, region.bytes.size(), bytes) || bytes != region.bytes) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) {
+  FileError first;
+  auto note = [&](FileError error) {
+    if (!first) first = std::move(error);
+  };
+  for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
+    if (const auto fault = Before(StepKind::PutBack, it->file); fault.error) {
+      note(Failed(StepKind::PutBack, it->file, fault.error));
       continue;
     }
     if (!it->existed) {
-      if (::unlink(path.c_str()) != 0 && errno != ENOENT) whole = false;
+      if (::unlink(dir.PathOf(it->file).c_str()) != 0 && errno != ENOENT) note(Failed(StepKind::PutBack, it->file, errno));
       continue;
     }
+    if (HoldsAlready(dir, *it)) continue;
     FileError error;
     auto handle = RecordFile::Open(dir, it->file, 1, &error);
-    if (!handle || handle->WriteAt(0, it->bytes) || handle->Resize(static_cast<std::int64_t>(it->bytes.size())))
-      whole = false;
+    if (!handle) {
+      note(error);
+      continue;
+    }
+    // Cut first: on a full disk the blocks a batch added are what makes room.
+    error = handle->Resize(it->size);
+    for (const auto& region : it->regions)
+      if (!error) error = handle->WriteAt(region.offset, region.bytes);
+    if (!error) {
+      if (const auto fault = Before(StepKind::FileSync, it->file); fault.error)
+        error = Failed(StepKind::FileSync, it->file, fault.error);
+      else
+        error = handle->Sync();
+    }
+    if (error) note({error.message + " (" + it->file + ")"});
   }
-  return whole;
+  if (FileError error = SyncDirectory(dir)) note(error);
+  return first;
 }
 
-FileError WriteBatch::Apply() {
-  SignalsDeferred noInterruption;
+FileError WriteBatch::Prepare(Journal& journal) const {
   std::vector<std::string> order;
   for (const auto& op : operations_)
     if (std::find(order.begin(), order.end(), op.file) == order.end()) order.push_back(op.file);
+  for (const auto& file : order) {
+    std::optional<RecordFile> handle;
+    if (FileError error = RecordFile::OpenExisting(dir_, file, handle)) return error;
+    FileBefore& before = journal.files.emplace_back();
+    before.file = file;
+    before.existed = handle.has_value();
+    before.size = handle ? handle->Size() : 0;
+    for (const auto& [from, to] : RegionsChanged(operations_, file, before.size)) {
+      FileBefore::Region& region = before.regions.emplace_back();
+      region.offset = from;
+      if (FileError error = handle->ReadExactly(from, static_cast<std::size_t>(to - from), region.bytes))
+        return {error.message + " (" + file + ")"};
+    }
+    for (const auto& op : operations_)
+      if (op.file == file) journal.operations.push_back(op);
+  }
+  return {};
+}
 
+void WriteBatch::SetStepHookForTests(StepHook hook) { Hook() = std::move(hook); }
+
+FileError WriteBatch::Apply() {
+  SignalsDeferred noInterruption;
+  if (operations_.empty()) return {};
+  Journal journal;
+  FileError error = Prepare(journal);
+  operations_.clear();
   // Everything the batch will touch is read first: a file that cannot be read could not be put back,
   // so the batch is refused before anything is written.
-  std::vector<Original> originals;
-  for (const auto& file : order) {
-    Original& original = originals.emplace_back();
-    original.file = file;
-    struct stat st {};
-    const auto path = dir_.PathOf(file);
-    original.existed = ::lstat(path.c_str(), &st) == 0;
-    if (original.existed && S_ISLNK(st.st_mode) && RemovedFirst(file)) {
-      // Removing a link never touches what it points to (which may be a folder or nothing at all).
-      std::error_code failed;
-      original.linkTarget = std::filesystem::read_symlink(path, failed).string();
-      if (failed) {
-        operations_.clear();
-        return {"Kann nicht lesen: " + file + ": " + Cp437FromUtf8(failed.message())};
-      }
-      original.isLink = true;
-      continue;
-    }
-    if (FileError error = ReadWholeFile(dir_, file, original.bytes)) {
-      operations_.clear();
-      return error;
-    }
+  if (error) return error;
+
+  // An intent file of an earlier batch (whose put-back failed) is finished first. This batch was made
+  // from what the files held before that, so it is refused: the user enters it again on sound books.
+  switch (Recover(dir_).outcome) {
+    case Recovery::None:
+    case Recovery::Discarded: break;
+    case Recovery::Completed: return {std::string("Frühere Speicherung erst jetzt abgeschlossen."_cp)};
+    case Recovery::PutBack: return {std::string("Frühere Speicherung zurückgenommen."_cp)};
+    case Recovery::Failed: return {std::string("Frühere Speicherung nicht abschließbar."_cp), true};
   }
 
-  // An operation that fails half-way (a full disk) puts back what the files held, so the action is
-  // either stored whole or not at all.
-  std::size_t done = 0;   // files wholly changed
-  bool changing = false;  // the file in hand has been changed at least in part
-  auto fail = [&](FileError error) {
-    const auto changedFiles = static_cast<std::ptrdiff_t>(done + (changing ? 1 : 0));
-    const std::vector<Original> changed(originals.begin(), originals.begin() + changedFiles);
-    if (!PutBack(dir_, changed)) {
-      error.dataUncertain = true;
-      error.message = std::string("Daten möglicherweise unvollständig: "_cp) + error.message;
-    }
-    operations_.clear();
+  if ((error = WriteJournalFile(dir_, EncodeJournal(journal))) || (error = SyncDirectory(dir_))) {
+    // No data file was touched; but a whole intent file that stays would be carried out at the next start.
+    if (RemoveJournal(dir_)) error.dataUncertain = true;
     return error;
-  };
-  for (const auto& file : order) {
-    // A file whose first operation fails as a whole (a removal or an open refused) is as it was, and
-    // is not put back: it may be one that cannot be written at all.
-    changing = false;
-    std::optional<RecordFile> handle;
-    for (const auto& op : operations_) {
-      if (op.file != file) continue;
-      if (op.kind == Kind::Remove) {
-        handle.reset();
-        if (::unlink(dir_.PathOf(file).c_str()) != 0) {
-          if (errno != ENOENT) return fail({"Kann nicht entfernen: " + file + ": " + ErrorReason(errno)});
-        } else {
-          changing = true;
-        }
-        continue;
-      }
-      if (!handle) {
-        FileError error;
-        handle = RecordFile::Open(dir_, file, 1, &error);
-        if (!handle) return fail(error);
-      }
-      changing = true;
-      FileError error = op.kind == Kind::Write ? handle->WriteAt(op.offset, op.bytes) : handle->Resize(op.offset);
-      if (error) return fail({error.message + " (" + file + ")"});
-    }
-    ++done;
   }
-  operations_.clear();
+  if ((error = CarryOut(dir_, journal))) {
+    // Either the files hold again what they held, or the intent file stays for the next start.
+    if (PutBack(dir_, journal) || RemoveJournal(dir_)) error.dataUncertain = true;
+    return error;
+  }
+  // The batch is stored. An intent file that could not be removed is carried out once more at the
+  // next start, which changes nothing.
+  RemoveJournal(dir_);
   return {};
+}
+
+WriteBatch::RecoveryResult WriteBatch::Recover(const DataDirectory& dir) {
+  SignalsDeferred noInterruption;
+  struct stat st {};
+  if (::lstat(dir.PathOf(kJournalFileName).c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return {Recovery::Failed, {std::string(kJournalFileName) + ": " + Reason(errno)}};
+  }
+  std::string bytes;
+  if (FileError error = ReadWholeFile(dir, kJournalFileName, bytes)) return {Recovery::Failed, error};
+  const std::optional<Journal> journal = DecodeJournal(bytes);
+  if (!journal) {
+    if (FileError error = RemoveJournal(dir)) return {Recovery::Failed, error};
+    return {Recovery::Discarded, {}};
+  }
+  FileError redo = CarryOut(dir, *journal);
+  if (!redo) {
+    RemoveJournal(dir);  // one that stays is only carried out again
+    return {Recovery::Completed, {}};
+  }
+  // A batch that cannot be carried out (the disk is still full) is undone: that mostly gives room back.
+  if (!PutBack(dir, *journal) && !RemoveJournal(dir)) return {Recovery::PutBack, {}};
+  redo.dataUncertain = true;
+  return {Recovery::Failed, redo};
 }
 
 }  // namespace talkas

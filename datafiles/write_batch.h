@@ -1,14 +1,21 @@
 // All record writes of one user action (a booking, a change, a deposit, a closing, a new start) go
 // through one write batch. Reads made later in the same action see the pending operations; at the end
 // the batch is applied file by file in the order the files were first touched, each file opened,
-// changed and closed before the next. This is the one place that decides durability.
+// changed, flushed and closed before the next. This is the one place that decides durability.
+//
+// Applying a batch: the intent file (datafiles/journal.h) with every operation and the bytes they
+// replace is written and flushed (file and directory); then the operations run; then the intent file
+// goes. A failure half-way puts the old bytes back; where even that fails, the intent file stays and
+// the next start completes the batch. The signals that end the program wait until a batch is through.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "datafiles/journal.h"
 #include "platform/record_file.h"
 
 namespace talkas {
@@ -21,8 +28,7 @@ class WriteBatch {
   void WriteRecord(std::string_view file, int recordLength, int recordNumber, std::string_view bytes);
   // Raw bytes at an offset (VERW.DAT after a booking writes the first 16 bytes of its record only).
   void WriteBytes(std::string_view file, std::int64_t offset, std::string_view bytes);
-  // The file goes; a later write in the same batch creates it afresh. A missing file is no error. A
-  // symbolic link goes as a link (what it points to is not touched) and is what a failure puts back.
+  // The file goes; a later write in the same batch creates it afresh. A missing file is no error.
   void RemoveFile(std::string_view file);
   // The file is cut to (or zero-extended to) length bytes.
   void CutFile(std::string_view file, std::int64_t length);
@@ -42,29 +48,48 @@ class WriteBatch {
 
   const DataDirectory& Directory() const { return dir_; }
 
+  // What the start of a program found of a batch that did not end.
+  enum class Recovery {
+    None,       // no intent file: the last batch ended
+    Discarded,  // a torn intent file: the batch had not touched a data file yet
+    Completed,  // the batch was carried out whole
+    PutBack,    // the batch could not be carried out (a full disk): the files hold what they held before
+    Failed,     // neither: the intent file stays, and the books must not be worked on
+  };
+  struct RecoveryResult {
+    Recovery outcome = Recovery::None;
+    FileError error;  // why, when Failed
+  };
+  // Finishes a batch that a kill, a power cut or a failed put-back left behind. Run at the start of
+  // both programs before any data file is read; a recovery that is itself cut off is taken up again.
+  static RecoveryResult Recover(const DataDirectory& dir);
+
+  // Each step of a batch or a recovery that changes the disk, for the tests that cut the program off
+  // or make the disk fail at every one of them.
+  enum class StepKind { JournalWrite, JournalSync, JournalRemove, DirectorySync, Write, Cut, Remove, FileSync, PutBack };
+  struct Step {
+    StepKind kind;
+    std::string_view file;
+    std::size_t bytes = 0;  // what a write writes
+  };
+  // What the step does: error 0 makes it; an errno value makes it fail as the disk would, a write
+  // having written only its first keepBytes bytes.
+  struct StepFault {
+    int error = 0;
+    std::size_t keepBytes = 0;
+  };
+  using StepHook = std::function<StepFault(const Step&)>;
+  // Tests only: nothing in the programs sets it, and no argument, setting or variable reaches it.
+  static void SetStepHookForTests(StepHook hook);
+
  private:
-  enum class Kind { Write, Cut, Remove };
-  struct Operation {
-    Kind kind;
-    std::string file;
-    std::int64_t offset;  // where a write starts, or the length a cut leaves
-    std::string bytes;
-  };
-  // What a file held before the batch touched it, to put back when a later operation fails.
-  struct Original {
-    std::string file;
-    bool existed = false;
-    std::string bytes;
-    // A link that the batch removes first: the link itself goes back, not a copy of what it shows.
-    bool isLink = false;
-    std::string linkTarget;
-  };
-  // True when every file holds again what it held before the batch.
-  static bool PutBack(const DataDirectory& dir, const std::vector<Original>& originals);
   bool OnlyWrites(std::string_view file) const;
-  bool RemovedFirst(std::string_view file) const;
+  FileError Prepare(Journal& journal) const;
+  // Redo and undo of a journal; both may run again on what an earlier, cut-off run left.
+  static FileError CarryOut(const DataDirectory& dir, const Journal& journal);
+  static FileError PutBack(const DataDirectory& dir, const Journal& journal);
   const DataDirectory& dir_;
-  std::vector<Operation> operations_;
+  std::vector<BatchOperation> operations_;
 };
 
 }  // namespace talkas

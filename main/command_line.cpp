@@ -11,6 +11,7 @@
 
 #include "main/admin/new_start_password.h"
 #include "platform/cp437.h"
+#include "platform/data_lock.h"
 #include "platform/record_file.h"
 #include "platform/settings.h"
 
@@ -60,6 +61,14 @@ bool ReadHiddenLine(const char* prompt, std::string& line) {
 }
 
 int SetNewStartPassword() {
+  // talkas.conf is not written while a program works on the books.
+  const DataDirectory data(".");
+  std::string inUse;
+  const std::optional<DataLock> lock = DataLock::Take(data, inUse);
+  if (!lock) {
+    std::fprintf(stderr, "talkas: %s\n", inUse.c_str());
+    return 1;
+  }
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) {
     std::fprintf(stderr,
                  "talkas: --neustart-passwort liest das Passwort verdeckt vom Terminal; die Eingabe ist kein "
@@ -101,7 +110,6 @@ int SetNewStartPassword() {
     std::fprintf(stderr, "talkas: libcrypt konnte keinen Hash des Passworts bilden.\n");
     return 1;
   }
-  const DataDirectory data(".");
   if (!Settings::Store(data.PathOf(kSettingsFileName), kNewStartPasswordSetting, hash)) {
     std::fprintf(stderr, "talkas: %s kann nicht geschrieben werden.\n", std::string(kSettingsFileName).c_str());
     return 1;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "datafiles/books_access.h"
 #include "main/main_program.h"
 #include "main/command_line.h"
 #include "platform/terminal_run.h"
@@ -10,6 +11,14 @@
 int main(int argc, char** argv) {
   using namespace talkas;
   if (auto handled = HandleMainCommandLine(argc, argv)) return *handled;
+
+  // Held until the process ends or hands it on to talkas1 through exec.
+  std::string refusal;
+  const std::optional<DataLock> lock = TakeBooks(DataDirectory("."), refusal);
+  if (!lock) {
+    std::fprintf(stderr, "talkas: %s\n", refusal.c_str());
+    return 1;
+  }
 
   // The hand-over replaces this process; a run that still ends with it could not start the closing
   // program and has said why on stderr.

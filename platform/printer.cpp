@@ -139,13 +139,30 @@ FileError CommandPrintDestination::Deliver(std::string_view, const std::string& 
 
 namespace talkas {
 
+namespace {
+
+// A printer command that the settings name but may not: every print run is refused with the reason.
+class RefusedPrintDestination : public PrintDestination {
+ public:
+  explicit RefusedPrintDestination(std::string reason) : reason_(std::move(reason)) {}
+  FileError Deliver(std::string_view, const std::string&) override { return {"Kein Druckbefehl: " + reason_}; }
+
+ private:
+  std::string reason_;
+};
+
+}  // namespace
+
 std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings, const DataDirectory& data) {
   std::string setting = settings.Get("drucker", "");
   std::size_t start = setting.find_first_not_of(' ');
   if (start != std::string::npos && setting[start] == '|') {
     std::string command = setting.substr(start + 1);
-    if (command.find_first_not_of(' ') != std::string::npos)
+    if (command.find_first_not_of(' ') != std::string::npos) {
+      if (!settings.CommandRefusal().empty())
+        return std::make_unique<RefusedPrintDestination>(settings.CommandRefusal());
       return std::make_unique<CommandPrintDestination>(command);
+    }
   }
   return std::make_unique<FilePrintDestination>(data.PathOf("DRUCK"));
 }

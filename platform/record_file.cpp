@@ -18,23 +18,61 @@ std::string Describe(std::string_view what, std::string_view name) {
   return std::string(what) + " " + std::string(name) + ": " + ErrorReason(errno);
 }
 
+std::string NotRegular(std::string_view name) { return std::string("Keine gewöhnliche Datei: "_cp) + std::string(name); }
+
+// Opens a data file that must be a regular file. The name is looked at first, so that a FIFO or a
+// device is never opened at all; O_NOFOLLOW and O_NONBLOCK keep the open itself from following a link
+// or hanging when the entry is swapped in between, and fstat checks what was really opened.
+// -1 with errno ENOENT when the file is missing (and not to be created); -1 with `error` otherwise.
+int OpenRegular(const DataDirectory& dir, std::string_view name, int flags, FileError& error) {
+  const auto path = dir.PathOf(name);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = {NotRegular(name)};
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == ENOENT) return -1;
+    error = {errno == ELOOP ? NotRegular(name) : Describe((flags & O_CREAT) ? "Kann nicht öffnen:"_cp : "Kann nicht lesen:", name)};
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = {NotRegular(name)};
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 std::string ErrorReason(int error) { return Cp437FromUtf8(std::strerror(error)); }
 
 std::optional<RecordFile> RecordFile::Open(const DataDirectory& dir, std::string_view name, int recordLength,
                                            FileError* error) {
-  int fd = ::open(dir.PathOf(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  FileError failure;
+  const int fd = OpenRegular(dir, name, O_RDWR | O_CREAT, failure);
   if (fd < 0) {
-    if (error) error->message = Describe("Kann nicht öffnen:"_cp, name);
+    if (!failure) failure = {Describe("Kann nicht öffnen:"_cp, name)};
+    if (error) *error = failure;
     return std::nullopt;
   }
   return RecordFile(fd, recordLength);
 }
 
 RecordFile RecordFile::OpenForReading(const DataDirectory& dir, std::string_view name, int recordLength) {
-  int fd = ::open(dir.PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
-  return RecordFile(fd, recordLength);
+  FileError ignored;
+  return RecordFile(OpenRegular(dir, name, O_RDONLY, ignored), recordLength);
+}
+
+FileError RecordFile::OpenExisting(const DataDirectory& dir, std::string_view name, std::optional<RecordFile>& file) {
+  file.reset();
+  FileError error;
+  const int fd = OpenRegular(dir, name, O_RDONLY, error);
+  if (fd >= 0) file = RecordFile(fd, 1);
+  return error;
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept : fd_(other.fd_), recordLength_(other.recordLength_) {
@@ -83,6 +121,32 @@ std::string RecordFile::ReadAt(std::int64_t offset, std::size_t count, std::int6
   return out;
 }
 
+FileError RecordFile::ReadExactly(std::int64_t offset, std::size_t count, std::string& bytes) const {
+  bytes.assign(count, '\0');
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(fd_, bytes.data() + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {std::string("Lesefehler: ") + ErrorReason(errno)};
+    if (n == 0) return {std::string("Lesefehler: Datei zu kurz")};
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+std::int64_t RecordFile::Size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  return st.st_size;
+}
+
+FileError RecordFile::Sync() {
+  while (::fsync(fd_) != 0) {
+    if (errno != EINTR) return {std::string("Kann nicht sichern: ") + ErrorReason(errno)};
+  }
+  return {};
+}
+
 FileError RecordFile::WriteAt(std::int64_t offset, std::string_view bytes) {
   if (fd_ < 0) return {std::string("Datei nicht geöffnet"_cp)};
   std::size_t done = 0;
@@ -119,11 +183,9 @@ int RecordFile::RecordCount() const {
 
 FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::string& bytes) {
   bytes.clear();
-  const int fd = ::open(dir.PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return {};
-    return {Describe("Kann nicht lesen:", name)};
-  }
+  FileError error;
+  const int fd = OpenRegular(dir, name, O_RDONLY, error);
+  if (fd < 0) return error;
   std::string out;
   char buffer[1 << 16];
   for (;;) {

@@ -35,13 +35,18 @@ struct FileError {
 // with umlauts in UTF-8). Every message built from an error number goes through it.
 std::string ErrorReason(int error);
 
+// Every open refuses a name that is not a regular file (a FIFO, a device, a directory, a symbolic
+// link): a FIFO would hang the program in open, a link would lead a write out of the data directory.
 class RecordFile {
  public:
   // Opens for reading and writing; a missing file is created empty.
   static std::optional<RecordFile> Open(const DataDirectory& dir, std::string_view name, int recordLength,
                                         FileError* error = nullptr);
-  // Opens for reading only; a missing file is not created and reads as empty.
+  // Opens for reading only; a missing file is not created and reads as empty, and so does a name that
+  // is not a regular file (the write that follows is refused with the reason).
   static RecordFile OpenForReading(const DataDirectory& dir, std::string_view name, int recordLength);
+  // Opens an existing file for reading; a missing file leaves `file` empty and is no error.
+  static FileError OpenExisting(const DataDirectory& dir, std::string_view name, std::optional<RecordFile>& file);
 
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
@@ -56,6 +61,9 @@ class RecordFile {
   // Whole or partial records in the file.
   int RecordCount() const;
   int RecordLength() const { return recordLength_; }
+  std::int64_t Size() const;
+  // Exactly count bytes at an offset; an error when the file cannot give them.
+  FileError ReadExactly(std::int64_t offset, std::size_t count, std::string& bytes) const;
 
  private:
   // Only the write batch changes a data file: it alone decides the order of the writes and what is put
@@ -67,6 +75,8 @@ class RecordFile {
   FileError WriteAt(std::int64_t offset, std::string_view bytes);
   // The file cut to, or zero-extended to, length bytes.
   FileError Resize(std::int64_t length);
+  // Until the bytes are on the disk.
+  FileError Sync();
 
   RecordFile(int fd, int recordLength) : fd_(fd), recordLength_(recordLength) {}
   int fd_ = -1;

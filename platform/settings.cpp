@@ -1,10 +1,16 @@
 #include "platform/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
+
+#include "platform/cp437.h"
 
 namespace talkas {
 
@@ -26,13 +32,55 @@ std::string KeyOf(std::string_view line) {
   return Trim(std::string_view(t).substr(0, eq));
 }
 
+// The lines of the file; ENOENT when it is missing. A FIFO or a device in its place is not waited on.
+int ReadLines(const std::filesystem::path& file, std::vector<std::string>& lines, struct stat& st) {
+  lines.clear();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return 0;
+}
+
+std::string Reason(int error) { return Cp437FromUtf8(std::strerror(error)); }
+
 }  // namespace
 
 Settings Settings::Load(const std::filesystem::path& file) {
   Settings s;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
+  std::vector<std::string> lines;
+  struct stat st {};
+  const int error = ReadLines(file, lines, st);
+  if (error == ENOENT) return s;
+  const std::string name = Cp437FromUtf8(file.filename().string());
+  if (error != 0) {
+    s.loadError_ = name + ": " + Reason(error);
+    s.commandRefusal_ = name + " nicht lesbar";
+    return s;
+  }
+  if (st.st_uid != ::geteuid())
+    s.commandRefusal_ = name + std::string(" gehört einem anderen Benutzer"_cp);
+  else if (st.st_mode & (S_IWGRP | S_IWOTH))
+    s.commandRefusal_ = name + std::string(" ist für andere beschreibbar"_cp);
+  for (const auto& line : lines) {
     std::string key = KeyOf(line);
     if (key.empty()) continue;
     s.values_[key] = Trim(std::string_view(line).substr(line.find('=') + 1));
@@ -53,11 +101,9 @@ std::string Settings::Get(std::string_view key, std::string_view fallback) const
 
 bool Settings::Store(const std::filesystem::path& file, std::string_view key, std::string_view value) {
   std::vector<std::string> lines;
-  {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-  }
+  struct stat st {};
+  // A file that is there but cannot be read is not replaced by one that only holds this key.
+  if (const int error = ReadLines(file, lines, st); error != 0 && error != ENOENT) return false;
   std::string entry = std::string(key) + " = " + std::string(value);
   bool replaced = false;
   for (auto& line : lines) {
@@ -67,18 +113,36 @@ bool Settings::Store(const std::filesystem::path& file, std::string_view key, st
     }
   }
   if (!replaced) lines.push_back(entry);
-  std::filesystem::path temp = file;
-  temp += ".neu";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    for (const auto& line : lines) out << line << '\n';
-    out.flush();
-    if (!out) return false;
+  std::string text;
+  for (const auto& line : lines) text += line + '\n';
+
+  // mkstemp makes a name nobody planted a link under, mode 0600 from the start (it may hold a
+  // password hash); rename puts it in place whole or not at all.
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::string temp = (folder / (file.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
   }
-  ::chmod(temp.c_str(), 0600);  // it may hold a password hash
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  return !ec;
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
 }
 
 }  // namespace talkas

@@ -5,9 +5,7 @@ namespace talkas {
 SignalsDeferred::SignalsDeferred() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  sigaddset(&set, SIGINT);
+  for (int sig : kHeldSignals) sigaddset(&set, sig);
   sigprocmask(SIG_BLOCK, &set, &saved_);
 }
 

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/data_lock.h"
+
 namespace talkas {
 
 std::string RealSystemServices::Today() {
@@ -33,6 +35,7 @@ void RealSystemServices::RunProgram(ProgramName program) {
   if (beforeHandOver_) beforeHandOver_();
   std::fflush(nullptr);  // nothing written so far may be lost with the old process image
   char* argv[] = {name.data(), nullptr};
+  const LockHandOver lockPassesOn;  // no moment without the lock, in which a third program could start
   ::execv(path.c_str(), argv);
   std::fprintf(stderr, "%s kann nicht gestartet werden: %s\n", path.c_str(), std::strerror(errno));
 }

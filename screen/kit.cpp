@@ -148,9 +148,11 @@ void ShowFileFailure(Console& console, std::string_view headline, std::string_vi
 }  // namespace
 
 void ShowWriteFailure(Console& console, const FileError& error) {
-  // Only when the old bytes are back is it certain that nothing of the input was stored.
+  // Only when the old bytes are back is it certain that nothing of the input was stored; otherwise the
+  // intent file of the batch is still there, and the next start sets the books right from it.
   ShowFileFailure(console, "FEHLER BEIM SCHREIBEN DER DATEN!"_cp, error.message,
-                  error.dataUncertain ? "Bitte die Daten prüfen."_cp : "Die Eingabe wurde nicht gespeichert."_cp);
+                  error.dataUncertain ? "Die Daten werden beim nächsten Start wiederhergestellt."_cp
+                                      : "Die Eingabe wurde nicht gespeichert."_cp);
 }
 
 void ShowReadFailure(Console& console, const FileError& error) {

@@ -598,7 +598,7 @@ TEST(ChangeBooking, CashNearTheLimitIsTakenFromTheReversalNotFromItsCutText) {
   EXPECT_EQ(u.Snapshot(), before);
 }
 
-// The data files closed after writing while f runs, in that order.
+// The data files (*.DAT) closed after writing while f runs, in that order.
 std::vector<std::string> FilesWrittenDuring(const std::filesystem::path& dir, const std::function<void()>& f) {
   const int fd = inotify_init1(IN_NONBLOCK);
   EXPECT_GE(fd, 0);
@@ -609,7 +609,8 @@ std::vector<std::string> FilesWrittenDuring(const std::filesystem::path& dir, co
   for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0) files.emplace_back(event->name);
+      const std::string name = event->len > 0 ? event->name : "";
+      if (name.ends_with(".DAT")) files.push_back(name);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }

@@ -154,8 +154,8 @@ TEST(UnreadableFile, RefusesTheActionWithAMessageAndWritesNothing) {
     prepare(t);
     EXPECT_TRUE(RunUntilKeysRunOut([&] { c.dialog(t); }));
     EXPECT_EQ(t.console.Line(10, 12, 28), "FEHLER BEIM LESEN DER DATEN!");
-    EXPECT_EQ(t.console.Line(11, 12, 18 + static_cast<int>(std::string(c.unreadable).size())),
-              std::string("Kann nicht lesen: ") + c.unreadable);
+    EXPECT_EQ(t.console.Line(11, 12, 25 + static_cast<int>(std::string(c.unreadable).size())),
+              std::string("Keine gewöhnliche Datei: ") + c.unreadable);
     EXPECT_EQ(t.console.Line(12, 12, 28), "Es wurde nichts gespeichert.");
     EXPECT_EQ(t.console.At(10, 12).fg, 15);
     EXPECT_EQ(t.console.At(10, 12).bg, 4);

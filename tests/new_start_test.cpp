@@ -170,12 +170,6 @@ TEST(NewStart, KeysTypedBeforeThePasswordBoxDoNotCount) {
 TEST(NewStart, TheRightPasswordLeavesExactlyTheInitialFiles) {
   TestMachine t;
   FillDataDirectory(t);
-  TestMachine outside;  // a link's target outside the data directory
-  outside.WriteFile("ZIEL.DAT", "draußen");
-  ASSERT_EQ(::symlink(outside.data.PathOf("ZIEL.DAT").c_str(), t.data.PathOf("LINK.DAT").c_str()), 0);
-  ASSERT_EQ(::symlink("notes.txt", t.data.PathOf("NOTIZ.DAT").c_str()), 0);
-  ASSERT_EQ(::symlink(outside.Dir().c_str(), t.data.PathOf("ORDNER.DAT").c_str()), 0);
-
   t.console.Type("KOBALT");
   FinishNewStart(t, "250", "92");
   EXPECT_EQ(NewStart(t), Next::MainMenu);
@@ -189,10 +183,41 @@ TEST(NewStart, TheRightPasswordLeavesExactlyTheInitialFiles) {
   expected["X.DAT/INNER.DAT"] = "im Unterordner";
   expected["DRUCK/JOURNAL.DAT"] = "Druck";
   EXPECT_EQ(t.Snapshot(), expected);
-  for (const char* link : {"LINK.DAT", "NOTIZ.DAT", "ORDNER.DAT"})
-    EXPECT_FALSE(std::filesystem::is_symlink(t.data.PathOf(link))) << link;
-  EXPECT_EQ(outside.ReadFile("ZIEL.DAT"), "draußen");
   EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("X.DAT")));
+}
+
+TEST(NewStart, ASymbolicLinkNamedLikeADataFileRefusesTheNewStartAsAWhole) {
+  // A data file name that is a link is no data file of these books: nothing goes, and the message
+  // names it, so that the user can look at it first.
+  TestMachine outside;  // a link's target outside the data directory
+  outside.WriteFile("ZIEL.DAT", "draußen");
+  struct Case {
+    const char* link;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"LINK.DAT", outside.data.PathOf("ZIEL.DAT").string()},
+      {"NOTIZ.DAT", "notes.txt"},
+      {"ORDNER.DAT", outside.Dir().string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    TestMachine t;
+    FillDataDirectory(t);
+    ASSERT_EQ(::symlink(c.target.c_str(), t.data.PathOf(c.link).c_str()), 0);
+    const auto before = t.Snapshot();
+    t.console.Type("KOBALT");
+    TypeLine(t, "250");
+    t.console.Press("j");
+    TypeLine(t, "92");
+    t.console.Press("j");
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));  // the refusal waits for its key
+    EXPECT_NE(t.console.Line(11, 12, 56).find(c.link), std::string::npos) << t.console.Line(11);
+    EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
+    EXPECT_EQ(t.Snapshot(), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(t.data.PathOf(c.link)));
+  }
+  EXPECT_EQ(outside.ReadFile("ZIEL.DAT"), "draußen");
 }
 
 TEST(NewStart, AnEmptyDataDirectoryGetsTheInitialFiles) {
@@ -447,7 +472,7 @@ TEST(NewStart, AFolderInPlaceOfAFreshFileRefusesTheNewStartBeforeAnythingGoes) {
   t.console.Press("j");
   EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
   EXPECT_EQ(t.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
-  EXPECT_EQ(t.console.Line(11, 12, 28), "Kann nicht lesen: TEXTE.DAT:");
+  EXPECT_EQ(t.console.Line(11, 12, 34), "Keine gewöhnliche Datei: TEXTE.DAT");
   EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
   EXPECT_EQ(t.Snapshot(), before);
 
@@ -497,13 +522,9 @@ class Immutable {
 
 TEST(NewStart, AFileThatCannotBeRemovedLeavesTheOldBooksWhole) {
   // VERW.DAT reads but cannot be removed. By the time its turn comes, the other old files are gone and
-  // the text and VAT files written afresh: all of that is put back, links as links.
+  // the text and VAT files written afresh: all of that is put back.
   TestMachine t;
   FillDataDirectory(t);
-  TestMachine outside;
-  outside.WriteFile("ZIEL.DAT", "draußen");
-  ASSERT_EQ(::symlink(outside.data.PathOf("ZIEL.DAT").c_str(), t.data.PathOf("LINK.DAT").c_str()), 0);
-  ASSERT_EQ(::symlink("notes.txt", t.data.PathOf("NOTIZ.DAT").c_str()), 0);
   Immutable fixed(t.data.PathOf("VERW.DAT"));
   if (!fixed.IsSet()) GTEST_SKIP() << "no immutable attribute on this file system, or no right to set it";
   const auto before = t.Snapshot();
@@ -518,9 +539,6 @@ TEST(NewStart, AFileThatCannotBeRemovedLeavesTheOldBooksWhole) {
   EXPECT_EQ(t.console.Line(11, 12, 31), "Kann nicht entfernen: VERW.DAT:");
   EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
   EXPECT_EQ(t.Snapshot(), before);
-  EXPECT_EQ(std::filesystem::read_symlink(t.data.PathOf("NOTIZ.DAT")), "notes.txt");
-  EXPECT_EQ(std::filesystem::read_symlink(t.data.PathOf("LINK.DAT")), outside.data.PathOf("ZIEL.DAT"));
-  EXPECT_EQ(outside.ReadFile("ZIEL.DAT"), "draußen");
 }
 
 TEST(NewStartPassword, TheSettingHoldsOnlyASaltedHash) {

@@ -140,7 +140,7 @@ TEST(Readers, AFileThatCannotBeReadSetsTheErrorAndHandsBackNoRecords) {
   const WriteBatch batch(t.data);
 
   for (const Bookings& b : {LoadBookings(t.data, "BUCHJAN.DAT"), LoadBookings(batch, "BUCHJAN.DAT")}) {
-    EXPECT_EQ(b.error.message.rfind("Kann nicht lesen: BUCHJAN.DAT", 0), 0u) << b.error.message;
+    EXPECT_EQ(b.error.message.rfind(Cp("Keine gewöhnliche Datei: BUCHJAN.DAT"), 0), 0u) << b.error.message;
     EXPECT_TRUE(b.bookings.empty());
   }
   for (const Accounts& a : {LoadAccounts(t.data), LoadAccounts(batch)}) {

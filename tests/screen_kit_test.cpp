@@ -184,7 +184,7 @@ TEST(ShowWriteFailure, TellsWhatFailedWaitsForAFreshKeyAndClearsTheWorkArea) {
   TestMachine u;
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ShowWriteFailure(u.console, error); }));
   EXPECT_EQ(u.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
-  EXPECT_EQ(u.console.Line(11, 12, 27), "Kann nicht lesen: KONTO.DAT");
+  EXPECT_EQ(u.console.Line(11, 12, 34), "Keine gewöhnliche Datei: KONTO.DAT");
   EXPECT_EQ(u.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
 }
 

@@ -262,7 +262,7 @@ TEST(TextsMenu, AnUnreadableFileIsShownBeforeAnythingIsAskedAndTheSubmenuFollows
     const auto before = t.Snapshot();
     EXPECT_TRUE(RunUntilKeysRunOut([&] { dialog(t); }));
     EXPECT_EQ(t.console.Line(10, 12, 28), "FEHLER BEIM LESEN DER DATEN!");
-    EXPECT_EQ(t.console.Line(11, 12, 27), "Kann nicht lesen: TEXTE.DAT");
+    EXPECT_EQ(t.console.Line(11, 12, 34), "Keine gewöhnliche Datei: TEXTE.DAT");
     EXPECT_EQ(t.console.Line(12, 12, 28), "Es wurde nichts gespeichert.");
     EXPECT_EQ(t.console.Beeps(), 1);
 

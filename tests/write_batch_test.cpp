@@ -99,39 +99,47 @@ TEST(WriteBatch, AWriteThatFailsHalfWayPutsBackEveryFileItTouched) {
   batch.WriteRecord("A.DAT", 4, 1, "xxxx");
   batch.RemoveFile("B.DAT");
   batch.WriteRecord("NEW.DAT", 4, 1, "nnnn");
-  batch.WriteRecord("C.DAT", 100, 3, "c");  // past the limit: the disk is full here
+  batch.WriteRecord("C.DAT", 100, 20, "c");  // past the limit: the disk is full here
   const auto before = t.Snapshot();
   FileError error;
   {
-    FileSizeLimit limit(100);
+    FileSizeLimit limit(1000);  // room for the intent file, not for C.DAT
     error = batch.Apply();
   }
   ASSERT_TRUE(error);
   EXPECT_EQ(error.message.rfind("Schreibfehler: ", 0), 0u) << error.message;
   EXPECT_NE(error.message.find("C.DAT"), std::string::npos) << error.message;
   EXPECT_FALSE(error.dataUncertain);
-  EXPECT_EQ(t.Snapshot(), before);  // A back, B there again, NEW.DAT and C.DAT gone
+  EXPECT_EQ(t.Snapshot(), before);  // A back, B there again, NEW.DAT and C.DAT gone, no intent file
 }
 
-TEST(WriteBatch, WhenPuttingBackFailsTooTheErrorSaysTheDataMayBeIncomplete) {
+TEST(WriteBatch, WhenPuttingBackFailsTooTheNextStartCompletesTheBatch) {
   TestMachine t;
-  // A.DAT is larger than what the full disk lets be written again.
   t.WriteFile("A.DAT", std::string(300, 'a'));
   WriteBatch batch(t.data);
   batch.WriteRecord("A.DAT", 10, 1, "xxxxxxxxxx");
   batch.WriteRecord("B.DAT", 100, 5, "b");
-  FileError error;
-  {
-    FileSizeLimit limit(200);
-    error = batch.Apply();
-  }
+  // B.DAT cannot be written, and A.DAT cannot be put back.
+  WriteBatch::SetStepHookForTests([](const WriteBatch::Step& step) {
+    const bool fails = (step.kind == WriteBatch::StepKind::Write && step.file == "B.DAT") ||
+                       (step.kind == WriteBatch::StepKind::PutBack && step.file == "A.DAT");
+    return WriteBatch::StepFault{fails ? EIO : 0, 0};
+  });
+  const FileError error = batch.Apply();
+  WriteBatch::SetStepHookForTests(nullptr);
   ASSERT_TRUE(error);
   EXPECT_TRUE(error.dataUncertain);
-  EXPECT_EQ(error.message.rfind(Cp("Daten möglicherweise unvollständig: "), 0), 0u) << error.message;
+  EXPECT_NE(error.message.find("B.DAT"), std::string::npos) << error.message;
+  EXPECT_TRUE(t.Exists(std::string(kJournalFileName)));
 
   // The notice on the screen does not claim that nothing was stored.
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ShowWriteFailure(t.console, error); }));
-  EXPECT_EQ(t.console.Line(12, 12, 23), "Bitte die Daten prüfen.");
+  EXPECT_EQ(t.console.Line(12, 12, 55), "Die Daten werden beim nächsten Start wiederhergestellt.");
+
+  EXPECT_EQ(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::Completed);
+  EXPECT_EQ(t.ReadFile("A.DAT"), "xxxxxxxxxx" + std::string(290, 'a'));
+  EXPECT_EQ(t.ReadFile("B.DAT"), std::string(400, '\0') + "b" + std::string(99, '\0'));
+  EXPECT_FALSE(t.Exists(std::string(kJournalFileName)));
 }
 
 }  // namespace

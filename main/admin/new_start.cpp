@@ -65,6 +65,19 @@ Next RefuseDamagedSetting(Console& c) {
   return Next::MainMenu;
 }
 
+// Without its settings the password they hold is unknown, and the default must not open the new start.
+Next RefuseUnreadableSettings(Console& c, std::string_view reason) {
+  c.Beep();
+  c.SetColours(7, 0);
+  DrawFrame(c, 17, 10, 58, 3);
+  WriteAt(c, 18, 12, ("Einstellungen nicht lesbar: " + std::string(reason)).substr(0, 56));
+  WriteAt(c, 19, 12, "NEUSTART abgebrochen ...");
+  WriteAt(c, 20, 12, "Weiter mit Taste.");
+  WaitForKey(c);
+  ClearWorkArea(c);
+  return Next::MainMenu;
+}
+
 void DrawValueFrame(Console& c) {
   c.SetColours(7, 0);
   DrawFrame(c, 6, 25, 32, 9);
@@ -148,6 +161,7 @@ WriteBatch NewBooks(const DataDirectory& dir, const std::vector<std::string>& da
 
 Next NewStart(Machine& m) {
   Console& c = m.console;
+  if (!m.settings.LoadError().empty()) return RefuseUnreadableSettings(c, m.settings.LoadError());
   c.SetColours(7, 0);
   DrawFrame(c, 6, 25, 32, 9);
   WriteAt(c, 7, 27, "Bei einem NEUSTART werden alle");

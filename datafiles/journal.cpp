@@ -1,0 +1,179 @@
+#include "datafiles/journal.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace talkas {
+
+namespace {
+
+constexpr std::string_view kMagic = "TALKAS-JOURNAL-1";
+
+std::uint32_t Crc32(std::string_view bytes) {
+  static const auto kTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    return table;
+  }();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char ch : bytes) crc = kTable[(crc ^ ch) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+void PutNumber(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+void PutText(std::string& out, std::string_view text) {
+  PutNumber(out, text.size(), 8);
+  out += text;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  bool Number(std::uint64_t& value, int bytes) {
+    if (!ok_ || bytes_.size() - pos_ < static_cast<std::size_t>(bytes)) return ok_ = false;
+    value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
+    pos_ += static_cast<std::size_t>(bytes);
+    return true;
+  }
+  bool Signed(std::int64_t& value) {
+    std::uint64_t v = 0;
+    if (!Number(v, 8) || v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return ok_ = false;
+    value = static_cast<std::int64_t>(v);
+    return true;
+  }
+  bool Text(std::string& text) {
+    std::uint64_t size = 0;
+    if (!Number(size, 8) || bytes_.size() - pos_ < size) return ok_ = false;
+    text.assign(bytes_.substr(pos_, size));
+    pos_ += size;
+    return true;
+  }
+  bool AtEnd() const { return ok_ && pos_ == bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+// Only a plain name inside the data directory: a journal must never lead a write elsewhere.
+bool PlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string EncodeJournal(const Journal& journal) {
+  std::string body;
+  PutNumber(body, journal.files.size(), 8);
+  for (const auto& f : journal.files) {
+    PutText(body, f.file);
+    PutNumber(body, f.existed ? 1 : 0, 1);
+    PutNumber(body, static_cast<std::uint64_t>(f.size), 8);
+    PutNumber(body, f.regions.size(), 8);
+    for (const auto& r : f.regions) {
+      PutNumber(body, static_cast<std::uint64_t>(r.offset), 8);
+      PutText(body, r.bytes);
+    }
+  }
+  PutNumber(body, journal.operations.size(), 8);
+  for (const auto& op : journal.operations) {
+    PutNumber(body, static_cast<std::uint8_t>(op.kind), 1);
+    PutText(body, op.file);
+    PutNumber(body, static_cast<std::uint64_t>(op.offset), 8);
+    PutText(body, op.bytes);
+  }
+  std::string out(kMagic);
+  PutNumber(out, body.size(), 8);
+  out += body;
+  PutNumber(out, Crc32(body), 4);
+  return out;
+}
+
+std::optional<Journal> DecodeJournal(std::string_view bytes) {
+  const std::size_t head = kMagic.size() + 8;
+  if (bytes.size() < head + 4 || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+  std::uint64_t length = 0;
+  Reader sizeReader(bytes.substr(kMagic.size(), 8));
+  sizeReader.Number(length, 8);
+  if (length != bytes.size() - head - 4) return std::nullopt;
+  const std::string_view body = bytes.substr(head, length);
+  std::uint64_t crc = 0;
+  Reader crcReader(bytes.substr(head + length));
+  crcReader.Number(crc, 4);
+  if (crc != Crc32(body)) return std::nullopt;
+
+  Reader in(body);
+  Journal journal;
+  std::uint64_t count = 0;
+  if (!in.Number(count, 8) || count > body.size()) return std::nullopt;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    FileBefore f;
+    std::uint64_t existed = 0, regions = 0;
+    if (!in.Text(f.file) || !PlainName(f.file) || !in.Number(existed, 1) || !in.Signed(f.size) ||
+        !in.Number(regions, 8) || regions > body.size())
+      return std::nullopt;
+    f.existed = existed != 0;
+    for (std::uint64_t r = 0; r < regions; ++r) {
+      FileBefore::Region region;
+      if (!in.Signed(region.offset) || !in.Text(region.bytes)) return std::nullopt;
+      f.regions.push_back(std::move(region));
+    }
+    journal.files.push_back(std::move(f));
+  }
+  if (!in.Number(count, 8) || count > body.size()) return std::nullopt;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    BatchOperation op;
+    std::uint64_t kind = 0;
+    if (!in.Number(kind, 1) || kind < 1 || kind > 3 || !in.Text(op.file) || !PlainName(op.file) ||
+        !in.Signed(op.offset) || !in.Text(op.bytes))
+      return std::nullopt;
+    op.kind = static_cast<OperationKind>(kind);
+    const bool known = std::any_of(journal.files.begin(), journal.files.end(),
+                                   [&](const FileBefore& f) { return f.file == op.file; });
+    if (!known) return std::nullopt;
+    journal.operations.push_back(std::move(op));
+  }
+  if (!in.AtEnd()) return std::nullopt;
+  return journal;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> RegionsChanged(const std::vector<BatchOperation>& operations,
+                                                                  std::string_view file, std::int64_t size) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;  // [from, to)
+  for (const auto& op : operations) {
+    if (op.file != file) continue;
+    std::int64_t from = 0, to = size;
+    switch (op.kind) {
+      case OperationKind::Write:
+        from = op.offset;
+        to = op.offset + static_cast<std::int64_t>(op.bytes.size());
+        break;
+      case OperationKind::Cut: from = op.offset; break;
+      case OperationKind::Remove: break;
+    }
+    from = std::max<std::int64_t>(from, 0);
+    to = std::min(to, size);
+    if (from < to) spans.emplace_back(from, to);
+  }
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<std::int64_t, std::int64_t>> merged;
+  for (const auto& s : spans) {
+    if (!merged.empty() && s.first <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, s.second);
+    else
+      merged.push_back(s);
+  }
+  return merged;
+}
+
+}  // namespace talkas

@@ -1,0 +1,310 @@
+// Every action that writes, cut off at every step that changes the disk (the process ends before the
+// step, or the step is a torn write and the process ends), and with the disk failing from every step
+// on: after the next start's recovery the files are, byte for byte, what they were before the action
+// or what they are after it. The recovery itself is cut off at each of its steps too.
+//
+// An action is one row of kActions: its books, its keys up to its last confirmation, and the dialog
+// that runs it (a closing: a row whose run calls RunMonthClosing or RunYearClosing). An action of
+// more than one batch may also end between them: each batch's result counts as a sound state.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+#include <string>
+
+#include "datafiles/write_batch.h"
+#include "main/bookings/booking_steps.h"
+#include "support/booking_fixture.h"
+#include "support/test_machine.h"
+
+namespace talkas::test {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using StepKind = WriteBatch::StepKind;
+
+struct Action {
+  const char* name;
+  // Writes the books and presses the keys up to the last confirmation of the action, no further: the
+  // dialog then waits for a key, with the failure notice on the screen when the batch failed.
+  void (*prepare)(TestMachine&);
+  void (*run)(Machine&);
+};
+
+// Opening cash 400, booking 1 (income 115.00 on WARENVERKAUF at 15 %) and booking 2 (expense 10.00 on
+// BUEROBEDARF at 7 %) in January.
+void WriteBooks(TestMachine& t) {
+  BookingFixture f;
+  f.lastBookingNumber = " 2";
+  f.cash = " 505";
+  f.movements[0] = " 105";
+  f.texts = {"----------", "BARVERKAUF"};
+  f.accounts = {IncomeAccount15(" 115"), ExpenseAccount7(" 10")};
+  f.WriteTo(t);
+  t.WriteFile("BUCHJAN.DAT",
+              BookingHeaderBytes(" 2") +
+                  BookingBytes({" JANUAR   ", " 12", "020192", "WARENVERKAUF", " 2", "EINNAHME", " 15", " 115", " 15",
+                                " 100", "BARVERKAUF", " 1", " 2"}) +
+                  BookingBytes({" JANUAR   ", " 13", "050192", "BUEROBEDARF", " 3", "AUSGABE", " 7", " 10", " .65",
+                                " 9.35", "EINKAUF", " 2", " 3"}));
+}
+
+void ChooseMenuItem(TestMachine& t, int item) {
+  t.console.Press(keys::Down, item - 1);
+  t.console.Press(keys::Return);
+}
+
+const Action kActions[] = {
+    {"booking",
+     [](TestMachine& t) {
+       WriteBooks(t);
+       t.console.Press(keys::Return);  // January
+       PressBookingKeys(t, {.accountDowns = 1, .amount = "2500"});
+       t.console.Press("j");  // Buchung O.K.
+     },
+     [](Machine& m) { EnterBooking(m); }},
+    {"change of the amount and the account",
+     [](TestMachine& t) {
+       WriteBooks(t);
+       ChooseMenuItem(t, 1);  // January
+       ChooseMenuItem(t, 1);  // BUCHUNGSNUMMER
+       t.console.Type("1");
+       t.console.Press({keys::Return, "j"});
+       ChooseMenuItem(t, 5);  // BETRAG
+       t.console.Type("20000");
+       t.console.Press({keys::Return, "j"});
+       ChooseMenuItem(t, 3);  // KONTO
+       t.console.Press({keys::Down, keys::Return});
+       ChooseMenuItem(t, 6);  // fertig
+     },
+     [](Machine& m) { ChangeBooking(m); }},
+    {"cash deposit",
+     [](TestMachine& t) {
+       WriteBooks(t);
+       t.console.Type("5000");
+       t.console.Press({keys::Return, "j"});
+     },
+     [](Machine& m) { DepositCash(m); }},
+};
+
+Files Before(const Action& action) {
+  TestMachine t;
+  action.prepare(t);
+  return t.Snapshot();
+}
+
+// The books an undisturbed run leaves after each of its batches (the last is the state after the
+// action; an action of two batches, such as a year closing around its script, also leaves the one
+// between them), and the number of disk steps it took.
+struct UndisturbedRun {
+  std::vector<Files> states;
+  int steps = 0;
+  const Files& after() const { return states.back(); }
+};
+
+UndisturbedRun Undisturbed(const Action& action) {
+  TestMachine t;
+  action.prepare(t);
+  UndisturbedRun run;
+  WriteBatch::SetStepHookForTests([&](const WriteBatch::Step& step) {
+    ++run.steps;
+    if (step.kind == StepKind::JournalRemove) {
+      Files now = t.Snapshot();
+      now.erase(std::string(kJournalFileName));
+      run.states.push_back(now);
+    }
+    return WriteBatch::StepFault{};
+  });
+  RunUntilKeysRunOut([&] { action.run(t); });
+  WriteBatch::SetStepHookForTests(nullptr);
+  EXPECT_EQ(run.states.back(), t.Snapshot());
+  return run;
+}
+
+constexpr int kCutOff = 77;
+
+// Runs f in a child process that the hook may end; true when the hook ended it, false when f ran through.
+bool CutOffInChild(const std::function<void()>& f) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    f();
+    WriteBatch::SetStepHookForTests(nullptr);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  return WIFEXITED(status) && WEXITSTATUS(status) == kCutOff;
+}
+
+enum class Cut { BeforeStep, TornWrite };
+
+// In the child: the process ends before step k, or step k writes half its bytes and the process ends.
+void CutOffAtStep(int k, Cut how) {
+  auto count = std::make_shared<int>(0);
+  WriteBatch::SetStepHookForTests([=](const WriteBatch::Step& step) {
+    ++*count;
+    if (*count > k) ::_exit(kCutOff);  // right after the torn write
+    if (*count < k) return WriteBatch::StepFault{};
+    if (how == Cut::BeforeStep) ::_exit(kCutOff);
+    return WriteBatch::StepFault{EIO, step.bytes / 2};
+  });
+}
+
+bool IsWrite(StepKind kind) { return kind == StepKind::Write || kind == StepKind::JournalWrite; }
+
+std::string Describe(const Files& files) {
+  std::string text;
+  for (const auto& [name, bytes] : files) text += name + " (" + std::to_string(bytes.size()) + " bytes) ";
+  return text;
+}
+
+// The books are as before the action or as one of its batches left them.
+void ExpectBeforeOrAfter(const TestMachine& t, const Files& before, const UndisturbedRun& run) {
+  const Files now = t.Snapshot();
+  EXPECT_TRUE(now == before || std::find(run.states.begin(), run.states.end(), now) != run.states.end())
+      << Describe(now);
+  EXPECT_FALSE(t.Exists(kJournalFileName));
+}
+
+TEST(CrashInjection, EveryActionCutOffAtEveryStepIsWholeOrNotAtAllAfterTheNextStart) {
+  for (const Action& action : kActions) {
+    SCOPED_TRACE(action.name);
+    const Files before = Before(action);
+    const UndisturbedRun run = Undisturbed(action);
+    const int steps = run.steps;
+    const Files& after = run.after();
+    ASSERT_NE(before, after);
+    ASSERT_GT(steps, 4);
+    // The kinds of the steps, to tear only those that write.
+    std::vector<StepKind> kinds;
+    {
+      TestMachine t;
+      action.prepare(t);
+      WriteBatch::SetStepHookForTests([&](const WriteBatch::Step& step) {
+        kinds.push_back(step.kind);
+        return WriteBatch::StepFault{};
+      });
+      RunUntilKeysRunOut([&] { action.run(t); });
+      WriteBatch::SetStepHookForTests(nullptr);
+    }
+    bool sawBefore = false, sawAfter = false;
+    for (int k = 1; k <= steps; ++k) {
+      for (Cut how : {Cut::BeforeStep, Cut::TornWrite}) {
+        if (how == Cut::TornWrite && !IsWrite(kinds[static_cast<std::size_t>(k - 1)])) continue;
+        SCOPED_TRACE("step " + std::to_string(k) + (how == Cut::TornWrite ? " torn" : " cut off before"));
+        TestMachine t;
+        action.prepare(t);
+        ASSERT_TRUE(CutOffInChild([&] {
+          CutOffAtStep(k, how);
+          RunUntilKeysRunOut([&] { action.run(t); });
+        }));
+        EXPECT_NE(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::Failed);
+        ExpectBeforeOrAfter(t, before, run);
+        sawBefore = sawBefore || t.Snapshot() == before;
+        sawAfter = sawAfter || t.Snapshot() == after;
+      }
+    }
+    // Cut off early the action is lost, cut off late it is completed: both ends are reached.
+    EXPECT_TRUE(sawBefore && sawAfter);
+  }
+}
+
+TEST(CrashInjection, ARecoveryCutOffAtEveryStepIsTakenUpAgainByTheNextStart) {
+  for (const Action& action : kActions) {
+    SCOPED_TRACE(action.name);
+    const Files before = Before(action);
+    const UndisturbedRun run = Undisturbed(action);
+    const int steps = run.steps;
+    for (int k = 1; k <= steps; ++k) {
+      for (int j = 1;; ++j) {
+        SCOPED_TRACE("action cut off before step " + std::to_string(k) + ", recovery before its step " +
+                     std::to_string(j));
+        TestMachine t;
+        action.prepare(t);
+        ASSERT_TRUE(CutOffInChild([&] {
+          CutOffAtStep(k, Cut::BeforeStep);
+          RunUntilKeysRunOut([&] { action.run(t); });
+        }));
+        const bool recoveryCutOff = CutOffInChild([&] {
+          CutOffAtStep(j, Cut::BeforeStep);
+          WriteBatch::Recover(t.data);
+        });
+        EXPECT_NE(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::Failed);
+        ExpectBeforeOrAfter(t, before, run);
+        if (!recoveryCutOff) break;  // the recovery had fewer steps than j
+      }
+    }
+  }
+}
+
+// What the failure notice says (row 12 of its box), or "" when the action reported no failure.
+std::string Notice(const TestMachine& t) {
+  if (t.console.Line(10, 12, 32) != "FEHLER BEIM SCHREIBEN DER DATEN!") return "";
+  std::string line = t.console.Line(12, 12, 56);
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+const std::string kNotStored = "Die Eingabe wurde nicht gespeichert.";
+const std::string kRestoredAtNextStart = "Die Daten werden beim nächsten Start wiederhergestellt.";
+
+TEST(FailedWrites, FromEveryStepOnOrAtOneStepOnlyTheMessageSaysWhatHappened) {
+  for (const Action& action : kActions) {
+    SCOPED_TRACE(action.name);
+    const Files before = Before(action);
+    const UndisturbedRun run = Undisturbed(action);
+    const int steps = run.steps;
+    const Files& after = run.after();
+    std::map<std::string, int> notices;
+    for (int k = 1; k <= steps + 1; ++k) {
+      for (bool staysFull : {true, false}) {
+        for (int error : {ENOSPC, EIO}) {
+          SCOPED_TRACE("failing " + std::string(staysFull ? "from" : "only at") + " step " + std::to_string(k) +
+                       " with " + std::to_string(error));
+          TestMachine t;
+          action.prepare(t);
+          int count = 0;
+          WriteBatch::SetStepHookForTests([&](const WriteBatch::Step& step) {
+            ++count;
+            const bool fails = staysFull ? count >= k : count == k;
+            return fails ? WriteBatch::StepFault{error, step.bytes / 2} : WriteBatch::StepFault{};
+          });
+          RunUntilKeysRunOut([&] { action.run(t); });
+          WriteBatch::SetStepHookForTests(nullptr);
+          const std::string notice = Notice(t);
+          ++notices[notice];
+          if (notice.empty()) {
+            // Reported as done: it is, at the latest once the next start has run.
+            WriteBatch::Recover(t.data);
+            EXPECT_EQ(t.Snapshot(), after);
+          } else if (notice == kNotStored) {
+            EXPECT_EQ(t.Snapshot(), before);
+          } else {
+            ASSERT_EQ(notice, kRestoredAtNextStart);
+            EXPECT_TRUE(t.Exists(kJournalFileName));
+            const auto outcome = WriteBatch::Recover(t.data).outcome;
+            // A torn intent file (its removal failed too) is discarded: no data file was touched then.
+            EXPECT_NE(outcome, WriteBatch::Recovery::Failed);
+            EXPECT_NE(outcome, WriteBatch::Recovery::None);
+            ExpectBeforeOrAfter(t, before, run);
+          }
+          // A single failure is always put right at once.
+          if (!staysFull) {
+            EXPECT_NE(notice, kRestoredAtNextStart);
+          }
+        }
+      }
+    }
+    EXPECT_GT(notices[""], 0);
+    EXPECT_GT(notices[kNotStored], 0);
+    EXPECT_GT(notices[kRestoredAtNextStart], 0);
+  }
+}
+
+}  // namespace
+}  // namespace talkas::test
