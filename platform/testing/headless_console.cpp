@@ -27,8 +27,9 @@ std::size_t HeadlessConsole::PendingKeys() const {
 std::string HeadlessConsole::NextKey(bool block) {
   if (typed_.empty() && block) {
     ++waits_;
-    char marker = 0;
-    const auto here = reinterpret_cast<std::uintptr_t>(&marker);
+    // The frame address, not that of a local: with AddressSanitizer's detection of stack use after
+    // return, locals live in frames on the heap.
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     if (firstWaitStack_ == 0) firstWaitStack_ = here;
     if (here < firstWaitStack_ && firstWaitStack_ - here > deepest_) deepest_ = firstWaitStack_ - here;
     while (typed_.empty()) {
