@@ -7,9 +7,9 @@
 #include "datafiles/number_text.h"
 #include "main/bookings/booking_change.h"
 #include "main/dialog_texts.h"
-#include "main/month_selection.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
+#include "screen/month_menu.h"
 #include "screen/number_template.h"
 
 namespace talkas {
