@@ -2,6 +2,7 @@
 
 #include "main/bookings/booking_steps.h"
 #include "support/booking_fixture.h"
+#include "support/files_written.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -67,6 +68,13 @@ TEST_F(CashDeposit, RaisesTheBalanceOnly) {
     EXPECT_EQ(t.console.Line(10, 25, 49), std::string(49, ' '));
     EXPECT_EQ(t.console.At(10, 30).bg, 1);
   }
+}
+
+TEST_F(CashDeposit, WritesVerwDatAlone) {
+  t.console.Type("250");
+  t.console.Press({keys::Return, "j"});
+  const auto written = DataFilesWrittenDuring(t.Dir(), [&] { EXPECT_EQ(DepositCash(t), Next::MainMenu); });
+  EXPECT_EQ(written, std::vector<std::string>{"VERW.DAT"});
 }
 
 TEST_F(CashDeposit, Layout) {
