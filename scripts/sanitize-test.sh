@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The whole test suite once more, in a fresh build-sanitize/ built with AddressSanitizer and
 # UndefinedBehaviorSanitizer and with warnings as errors (the benchmarks are left out). Any finding
-# fails the run: the sanitizers stop the process at the first one, and every report also lands in a
-# folder that must stay empty, so a finding in a program that an end-to-end test starts fails the run
-# even where the test does not look at how the program ended.
+# fails the run: the sanitizers stop the process at the first one (a test sees it fail or end with a
+# bad status), and the reports of AddressSanitizer and LeakSanitizer also land in a folder that must
+# stay empty, so such a finding in a program an end-to-end test starts fails the run even where the
+# test does not look at how the program ended (a leak shows only at its exit).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

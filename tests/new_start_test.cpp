@@ -341,6 +341,7 @@ TEST(NewStart, AFailedWriteAfterTheRemovalIsShown) {
   t.WriteFile("KONTO.DAT", "alt");
   std::filesystem::create_directory(t.data.PathOf("TEXTE.DAT"));  // stays, and cannot be written
   t.console.Type("KOBALT");
+  t.console.Checkpoint([&] { ExpectText(t.console, 10, 12, "FEHLER BEIM SCHREIBEN DER DATEN!"); });
   t.console.Press("x");
   EXPECT_EQ(NewStart(t), Next::MainMenu);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
