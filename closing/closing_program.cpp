@@ -35,15 +35,7 @@ ClosingNext ClosingMenu(Machine& m) {
   return choice == 1 ? ClosingNext::MonthClosing : ClosingNext::YearClosing;
 }
 
-std::optional<ClosingMonth> SelectClosingMonth(Machine& m) {
-  Console& c = m.console;
-  const int choice = RunMonthMenu(c);
-  if (choice == 13) {
-    ClearWorkArea(c);
-    return std::nullopt;
-  }
-  return ClosingMonth{BookingMonthOf(choice), LoadMonthStatus(m.data, choice)};
-}
+std::optional<BookingMonth> SelectClosingMonth(Machine& m) { return SelectOpenBookingMonth(m); }
 
 ClosingNext ShowRestartNotice(Machine& m, std::string_view firstLine) {
   Console& c = m.console;

@@ -1,11 +1,10 @@
-// The closing program: its start, the closing menu, its own month selection and the restart notice.
+// The closing program: its start, the closing menu, its month selection and the restart notice.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "datafiles/admin_files.h"
 #include "datafiles/booking_month.h"
 #include "platform/platform.h"
 
@@ -22,14 +21,9 @@ enum class ClosingNext { Menu, MonthClosing, YearClosing, BackToMain, Exit };
 ClosingEnd RunClosingProgram(Machine& m);
 ClosingNext ClosingMenu(Machine& m);
 
-struct ClosingMonth {
-  BookingMonth month;
-  MonthStatusRecord status;
-  // The month's 20-character menu item, as the month closing shows it in its header.
-  const std::string& ItemText() const { return MonthMenuItems()[static_cast<std::size_t>(month.month - 1)]; }
-};
-// nullopt for "ZURÜCK ZUM MENUE": the work area is cleared and the closing menu follows.
-std::optional<ClosingMonth> SelectClosingMonth(Machine& m);
+// The month closing's choice of the month: the month menu both programs share, which refuses a month
+// already closed. nullopt for "ZURÜCK ZUM MENUE": the work area is cleared and the closing menu follows.
+std::optional<BookingMonth> SelectClosingMonth(Machine& m);
 
 inline constexpr std::string_view kMonthNoticeLine = " Nach dem Monatsabschluß "_cp;
 inline constexpr std::string_view kYearNoticeLine = " Nach dem Jahresabschluß "_cp;

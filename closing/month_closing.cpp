@@ -63,24 +63,12 @@ ClosingNext Fail(Machine& m, const FileError& error) {
   return ShowRestartNotice(m, kMonthNoticeLine);
 }
 
-// Offers the month list until an open month is chosen; nullopt for "ZURÜCK ZUM MENUE".
-std::optional<ClosingMonth> SelectOpenClosingMonth(Machine& m) {
-  Console& c = m.console;
-  for (;;) {
-    auto chosen = SelectClosingMonth(m);
-    if (!chosen || !chosen->status.IsClosed()) return chosen;
-    WriteAt(c, 8, 32, "DIESER MONAT IST ABGESCHLOSSEN."_cp);
-    WriteAt(c, 9, 32, "WÄHLEN SIE BITTE NEU."_cp);
-    WaitForKey(c);
-    ClearDialogArea(c);
-  }
-}
-
-void DrawHeader(Console& c, const CompanyRecord& company, const ClosingMonth& month, const AdminRecord& admin) {
+// The month's 20-character menu item stands in the header.
+void DrawHeader(Console& c, const CompanyRecord& company, int month, const AdminRecord& admin) {
   c.SetColours(7, 5);
   DrawFrame(c, 2, 3, 74, 2);
   WriteAt(c, 3, 5, company[CompanyRecord::Name1] + " " + company[CompanyRecord::Name2]);
-  WriteAt(c, 3, 57, month.ItemText());
+  WriteAt(c, 3, 57, MonthMenuItems()[static_cast<std::size_t>(month - 1)]);
   WriteAt(c, 4, 5, company[CompanyRecord::Street] + " " + company[CompanyRecord::PostcodeTown]);
   WriteAt(c, 4, 58, admin.FourDigitYear());
 }
@@ -134,21 +122,21 @@ void ShowVatFigures(Console& c, const MonthTotals& t) {
 
 ClosingNext RunMonthClosing(Machine& m) {
   Console& c = m.console;
-  const std::optional<ClosingMonth> chosen = SelectOpenClosingMonth(m);
+  const std::optional<BookingMonth> chosen = SelectClosingMonth(m);
   if (!chosen) return ClosingNext::Menu;
   ClearMenuColumn(c);
   ClearDialogArea(c);
   if (!ConfirmClosing(c, kMonthClosingWarning)) return ShowRestartNotice(m, kMonthNoticeLine);
 
-  const int month = chosen->month.month;
+  const int month = chosen->month;
   ClearWorkArea(c);
   const AdminFile admin = LoadAdminFile(m.data);
   if (admin.error) return Fail(m, admin.error);
   const CompanyRecord company = CompanyRecord::Decode(ReadRecordOf(m.data, kCompanyFileName, kCompanyRecordLength, 1));
-  DrawHeader(c, company, *chosen, admin.admin);
+  DrawHeader(c, company, month, admin.admin);
   DrawTotalBoxes(c);
 
-  const Bookings bookings = LoadBookings(m.data, chosen->month.bookingFileName);
+  const Bookings bookings = LoadBookings(m.data, chosen->bookingFileName);
   if (bookings.error) return Fail(m, bookings.error);
   const VatRates vatRates = LoadVatRates(m.data);
   if (vatRates.error) return Fail(m, vatRates.error);

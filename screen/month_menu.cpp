@@ -1,6 +1,5 @@
 #include "screen/month_menu.h"
 
-#include "datafiles/booking_month.h"
 #include "platform/cp437.h"
 #include "screen/kit.h"
 
@@ -11,6 +10,39 @@ int RunMonthMenu(Console& console) {
   DrawFrame(console, 6, 30, 33, 3);
   WriteAt(console, 7, 32, "BITTE BUCHUNGSMONAT AUSWÄHLEN."_cp);
   return RunMenuBar(console, MonthMenuItems(), 6, 3);
+}
+
+std::optional<ChosenMonth> SelectBookingMonth(Machine& m) {
+  Console& c = m.console;
+  const int choice = RunMonthMenu(c);
+  if (choice == 13) {
+    ClearWorkArea(c);
+    return std::nullopt;
+  }
+  return ChosenMonth{BookingMonthOf(choice), LoadMonthStatus(m.data, choice)};
+}
+
+std::optional<BookingMonth> SelectOpenBookingMonth(Machine& m) {
+  for (;;) {
+    auto chosen = SelectBookingMonth(m);
+    if (!chosen) return std::nullopt;
+    if (chosen->status.IsClosed()) {
+      // In the colours the menu left: 7 on 0.
+      Console& c = m.console;
+      WriteAt(c, 8, 32, "DIESER MONAT IST ABGESCHLOSSEN."_cp);
+      WriteAt(c, 9, 32, "WÄHLEN SIE BITTE NEU."_cp);
+      WaitForKey(c);
+      ClearDialogArea(c);
+      continue;
+    }
+    FinishMonthSelection(m);
+    return chosen->month;
+  }
+}
+
+void FinishMonthSelection(Machine& m) {
+  ClearMenuColumn(m.console);
+  ClearDialogArea(m.console);
 }
 
 }  // namespace talkas

@@ -2,9 +2,13 @@
 # Installs the Debian packages that building and testing the cash book need, where the machine lacks
 # them. As root with apt-get this runs unattended (also with no terminal, as in CI); otherwise it names
 # the missing packages and stops.
+#
+# Required: what the build and the test command cannot do without. Optional: installed where the
+# package can be had, never a reason to fail (without Google Benchmark the benchmarks are not built).
 set -euo pipefail
 
-packages=(g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev libcrypt-dev tmux)
+required=(g++ cmake make libncurses-dev libgtest-dev libcrypt-dev tmux)
+optional=(libbenchmark-dev)
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   # Not a Debian system: check what can be checked and leave the libraries to CMake.
@@ -12,30 +16,56 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
   for tool in g++ cmake make tmux; do command -v "$tool" >/dev/null 2>&1 || missing_tools+=("$tool"); done
   if ((${#missing_tools[@]})); then
     echo "install-deps: missing programs: ${missing_tools[*]}" >&2
-    echo "install-deps: also needed: the development files of ncursesw, GoogleTest, Google Benchmark and libcrypt" >&2
+    echo "install-deps: also needed: the development files of ncursesw, GoogleTest and libcrypt" >&2
     exit 1
   fi
   exit 0
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == installed ]] || missing+=("$package")
-done
-((${#missing[@]} == 0)) && exit 0
+not_installed() {  # PACKAGE...: prints those that are not installed
+  local package status
+  for package in "$@"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == installed ]] || echo "$package"
+  done
+}
+mapfile -t missing < <(not_installed "${required[@]}")
+mapfile -t missing_optional < <(not_installed "${optional[@]}")
+((${#missing[@]} + ${#missing_optional[@]} == 0)) && exit 0
 
 if [[ $(id -u) -ne 0 ]] || ! command -v apt-get >/dev/null 2>&1; then
+  if ((${#missing_optional[@]})); then
+    echo "install-deps: optional, not installed: ${missing_optional[*]} (the benchmarks are built only with it)" >&2
+  fi
+  ((${#missing[@]} == 0)) && exit 0
   echo "install-deps: these Debian packages are missing: ${missing[*]}" >&2
-  echo "install-deps: install them as root, for example: sudo apt-get install ${missing[*]}" >&2
+  echo "install-deps: install them as root, for example: sudo apt-get install ${missing[*]} ${missing_optional[*]}" >&2
   exit 1
 fi
 
-echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt_install() { apt-get install -y --no-install-recommends -q "${missing[@]}"; }
-# A fresh machine often has no package lists yet, or stale ones: update and try once more.
-if [[ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' || true)" ]] || ! apt_install; then
+apt_install() { apt-get install -y --no-install-recommends -q "$@"; }
+lists_updated=no
+update_lists() {
+  [[ $lists_updated == yes ]] && return 0
+  lists_updated=yes
   apt-get update -q
-  apt_install
+}
+# A fresh machine often has no package lists yet: fetch them before the first install.
+if [[ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' || true)" ]]; then
+  update_lists
 fi
+
+if ((${#missing[@]})); then
+  echo "install-deps: installing ${missing[*]}"
+  # Stale package lists fail an install: update them and try once more.
+  apt_install "${missing[@]}" || { update_lists && apt_install "${missing[@]}"; }
+fi
+
+if ((${#missing_optional[@]})); then
+  echo "install-deps: installing the optional ${missing_optional[*]}"
+  if ! apt_install "${missing_optional[@]}" && ! { update_lists && apt_install "${missing_optional[@]}"; }; then
+    echo "install-deps: could not install ${missing_optional[*]}; going on without it" >&2
+  fi
+fi
+exit 0

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -9,6 +7,7 @@
 
 #include "main/bookings/booking_change.h"
 #include "support/booking_fixture.h"
+#include "support/files_written.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -598,26 +597,6 @@ TEST(ChangeBooking, CashNearTheLimitIsTakenFromTheReversalNotFromItsCutText) {
   EXPECT_EQ(u.Snapshot(), before);
 }
 
-// The data files (*.DAT) closed after writing while f runs, in that order.
-std::vector<std::string> FilesWrittenDuring(const std::filesystem::path& dir, const std::function<void()>& f) {
-  const int fd = inotify_init1(IN_NONBLOCK);
-  EXPECT_GE(fd, 0);
-  inotify_add_watch(fd, dir.c_str(), IN_CLOSE_WRITE);
-  f();
-  std::vector<std::string> files;
-  alignas(inotify_event) char buffer[8192];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      const std::string name = event->len > 0 ? event->name : "";
-      if (name.ends_with(".DAT")) files.push_back(name);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  close(fd);
-  return files;
-}
-
 TEST(ChangeBooking, FilesAreWrittenInTheirOrderEvenWhenOnlyTheWriteBackFindsAnAccount) {
   struct Case {
     const char* name;
@@ -644,7 +623,7 @@ TEST(ChangeBooking, FilesAreWrittenInTheirOrderEvenWhenOnlyTheWriteBackFindsAnAc
     PickByNumber(t, "1");
     c.change(t);
     Finish(t);
-    const auto written = FilesWrittenDuring(t.Dir(), [&] { EXPECT_EQ(ChangeBooking(t), Next::MainMenu); });
+    const auto written = DataFilesWrittenDuring(t.Dir(), [&] { EXPECT_EQ(ChangeBooking(t), Next::MainMenu); });
     EXPECT_EQ(written, (std::vector<std::string>{"VERW.DAT", "KONTO.DAT", "MONAT.DAT", "BUCHJAN.DAT"})) << c.name;
   }
   // The second case in bytes: the cash and the month keep theirs, ERLOESE gets the booking.

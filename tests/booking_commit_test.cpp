@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "datafiles/account_files.h"
 #include "datafiles/booking_month.h"
 #include "main/bookings/booking_steps.h"
 #include "screen/kit.h"
 #include "support/booking_fixture.h"
+#include "support/files_written.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -293,18 +296,35 @@ TEST(BookingCommit, FailedWriteIsShownAndNotReportedAsDone) {
   std::filesystem::create_directory(t.data.PathOf("VERW.DAT"));
   const std::string konto = t.ReadFile("KONTO.DAT");
   t.console.Press("j");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { CommitBooking(t, ValuesFor(IncomeAccount15(), 5)); }));
-  EXPECT_EQ(t.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
-  EXPECT_EQ(t.ReadFile("KONTO.DAT"), konto);
-  EXPECT_FALSE(t.Exists("BUCHJAN.DAT"));
+  t.console.Checkpoint([&] {
+    ExpectText(t.console, 10, 12, "FEHLER BEIM SCHREIBEN DER DATEN!");
+    EXPECT_EQ(t.ReadFile("KONTO.DAT"), konto);
+    EXPECT_FALSE(t.Exists("BUCHJAN.DAT"));
+  });
+  t.console.Press("x");  // no "Weitere Buchungen" question follows the failure
+  EXPECT_EQ(CommitBooking(t, ValuesFor(IncomeAccount15(), 5)), AfterBooking::BookingMenu);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+}
 
-  TestMachine u;
-  f.WriteTo(u);
-  std::filesystem::remove(u.data.PathOf("VERW.DAT"));
-  std::filesystem::create_directory(u.data.PathOf("VERW.DAT"));
-  u.console.Press({"j", "x"});  // no "Weitere Buchungen" question follows the failure
-  EXPECT_EQ(CommitBooking(u, ValuesFor(IncomeAccount15(), 5)), AfterBooking::BookingMenu);
-  EXPECT_EQ(u.console.PendingKeys(), 0u);
+TEST(BookingCommit, TheFourFilesAreWrittenOneAfterTheOtherInTheirOrder) {
+  struct Case {
+    int month;
+    FixtureAccount account;
+    const char* bookingFile;
+  };
+  for (const auto& c : {Case{1, IncomeAccount15(), "BUCHJAN.DAT"}, Case{3, ExpenseAccount7(), "BUCHMAE.DAT"}}) {
+    TestMachine t;
+    BookingFixture f;
+    f.cash = " 500";
+    f.accounts = {c.account};
+    f.WriteTo(t);
+    BookingValues values = ValuesFor(c.account, 5, 500);
+    values.month = BookingMonthOf(c.month);
+    t.console.Press({"j", "n"});
+    const auto written = DataFilesWrittenDuring(t.Dir(), [&] { CommitBooking(t, values); });
+    EXPECT_EQ(written, (std::vector<std::string>{"VERW.DAT", "KONTO.DAT", "MONAT.DAT", c.bookingFile}))
+        << c.bookingFile;
+  }
 }
 
 TEST(AmountEntry, PfennigAndItsEcho) {

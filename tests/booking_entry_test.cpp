@@ -122,34 +122,36 @@ class AccountList : public ::testing::Test {
 };
 
 TEST_F(AccountList, LayoutAndColoursByType) {
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(t, values); }));
-  EXPECT_EQ(t.console.Line(7, 22, 35), "┌─────────────────────────────────┐");
-  EXPECT_EQ(t.console.Line(19, 22, 35), "└─────────────────────────────────┘");
-  EXPECT_EQ(t.console.Line(8, 24, 22), "BITTE KONTO AUSWÄHLEN.");
-  EXPECT_EQ(t.console.Line(10, 24, 32), "Bitte mit Pfeiltasten ↑ ↓ suchen");
-  EXPECT_EQ(t.console.Line(18, 24, 28), "Suchen mit 'return' beenden.");
-  EXPECT_EQ(t.console.At(10, 24).fg, 4);
-  EXPECT_EQ(t.console.At(10, 24).bg, 7);
-  EXPECT_EQ(t.console.Line(12, 24, 27), "Name:  WARENVERKAUF        ");
-  EXPECT_EQ(t.console.Line(14, 24, 15), "Art :  EINNAHME");
-  EXPECT_EQ(t.console.Line(16, 24, 12), "MwSt.:  15  ");
-  // Income: green on black.
-  EXPECT_EQ(t.console.At(12, 31).fg, 2);
-  EXPECT_EQ(t.console.At(12, 31).bg, 0);
-  EXPECT_EQ(t.console.At(16, 35).fg, 2);
-
-  TestMachine& u = t;
-  u.console.Press(keys::Down);
-  BookingValues other;
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(u, other); }));
-  EXPECT_EQ(u.console.Line(12, 31, 20), Field("BUEROBEDARF", 20));
-  EXPECT_EQ(u.console.Line(14, 31, 8), "AUSGABE ");
-  // Expense: red on light grey, over the full stored widths.
-  EXPECT_EQ(u.console.At(12, 31).fg, 4);
-  EXPECT_EQ(u.console.At(12, 31).bg, 7);
-  EXPECT_EQ(u.console.At(12, 50).bg, 7);
-  EXPECT_EQ(u.console.At(14, 38).bg, 7);
-  EXPECT_EQ(u.console.At(16, 35).bg, 7);
+  t.console.Checkpoint([&] {
+    ExpectText(t.console, 7, 22, "┌─────────────────────────────────┐");
+    ExpectText(t.console, 19, 22, "└─────────────────────────────────┘");
+    ExpectText(t.console, 8, 24, "BITTE KONTO AUSWÄHLEN.");
+    ExpectText(t.console, 10, 24, "Bitte mit Pfeiltasten ↑ ↓ suchen");
+    ExpectText(t.console, 18, 24, "Suchen mit 'return' beenden.");
+    EXPECT_EQ(t.console.At(10, 24).fg, 4);
+    EXPECT_EQ(t.console.At(10, 24).bg, 7);
+    ExpectText(t.console, 12, 24, "Name:  WARENVERKAUF        ");
+    ExpectText(t.console, 14, 24, "Art :  EINNAHME");
+    ExpectText(t.console, 16, 24, "MwSt.:  15  ");
+    // Income: green on black.
+    EXPECT_EQ(t.console.At(12, 31).fg, 2);
+    EXPECT_EQ(t.console.At(12, 31).bg, 0);
+    EXPECT_EQ(t.console.At(16, 35).fg, 2);
+  });
+  t.console.Press(keys::Down);
+  t.console.Checkpoint([&] {
+    ExpectText(t.console, 12, 31, "BUEROBEDARF         ");
+    ExpectText(t.console, 14, 31, "AUSGABE ");
+    // Expense: red on light grey, over the full stored widths.
+    EXPECT_EQ(t.console.At(12, 31).fg, 4);
+    EXPECT_EQ(t.console.At(12, 31).bg, 7);
+    EXPECT_EQ(t.console.At(12, 50).bg, 7);
+    EXPECT_EQ(t.console.At(14, 38).bg, 7);
+    EXPECT_EQ(t.console.At(16, 35).bg, 7);
+  });
+  t.console.Press(keys::Return);
+  ASSERT_TRUE(SelectAccount(t, values));
+  EXPECT_EQ(values.accountRecordNumber, 3);
 }
 
 TEST_F(AccountList, UpOnTheFirstAndDownOnTheLastBeepAndStay) {
@@ -189,21 +191,19 @@ TEST_F(AccountList, HeaderClaimingMoreAccountsThanTheFileHoldsStopsAtTheEnd) {
 TEST(AccountListEmpty, ChoosingSaysSoAndReturnsFalse) {
   TestMachine t;
   BookingFixture().WriteTo(t);
+  const auto before = t.Snapshot();
   BookingValues values;
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(t, values); }));
-  EXPECT_EQ(t.console.Line(12, 24, 27), "Noch keine Konten angelegt.");
-  EXPECT_EQ(t.console.Line(14, 24, 23), "Bitte Taste drücken ...");
-  EXPECT_EQ(t.console.At(12, 24).fg, 4);
-  EXPECT_EQ(t.console.At(12, 24).bg, 7);
-
-  TestMachine u;
-  BookingFixture().WriteTo(u);
-  const auto before = u.Snapshot();
-  u.console.Press(keys::Return);
-  EXPECT_FALSE(SelectAccount(u, values));
+  t.console.Checkpoint([&] {
+    ExpectText(t.console, 12, 24, "Noch keine Konten angelegt.");
+    ExpectText(t.console, 14, 24, "Bitte Taste drücken ...");
+    EXPECT_EQ(t.console.At(12, 24).fg, 4);
+    EXPECT_EQ(t.console.At(12, 24).bg, 7);
+  });
+  t.console.Press(keys::Return);
+  EXPECT_FALSE(SelectAccount(t, values));
   EXPECT_EQ(values.accountRecordNumber, 0);
-  EXPECT_EQ(u.console.Line(12, 24, 27), std::string(27, ' '));
-  EXPECT_EQ(u.Snapshot(), before);  // KONTO.DAT is not created
+  ExpectText(t.console, 12, 24, std::string(27, ' '));
+  EXPECT_EQ(t.Snapshot(), before);  // KONTO.DAT is not created
 }
 
 TEST(AccountListEmpty, ViewShowsOneEmptyRecord) {

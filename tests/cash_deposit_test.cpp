@@ -2,6 +2,7 @@
 
 #include "main/bookings/booking_steps.h"
 #include "support/booking_fixture.h"
+#include "support/files_written.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -90,6 +91,13 @@ TEST(CashDepositAsRead, TheLastBookingNumberAndTheYearGoBackAsTheirText) {
     EXPECT_EQ(DepositCash(t), Next::MainMenu);
     EXPECT_EQ(t.ReadFile("VERW.DAT"), c.after);
   }
+}
+
+TEST_F(CashDeposit, WritesVerwDatAlone) {
+  t.console.Type("250");
+  t.console.Press({keys::Return, "j"});
+  const auto written = DataFilesWrittenDuring(t.Dir(), [&] { EXPECT_EQ(DepositCash(t), Next::MainMenu); });
+  EXPECT_EQ(written, std::vector<std::string>{"VERW.DAT"});
 }
 
 TEST_F(CashDeposit, Layout) {

@@ -46,7 +46,7 @@ TEST(SelectClosingMonth, ZurueckLeadsBackToTheClosingMenu) {
   EXPECT_EQ(t.console.Line(7, 40, 10), std::string(10, ' '));
 }
 
-TEST(SelectClosingMonth, ReturnsMonthAndClosedFlag) {
+TEST(SelectClosingMonth, RefusesAClosedMonthAndReturnsAnOpenOne) {
   struct FlagCase {
     std::string flag;
     bool closed;
@@ -55,13 +55,30 @@ TEST(SelectClosingMonth, ReturnsMonthAndClosedFlag) {
     TestMachine t;
     t.WriteFile("MONAT.DAT", std::string(25, ' ') + c.flag + std::string(10, ' ') + " 0           ");
     t.console.Press({keys::Down, keys::Return});
+    if (c.closed) {
+      EXPECT_TRUE(RunUntilKeysRunOut([&] { SelectClosingMonth(t); })) << "[" << c.flag << "]";
+      EXPECT_EQ(t.console.Line(8, 32, 31), "DIESER MONAT IST ABGESCHLOSSEN.");
+      EXPECT_EQ(t.console.Line(9, 32, 21), "WÄHLEN SIE BITTE NEU.");
+      EXPECT_EQ(t.console.At(8, 32).fg, 7);
+      EXPECT_EQ(t.console.At(8, 32).bg, 0);
+      continue;
+    }
     auto month = SelectClosingMonth(t);
-    ASSERT_TRUE(month);
-    EXPECT_EQ(month->month.month, 2);
-    EXPECT_EQ(month->month.bookingFileName, "BUCHFEB.DAT");
-    EXPECT_EQ(month->ItemText(), " FEBRUAR            ");
-    EXPECT_EQ(month->status.IsClosed(), c.closed) << "[" << c.flag << "]";
+    ASSERT_TRUE(month) << "[" << c.flag << "]";
+    EXPECT_EQ(month->month, 2);
+    EXPECT_EQ(month->bookingFileName, "BUCHFEB.DAT");
+    EXPECT_EQ(t.console.Line(7, 3, 60), std::string(60, ' '));  // menu column and dialog area cleared
   }
+}
+
+TEST(SelectClosingMonth, AfterARefusalTheMenuComesBackForAnotherMonth) {
+  TestMachine t;
+  t.WriteFile("MONAT.DAT", "1 " + std::string(10, ' ') + " 0           ");
+  t.console.Press({keys::Return, "x"});                  // Januar: closed, the message waits for a key
+  t.console.Press({keys::Down, keys::Return});           // Februar, from the first item again
+  auto month = SelectClosingMonth(t);
+  ASSERT_TRUE(month);
+  EXPECT_EQ(month->month, 2);
 }
 
 TEST(ShowRestartNotice, WaitsForAFreshKeyThenEndsOnABlackScreen) {

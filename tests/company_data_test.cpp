@@ -171,9 +171,17 @@ TEST(CompanyData, AFailedWriteIsShownAndTheActionNotReportedAsDone) {
   std::filesystem::create_directory(t.data.PathOf("FIRMA.DAT"));
   t.console.Press("j");
   for (const auto& f : kFields) TypeField(t, f.typed);
+  t.console.Checkpoint([&] {  // the screen waiting for the key after the last field
+    ExpectText(t.console, 10, 12, "FEHLER BEIM SCHREIBEN DER DATEN!");
+    ExpectText(t.console, 11, 12, "Kann nicht öffnen: FIRMA.DAT");
+    ExpectText(t.console, 12, 12, "Die Eingabe wurde nicht gespeichert.");
+    ExpectText(t.console, 19, 42, "                       ");  // no "BITTE TASTE DRÜCKEN ..." of the done write
+  });
   t.console.Press("x");  // for the failure message
   EXPECT_EQ(EditCompanyData(t, false), Next::MainMenu);
-  EXPECT_EQ(t.console.PendingKeys(), 0u);  // no "BITTE TASTE DRÜCKEN" after it
+  EXPECT_EQ(t.console.PendingKeys(), 0u);  // and no second wait after it
+  EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("FIRMA.DAT")));
+  ExpectText(t.console, 10, 12, std::string(32, ' '));  // the main menu follows on a cleared work area
 }
 
 }  // namespace

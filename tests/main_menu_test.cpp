@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "main/main_program.h"
-#include "main/month_selection.h"
 #include "screen/kit.h"
+#include "screen/month_menu.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {

@@ -231,27 +231,25 @@ TEST(NewStart, AnEmptyDataDirectoryGetsTheInitialFiles) {
 TEST(NewStart, TheScreensOfTheWriteStepAndTheValues) {
   TestMachine t;
   t.console.Type("KOBALT");
+  t.console.Checkpoint([&] {
+    ExpectText(t.console, 7, 27, "BITTE GEBEN SIE DEN KASSEN-");
+    ExpectText(t.console, 8, 27, "ANGSBESTAND AN: >          <");
+    ExpectText(t.console, 15, 27, Blanks(20));  // "Bitte warten Sie ..." went with the work area
+    EXPECT_TRUE(t.Snapshot().empty());  // all files come with the confirmed year
+  });
+  TypeLine(t, "250");
+  t.console.Checkpoint([&] {
+    ExpectText(t.console, 10, 27, "Eingabe O.K.  (J)a  (N)ein");
+    EXPECT_TRUE(t.console.At(10, 42).blink);
+  });
+  t.console.Press("j");
+  t.console.Checkpoint([&] {
+    ExpectText(t.console, 7, 27, "BITTE GEBEN SIE DAS");
+    ExpectText(t.console, 8, 27, "BUCHUNGSJAHR AN: (JJ) >  <");
+    ExpectText(t.console, 8, 53, Blanks(2));  // the balance field is gone
+  });
   EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
-  EXPECT_EQ(t.console.Line(7, 27, 27), "BITTE GEBEN SIE DEN KASSEN-");
-  EXPECT_EQ(t.console.Line(8, 27, 28), "ANGSBESTAND AN: >          <");
-  EXPECT_EQ(t.console.Line(15, 27, 20), Blanks(20));  // "Bitte warten Sie ..." went with the work area
-  EXPECT_TRUE(t.Snapshot().empty());  // all files come with the confirmed year
-
-  TestMachine u;
-  u.console.Type("KOBALT");
-  TypeLine(u, "250");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(u); }));
-  EXPECT_EQ(u.console.Line(10, 27, 26), "Eingabe O.K.  (J)a  (N)ein");
-  EXPECT_TRUE(u.console.At(10, 42).blink);
-
-  TestMachine w;
-  w.console.Type("KOBALT");
-  TypeLine(w, "250");
-  w.console.Press("j");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(w); }));
-  EXPECT_EQ(w.console.Line(7, 27, 19), "BITTE GEBEN SIE DAS");
-  EXPECT_EQ(w.console.Line(8, 27, 26), "BUCHUNGSJAHR AN: (JJ) >  <");
-  EXPECT_EQ(w.console.Line(8, 53, 2), Blanks(2));  // the balance field is gone
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
 }
 
 TEST(NewStart, TheFixedTextsReadBackAsAnEmptyYear) {
@@ -279,18 +277,13 @@ TEST(NewStart, AOneCharacterYearAsksForBothValuesAgain) {
   TypeLine(t, "250");
   t.console.Press("j");
   TypeLine(t, "9");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
-  EXPECT_EQ(t.console.Beeps(), 1);
-  EXPECT_EQ(t.console.Line(8, 27, 28), "ANGSBESTAND AN: >          <");
-
-  TestMachine u;
-  u.console.Type("KOBALT");
-  TypeLine(u, "250");
-  u.console.Press("j");
-  TypeLine(u, "9");
-  FinishNewStart(u, "100", "9.");  // "9." is two characters long
-  EXPECT_EQ(NewStart(u), Next::MainMenu);
-  EXPECT_EQ(u.Snapshot(), InitialFiles(" 1", "9."));
+  t.console.Checkpoint([&] {
+    EXPECT_EQ(t.console.Beeps(), 1);
+    ExpectText(t.console, 8, 27, "ANGSBESTAND AN: >          <");
+  });
+  FinishNewStart(t, "100", "9.");  // "9." is two characters long
+  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(t.Snapshot(), InitialFiles(" 1", "9."));
 }
 
 TEST(NewStart, DecliningEitherValueAsksForBothAgain) {
@@ -311,18 +304,15 @@ TEST(NewStart, ABalanceTooLongForItsTenPlacesIsRefusedAndAskedAgain) {
   TestMachine t;
   t.console.Type("KOBALT");
   TypeLine(t, "1234567800");  // 12,345,678 DM: eight significant digits only fit in exponent form
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
-  EXPECT_EQ(t.console.Beeps(), 1);
-  EXPECT_EQ(t.console.Line(10, 27, 26), "Kassenbestand ist zu groß.");
-  EXPECT_EQ(t.console.Line(11, 27, 23), "Bitte Taste drücken ...");
-
-  TestMachine u;
-  u.console.Type("KOBALT");
-  TypeLine(u, "1234567800");
-  u.console.Press("x");
-  FinishNewStart(u, "250", "92");
-  EXPECT_EQ(NewStart(u), Next::MainMenu);
-  EXPECT_EQ(u.Snapshot(), InitialFiles(" 2.5", "92"));
+  t.console.Checkpoint([&] {
+    EXPECT_EQ(t.console.Beeps(), 1);
+    ExpectText(t.console, 10, 27, "Kassenbestand ist zu groß.");
+    ExpectText(t.console, 11, 27, "Bitte Taste drücken ...");
+  });
+  t.console.Press("x");
+  FinishNewStart(t, "250", "92");
+  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(t.Snapshot(), InitialFiles(" 2.5", "92"));
 
   // 10,000,000 DM has one significant digit: its exponent form fits and reads back.
   TestMachine w;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
@@ -12,6 +13,7 @@
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
 #include "platform/record_file.h"
+#include "support/files_written.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -280,10 +282,27 @@ TEST(WriteBatch, LaterReadsSeePendingWritesAndApplyKeepsFileOrder) {
   EXPECT_EQ(LoadAdminRecord(t.data).lastBookingNumber, 3);  // nothing on disk before Apply
   EXPECT_EQ(batch.RecordCount("BUCHJAN.DAT", 129), 2);
   EXPECT_FALSE(t.Exists("BUCHJAN.DAT"));
-  EXPECT_FALSE(batch.Apply());
+  const auto written = DataFilesWrittenDuring(t.Dir(), [&] { EXPECT_FALSE(batch.Apply()); });
+  EXPECT_EQ(written, (std::vector<std::string>{"VERW.DAT", "BUCHJAN.DAT"}));
   EXPECT_TRUE(batch.Empty());
   EXPECT_EQ(t.ReadFile("VERW.DAT"), " 4     50       92 ");
   EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), std::string(129, '\0') + "x" + std::string(128, '\0'));
+}
+
+TEST(WriteBatch, AFileWrittenAgainLaterIsWrittenWholeInTheOrderOfItsFirstWrite) {
+  TestMachine t;
+  t.WriteFile("VERW.DAT", " 3     100      92 ");
+  WriteBatch batch(t.data);
+  batch.WriteRecord("MONAT.DAT", 25, 2, "0");
+  batch.WriteBytes("VERW.DAT", 0, " 4     50       ");
+  batch.WriteRecord("MONAT.DAT", 25, 1, "1");  // a second write to the first file: it goes with the first
+  batch.WriteRecord("BUCHJAN.DAT", 129, 1, " 1");
+  batch.WriteRecord("KONTO.DAT", 49, 1, " 1");
+  batch.WriteBytes("VERW.DAT", 16, "93 ");
+  const auto written = DataFilesWrittenDuring(t.Dir(), [&] { EXPECT_FALSE(batch.Apply()); });
+  EXPECT_EQ(written, (std::vector<std::string>{"MONAT.DAT", "VERW.DAT", "BUCHJAN.DAT", "KONTO.DAT"}));
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), " 4     50       93 ");
+  EXPECT_EQ(t.ReadFile("MONAT.DAT").substr(0, 26), "1" + std::string(24, '\0') + "0");
 }
 
 TEST(WriteBatch, FailureIsReportedAndTheFilesWrittenBeforeArePutBack) {

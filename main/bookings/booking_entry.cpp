@@ -7,10 +7,10 @@
 #include "main/accounts/account_list.h"
 #include "main/bookings/booking_steps.h"
 #include "main/dialog_texts.h"
-#include "main/month_selection.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/list_browser.h"
+#include "screen/month_menu.h"
 #include "screen/number_template.h"
 
 namespace talkas {

@@ -9,10 +9,10 @@
 #include "datafiles/readers.h"
 #include "main/bookings/booking_change.h"
 #include "main/dialog_texts.h"
-#include "main/month_selection.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/list_browser.h"
+#include "screen/month_menu.h"
 #include "screen/number_template.h"
 
 namespace talkas {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -23,7 +24,8 @@ class KeysExhausted : public std::runtime_error {
 
 class HeadlessConsole : public Console {
  public:
-  HeadlessConsole() = default;
+  HeadlessConsole();
+  ~HeadlessConsole() override;
 
   // Each key its own burst: one key per wait.
   void Press(const std::string& key, int times = 1);
@@ -32,9 +34,15 @@ class HeadlessConsole : public Console {
   void Type(std::string_view utf8Text);
   // Keys that arrive together at the next wait.
   void Burst(std::vector<std::string> keys);
+  // A look at the screen in the middle of the script: look runs when the program, every key scripted
+  // before it used up, waits for the next one, so it sees the screen the user reads at that wait.
+  // The keys scripted after it follow.
+  void Checkpoint(std::function<void()> look);
 
   int Beeps() const { return beeps_; }
   std::size_t PendingKeys() const;
+  // Checkpoints the program has not reached (a test that ends with one has not looked at that screen).
+  int PendingCheckpoints() const;
   // How often the program blocked for a key.
   int Waits() const { return waits_; }
   // Bytes of stack in use at the deepest wait for a key so far, measured from the first wait; proves
@@ -44,6 +52,12 @@ class HeadlessConsole : public Console {
   // Grid text of a row as UTF-8, for readable assertions.
   std::string Line(int row) const;
   std::string Line(int row, int column, int count) const;
+  // The whole 80x25 screen as UTF-8, one numbered line per row between bars (blanks stay visible),
+  // under a column ruler; for failure messages.
+  std::string Picture() const;
+
+  // The headless consoles alive now, oldest first: the test support shows their screens on a failure.
+  static const std::vector<const HeadlessConsole*>& Alive();
 
  protected:
   std::string NextKey(bool block) override;
@@ -51,7 +65,11 @@ class HeadlessConsole : public Console {
   void Present() override {}
 
  private:
-  std::deque<std::vector<std::string>> script_;
+  struct Step {
+    std::vector<std::string> keys;
+    std::function<void()> look;  // a checkpoint when set
+  };
+  std::deque<Step> script_;
   std::deque<std::string> typed_;
   int beeps_ = 0;
   int waits_ = 0;

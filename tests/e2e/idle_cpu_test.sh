@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A program waiting in its menu sleeps: over ten seconds it uses well under 0.2 s of CPU time.
+# A program waiting in its menu sleeps: it uses well under 2 % of one core (20 ms of CPU time per
+# second), measured over about three seconds.
 source "$(dirname "$0")/lib.sh"
 
 cpu_ticks() {  # utime + stime of the process, in clock ticks
@@ -15,13 +16,17 @@ launch talkas
 pid=$(program_pid)
 to_main_menu
 
+# The limit follows the stretch really measured, which the machine may stretch beyond the sleep.
+start_ns=$(date +%s%N)
 before=$(cpu_ticks "$pid")
-sleep 10   # the measured stretch, not a wait for the screen
+sleep 3   # the measured stretch, not a wait for the screen
 after=$(cpu_ticks "$pid")
+elapsed_ms=$((($(date +%s%N) - start_ns) / 1000000))
 ticks_per_second=$(getconf CLK_TCK)
 used_ms=$(((after - before) * 1000 / ticks_per_second))
-echo "CPU time while idle for 10 s: ${used_ms} ms"
-((used_ms < 200)) || fail "the idle main menu used ${used_ms} ms of CPU time in 10 s"
+limit_ms=$((elapsed_ms * 20 / 1000))
+echo "CPU time while idle for ${elapsed_ms} ms: ${used_ms} ms (limit ${limit_ms} ms)"
+((used_ms < limit_ms)) || fail "the idle main menu used ${used_ms} ms of CPU time in ${elapsed_ms} ms"
 
 # Still waiting in the menu, and still answering.
 [[ -d /proc/$pid ]] || fail "the program ended"

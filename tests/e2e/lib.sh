@@ -56,8 +56,22 @@ set -g default-terminal tmux-256color
 set -g status off
 set -g escape-time 0
 EOF
-  tmx new-session -d -s e2e -x "$columns" -y "$rows" -c "$DATA" \
-    "env PS1='e2e\$ ' LANG=C.UTF-8 LC_ALL=C.UTF-8 bash --norc --noprofile -i"
+  # The programs are started through a script, so the command lines typed into the shell stay short
+  # and the same whatever the folders' paths: a line that wraps is not read back reliably once the
+  # window has been resized.
+  cat >"$E2E_WORK/launch" <<'EOF'
+#!/bin/sh
+# PROGRAM [VARIABLE=VALUE ...]: records its process id, which the program keeps, and becomes it.
+program=$1
+shift
+echo $$ >"$E2E_PID_FILE"
+exec env "$@" "$E2E_BIN/$program"
+EOF
+  chmod +x "$E2E_WORK/launch"
+  local shell_env
+  shell_env=$(printf '%q ' "PS1=e2e\$ " LANG=C.UTF-8 LC_ALL=C.UTF-8 "E2E_BIN=$BIN_DIR" \
+    "E2E_LAUNCH=$E2E_WORK/launch" "E2E_PID_FILE=$PID_FILE")
+  tmx new-session -d -s e2e -x "$columns" -y "$rows" -c "$DATA" "env $shell_env bash --norc --noprofile -i"
   wait_for_line '^e2e\$'
 }
 
@@ -73,10 +87,8 @@ run_in_shell() {
 # stays the same across the hand-over, which replaces the process image) and "EXIT=status" is printed
 # when it ends.
 launch() {  # PROGRAM [VARIABLE=VALUE ...]
-  local program=$1
-  shift
   rm -f "$PID_FILE"
-  run_in_shell "${*:+env $* }sh -c 'echo \$\$ > $PID_FILE; exec $BIN_DIR/$program'; echo EXIT=\$?"
+  run_in_shell "\"\$E2E_LAUNCH\" $*; echo EXIT=\$?"
   wait_until test -s "$PID_FILE"
 }
 program_pid() { cat "$PID_FILE"; }

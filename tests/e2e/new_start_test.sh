@@ -117,7 +117,7 @@ keys Up Enter
 wait_for_line '^EXIT=0$'
 
 # A new password, typed twice without echo, is stored only as a hash.
-run_in_shell "$BIN_DIR/talkas --neustart-passwort; echo PW=\$?"
+run_in_shell "\"\$E2E_BIN/talkas\" --neustart-passwort; echo PW=\$?"
 wait_for "Neues NEUSTART-Passwort (6 Zeichen):"
 keys -l GEHEIM
 keys Enter

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
+
 
 namespace talkas::test {
 
@@ -22,6 +25,8 @@ std::filesystem::path MakeTempDir() {
 TestMachine::TestMachine() : data(MakeTempDir()) {}
 
 TestMachine::~TestMachine() {
+  if (const int unreached = console.PendingCheckpoints())
+    ADD_FAILURE() << unreached << " checkpoint(s) of the key script never reached: the program did not wait there";
   std::error_code ec;
   std::filesystem::remove_all(data.Root(), ec);
 }
@@ -60,5 +65,51 @@ bool RunUntilKeysRunOut(const std::function<void()>& f) {
 }
 
 std::string Cp(std::string_view utf8) { return Cp437FromUtf8(utf8); }
+
+void ExpectText(const HeadlessConsole& console, int row, int column, std::string_view utf8, std::source_location where) {
+  // One cell for each character: the bytes that do not continue a UTF-8 sequence.
+  int cells = 0;
+  for (char byte : utf8) cells += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  const std::string shown = console.Line(row, column, cells);
+  if (shown == utf8) return;
+  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+      << "row " << row << ", column " << column << ":\n  expected \"" << utf8 << "\"\n     shown \"" << shown
+      << "\"\nScreen:\n"
+      << console.Picture();
+}
+
+namespace {
+
+// Prints the screens of the headless consoles alive at a failure, once for each screen as it stands:
+// a failure message that already holds the picture (ExpectText) counts as shown.
+class ScreensOnFailure : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override { shown_.clear(); }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    const std::string message = result.message();
+    const auto& alive = HeadlessConsole::Alive();
+    for (std::size_t i = 0; i < alive.size(); ++i) {
+      std::string picture = alive[i]->Picture();
+      if (message.find(picture) != std::string::npos || shown_.contains(picture)) {
+        shown_.insert(std::move(picture));
+        continue;
+      }
+      std::printf("Screen of headless console %zu of %zu at this failure:\n%s", i + 1, alive.size(), picture.c_str());
+      std::fflush(stdout);
+      shown_.insert(std::move(picture));
+    }
+  }
+
+ private:
+  std::set<std::string> shown_;
+};
+
+const bool kScreensOnFailure = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ScreensOnFailure);
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace talkas::test

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -47,5 +48,12 @@ bool RunUntilKeysRunOut(const std::function<void()>& f);
 
 // Byte text of a CP437 string written in UTF-8 in a test (for expected screen and file contents).
 std::string Cp(std::string_view utf8);
+
+// Expects the text (UTF-8, one character a cell; the screen's CP437 bytes are read through the code
+// page's table) on the screen from row and column on. A failure names the caller's line and shows the
+// whole screen. Whenever any assertion of a test fails, the screens of the headless consoles then
+// alive are printed as well.
+void ExpectText(const HeadlessConsole& console, int row, int column, std::string_view utf8,
+                std::source_location where = std::source_location::current());
 
 }  // namespace talkas::test
