@@ -174,7 +174,7 @@ ClosingNext RunMonthClosing(Machine& m) {
   vat.vat7 = totals.vat2;
   vat.vatOther = totals.vatOther;
   vat.inputVat = totals.inputVat;
-  MonthStatusRecord status = chosen->status;
+  MonthStatusRecord status = LoadMonthStatus(m.data, month);
   status.closedFlag = std::string(1, '1');  // stored as "1" and a blank
   const std::string& year = admin.admin.bookingYear;
 

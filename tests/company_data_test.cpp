@@ -173,7 +173,7 @@ TEST(CompanyData, AFailedWriteIsShownAndTheActionNotReportedAsDone) {
   for (const auto& f : kFields) TypeField(t, f.typed);
   t.console.Checkpoint([&] {  // the screen waiting for the key after the last field
     ExpectText(t.console, 10, 12, "FEHLER BEIM SCHREIBEN DER DATEN!");
-    ExpectText(t.console, 11, 12, "Kann nicht öffnen: FIRMA.DAT");
+    ExpectText(t.console, 11, 12, "Keine gewöhnliche Datei: FIRMA.DAT");
     ExpectText(t.console, 12, 12, "Die Eingabe wurde nicht gespeichert.");
     ExpectText(t.console, 19, 42, "                       ");  // no "BITTE TASTE DRÜCKEN ..." of the done write
   });

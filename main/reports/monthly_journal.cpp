@@ -7,7 +7,7 @@
 #include "datafiles/readers.h"
 #include "main/accounts/account_list.h"
 #include "main/bookings/booking_steps.h"
-#include "main/month_selection.h"
+#include "screen/month_menu.h"
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"
 #include "screen/kit.h"

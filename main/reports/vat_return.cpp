@@ -2,7 +2,7 @@
 
 #include "datafiles/admin_files.h"
 #include "datafiles/readers.h"
-#include "main/month_selection.h"
+#include "screen/month_menu.h"
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"
 #include "main/reports/reports.h"
