@@ -140,8 +140,11 @@ bool EnterComment(Machine& m, BookingValues& values) {
   for (;;) {
     WriteAt(c, 17, 5, 4, 7, texts::ArrowHint());
     WriteAt(c, 19, 5, texts::kReturnHint);
-    const int position =
-        BrowseList(c, 1, lastPosition, 1, [&](int p) { WriteAt(c, 18, 5, 7, 0, textAt(p)); }).index;
+    // Typing finds the texts; "NEUEINGABE" is not one of them.
+    const int position = BrowseList(
+                             c, 1, lastPosition, 1, [&](int p) { WriteAt(c, 18, 5, 7, 0, textAt(p)); }, {keys::Return},
+                             [&](int p) { return p == 1 ? std::string() : textAt(p); })
+                             .index;
     if (position >= 2) {
       comment = textAt(position);
       break;

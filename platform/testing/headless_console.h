@@ -3,9 +3,11 @@
 // discards and the field editor uses.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +34,10 @@ class HeadlessConsole : public Console {
   void Type(std::string_view utf8Text);
   // Keys that arrive together at the next wait.
   void Burst(std::vector<std::string> keys);
+  // The keys scripted after this arrive that much later on the console's clock (which stands still
+  // otherwise), so a test can let time pass between keys without sleeping.
+  void Pause(std::chrono::milliseconds pause);
+  std::chrono::steady_clock::time_point Now() const override { return now_; }
 
   int Beeps() const { return beeps_; }
   std::size_t PendingKeys() const;
@@ -53,6 +59,10 @@ class HeadlessConsole : public Console {
  private:
   std::deque<std::vector<std::string>> script_;
   std::deque<std::string> typed_;
+  std::chrono::steady_clock::time_point now_{};
+  std::size_t burstsTaken_ = 0;
+  // The time that passes before the burst of that number (counted over the whole script) arrives.
+  std::map<std::size_t, std::chrono::milliseconds> pausesBefore_;
   int beeps_ = 0;
   int waits_ = 0;
   std::uintptr_t firstWaitStack_ = 0;
