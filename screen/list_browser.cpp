@@ -15,13 +15,17 @@ bool IsOneByte(const std::string& key) { return key.size() == 1 && key[0] != '\0
 bool StartsNameSearch(const std::string& key) {
   if (!IsOneByte(key) || key == " " || key == ",") return false;
   const char ch = key[0];
-  return (LetterChars.find(ch) != std::string_view::npos) || (ch >= '0' && ch <= '9');
+  return LetterChars.find(ch) != std::string_view::npos || (ch >= '0' && ch <= '9');
 }
 
 // Once a prefix is being typed, every character a name can hold continues it ("KONTO 5").
-bool ContinuesNameSearch(const std::string& key) { return IsOneByte(key) && AllChars.find(key[0]) != std::string_view::npos; }
+bool ContinuesNameSearch(const std::string& key) {
+  return IsOneByte(key) && AllChars.find(key[0]) != std::string_view::npos;
+}
 
-std::optional<int> FindByName(int first, int last, int from, const std::string& prefix, const ListEntryName& nameOf) {
+// Entries from `from` on, round to `first` once.
+std::optional<int> FindByName(int first, int last, int from, const std::string& prefix,
+                              const ListEntryName& nameOf) {
   const int count = last - first + 1;
   for (int step = 0; step < count; ++step) {
     const int index = first + (from - first + step) % count;

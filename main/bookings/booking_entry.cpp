@@ -140,11 +140,10 @@ bool EnterComment(Machine& m, BookingValues& values) {
   for (;;) {
     WriteAt(c, 17, 5, 4, 7, texts::ArrowHint());
     WriteAt(c, 19, 5, texts::kReturnHint);
+    auto show = [&](int p) { WriteAt(c, 18, 5, 7, 0, textAt(p)); };
     // Typing finds the texts; "NEUEINGABE" is not one of them.
-    const int position = BrowseList(
-                             c, 1, lastPosition, 1, [&](int p) { WriteAt(c, 18, 5, 7, 0, textAt(p)); }, {keys::Return},
-                             [&](int p) { return p == 1 ? std::string() : textAt(p); })
-                             .index;
+    auto nameOf = [&](int p) { return p == 1 ? std::string() : textAt(p); };
+    const int position = BrowseList(c, 1, lastPosition, 1, show, {keys::Return}, nameOf).index;
     if (position >= 2) {
       comment = textAt(position);
       break;

@@ -18,7 +18,9 @@ void HeadlessConsole::Type(std::string_view utf8Text) {
 
 void HeadlessConsole::Burst(std::vector<std::string> keys) { script_.push_back(std::move(keys)); }
 
-void HeadlessConsole::Pause(std::chrono::milliseconds pause) { pausesBefore_[burstsTaken_ + script_.size()] += pause; }
+void HeadlessConsole::Pause(std::chrono::milliseconds pause) {
+  pausesBefore_[burstsTaken_ + script_.size()] += pause;
+}
 
 std::size_t HeadlessConsole::PendingKeys() const {
   std::size_t n = typed_.size();
@@ -35,7 +37,8 @@ std::string HeadlessConsole::NextKey(bool block) {
     if (here < firstWaitStack_ && firstWaitStack_ - here > deepest_) deepest_ = firstWaitStack_ - here;
     while (typed_.empty()) {
       if (script_.empty()) throw KeysExhausted();
-      if (const auto pause = pausesBefore_.find(burstsTaken_++); pause != pausesBefore_.end()) now_ += pause->second;
+      const auto pause = pausesBefore_.find(burstsTaken_++);
+      if (pause != pausesBefore_.end()) now_ += pause->second;
       for (auto& key : script_.front()) typed_.push_back(key);
       script_.pop_front();
     }
