@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ class Console {
   // Echoes what is typed up to Return and returns it (the caller parses it as a number).
   std::string ReadLine();
   void Beep();
+  // The time a key was read at: keys typed in quick succession count together (a list's typed search).
+  virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
   // Shows what was drawn so far; called before every wait and at the end.
   void Flush();
 

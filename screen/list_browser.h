@@ -1,5 +1,6 @@
 // The browsing lists of accounts, booking texts and bookings: one entry at a time, Up and Down move,
-// the ends beep and keep their entry, and a key such as Return chooses.
+// the ends beep and keep their entry, and a key such as Return chooses. For long lists PgUp and PgDn
+// move by ten entries, Home and End go to the ends, and in a list of names typing jumps by name.
 #pragma once
 
 #include <functional>
@@ -16,10 +17,23 @@ struct ListChoice {
   std::string key;  // the key that ended it
 };
 
-// Shows entry `start` of first..last through `show`, then reads keys with Console::WaitKey: Up and
-// Down move by one and show the entry again, also when the end beeps and the entry stays; a key of
-// `endKeys` ends the list; every other key is ignored. first <= start <= last.
+// The name an entry is found by when typed ("" for an entry typing never finds).
+using ListEntryName = std::function<std::string(int)>;
+
+inline constexpr int kListPageSize = 10;
+// Characters typed with less than this between them make one name prefix; after it typing starts anew.
+inline constexpr std::chrono::milliseconds kListTypingPause{1000};
+
+// Shows entry `start` of first..last through `show`, then reads keys with Console::WaitKey:
+// - Up and Down move by one, PgUp and PgDn by kListPageSize; a move that would leave first..last beeps
+//   and stops at that end. Home and End go to first and last.
+// - With `nameOf`: a letter or digit jumps to the next entry (after the shown one, wrapping round once)
+//   whose name starts with it; further characters typed in quick succession refine the prefix, the
+//   shown entry included. Letters count in capitals as ToUpperText makes them. No match beeps and
+//   stays.
+// After each of these keys the entry is shown again, also when it stays. A key of `endKeys` ends the
+// list; every other key is ignored. first <= start <= last.
 ListChoice BrowseList(Console& console, int first, int last, int start, const std::function<void(int)>& show,
-                      const std::vector<std::string>& endKeys = {keys::Return});
+                      const std::vector<std::string>& endKeys = {keys::Return}, const ListEntryName& nameOf = {});
 
 }  // namespace talkas

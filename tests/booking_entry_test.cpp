@@ -155,7 +155,7 @@ TEST_F(AccountList, LayoutAndColoursByType) {
 }
 
 TEST_F(AccountList, UpOnTheFirstAndDownOnTheLastBeepAndStay) {
-  t.console.Press({keys::Up, "x", keys::Down, keys::Down, keys::Down, keys::Down, keys::Escape, keys::Return});
+  t.console.Press({keys::Up, "@", keys::Down, keys::Down, keys::Down, keys::Down, keys::Escape, keys::Return});
   ASSERT_TRUE(SelectAccount(t, values));
   EXPECT_EQ(t.console.Beeps(), 3);
   EXPECT_EQ(values.accountRecordNumber, 4);

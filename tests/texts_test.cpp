@@ -198,7 +198,7 @@ TEST(ChangeText, ChangingTextThreeOfFiveLeavesTheOthersAndTheHeader) {
 TEST(ChangeText, TheEndsOfTheListBeepAndStay) {
   TestMachine t;
   t.WriteFile("TEXTE.DAT", FiveTexts());
-  t.console.Press({keys::Up, "x", keys::Down, keys::Down, keys::Down, keys::Down});
+  t.console.Press({keys::Up, "@", keys::Down, keys::Down, keys::Down, keys::Down});
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeText(t); }));
   EXPECT_EQ(t.console.Beeps(), 2);  // the Up at text 2 and the Down past text 5
   EXPECT_EQ(t.console.Line(9, 35, 35), "Text Nr. 5 TELEFON" + Blanks(17));

@@ -54,7 +54,9 @@ bool SelectAccount(Machine& m, BookingValues& values, AccountListUse use, const 
     return accounts.accounts.empty() ? empty : accounts.accounts[static_cast<std::size_t>(index)];
   };
   const int last = accounts.accounts.empty() ? 0 : static_cast<int>(accounts.accounts.size()) - 1;
-  const int chosen = BrowseList(c, 0, last, 0, [&](int index) { ShowAccount(c, accountAt(index)); }).index;
+  auto show = [&](int index) { ShowAccount(c, accountAt(index)); };
+  auto nameOf = [&](int index) { return accountAt(index).name; };
+  const int chosen = BrowseList(c, 0, last, 0, show, {keys::Return}, nameOf).index;
 
   values.accountRecordNumber = Accounts::RecordNumberOf(static_cast<std::size_t>(chosen));
   values.account = accountAt(chosen);

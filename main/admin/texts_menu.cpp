@@ -94,13 +94,16 @@ Next ChangeText(Machine& m) {
   }
   WriteAt(c, 7, 34, 3, 0, "Bitte mit Pfeiltasten \x18 \x19 suchen!");
   WriteAt(c, 13, 34, "Suchen mit 'return' beenden.");
+  auto textIn = [&](int record) {
+    return texts.texts[static_cast<std::size_t>(record - Texts::RecordNumberOf(0))].text;
+  };
   auto show = [&](int record) {
-    const std::string shown =
-        "Text Nr." + TextNumber(record) + " " + texts.texts[static_cast<std::size_t>(record - Texts::RecordNumberOf(0))].text;
+    const std::string shown = "Text Nr." + TextNumber(record) + " " + textIn(record);
     // Padded to the box, so a shorter number leaves nothing of the text before behind.
     WriteAt(c, 9, 35, 3, 0, shown + std::string(shown.size() < 35 ? 35 - shown.size() : 0, ' '));
   };
-  const int record = BrowseList(c, kFirstChangeableRecord, last, kFirstChangeableRecord, show).index;
+  const int record =
+      BrowseList(c, kFirstChangeableRecord, last, kFirstChangeableRecord, show, {keys::Return}, textIn).index;
   std::string text;
   do {
     c.SetColours(7, 0);

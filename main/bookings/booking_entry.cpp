@@ -142,8 +142,10 @@ bool EnterComment(Machine& m, BookingValues& values) {
   for (;;) {
     WriteAt(c, 17, 5, 4, 7, texts::ArrowHint());
     WriteAt(c, 19, 5, texts::kReturnHint);
-    const int position =
-        BrowseList(c, 1, lastPosition, 1, [&](int p) { WriteAt(c, 18, 5, 7, 0, textAt(p)); }).index;
+    auto show = [&](int p) { WriteAt(c, 18, 5, 7, 0, textAt(p)); };
+    // Typing finds the texts; "NEUEINGABE" is not one of them.
+    auto nameOf = [&](int p) { return p == 1 ? std::string() : textAt(p); };
+    const int position = BrowseList(c, 1, lastPosition, 1, show, {keys::Return}, nameOf).index;
     if (position >= 2) {
       comment = textAt(position);
       break;

@@ -41,6 +41,8 @@ int HeadlessConsole::PendingCheckpoints() const {
   return n;
 }
 
+void HeadlessConsole::Pause(std::chrono::milliseconds pause) { script_.push_back({{}, {}, pause}); }
+
 std::size_t HeadlessConsole::PendingKeys() const {
   std::size_t n = typed_.size();
   for (const auto& step : script_) n += step.keys.size();
@@ -63,6 +65,7 @@ std::string HeadlessConsole::NextKey(bool block) {
         step.look();
         continue;
       }
+      now_ += step.pause;
       for (auto& key : step.keys) typed_.push_back(std::move(key));
     }
   }

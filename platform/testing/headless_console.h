@@ -3,6 +3,7 @@
 // discards and the field editor uses.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -38,6 +39,10 @@ class HeadlessConsole : public Console {
   // before it used up, waits for the next one, so it sees the screen the user reads at that wait.
   // The keys scripted after it follow.
   void Checkpoint(std::function<void()> look);
+  // The keys scripted after this arrive that much later on the console's clock (which stands still
+  // otherwise), so a test can let time pass between keys without sleeping.
+  void Pause(std::chrono::milliseconds pause);
+  std::chrono::steady_clock::time_point Now() const override { return now_; }
 
   int Beeps() const { return beeps_; }
   std::size_t PendingKeys() const;
@@ -68,9 +73,11 @@ class HeadlessConsole : public Console {
   struct Step {
     std::vector<std::string> keys;
     std::function<void()> look;  // a checkpoint when set
+    std::chrono::milliseconds pause{0};  // a pause when set
   };
   std::deque<Step> script_;
   std::deque<std::string> typed_;
+  std::chrono::steady_clock::time_point now_{};
   int beeps_ = 0;
   int waits_ = 0;
   std::uintptr_t firstWaitStack_ = 0;
