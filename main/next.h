@@ -12,6 +12,7 @@ enum class Next {
   StatisticsMenu,
   AdminMenu,
   TextsMenu,
+  ExportMenu,  // VERWALTUNG, DATENEXPORT
   HandOverToClosing,  // "ABSCHLUSSARBEITEN": the closing program starts in place of this one
   Exit,               // "PROGRAMM BEENDEN"
 };

@@ -4,7 +4,7 @@
 # the missing packages and stops.
 set -euo pipefail
 
-packages=(g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev libcrypt-dev tmux)
+packages=(g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev libcrypt-dev tmux libxml2-utils)
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   # Not a Debian system: check what can be checked and leave the libraries to CMake.
