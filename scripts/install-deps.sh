@@ -9,7 +9,7 @@ packages=(g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev libcrypt-d
 if ! command -v dpkg-query >/dev/null 2>&1; then
   # Not a Debian system: check what can be checked and leave the libraries to CMake.
   missing_tools=()
-  for tool in g++ cmake make tmux; do command -v "$tool" >/dev/null 2>&1 || missing_tools+=("$tool"); done
+  for tool in g++ cmake make tmux xmllint; do command -v "$tool" >/dev/null 2>&1 || missing_tools+=("$tool"); done
   if ((${#missing_tools[@]})); then
     echo "install-deps: missing programs: ${missing_tools[*]}" >&2
     echo "install-deps: also needed: the development files of ncursesw, GoogleTest, Google Benchmark and libcrypt" >&2

@@ -58,6 +58,7 @@ DatevConfigResult ParseDatevConfig(std::string_view text) {
 
   int lineNumber = 0;
   std::size_t pos = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // the mark some editors put before UTF-8
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
@@ -80,8 +81,8 @@ DatevConfigResult ParseDatevConfig(std::string_view text) {
     const std::string key = Trim(std::string_view(line).substr(0, eq));
     const std::string value = Trim(std::string_view(line).substr(eq + 1));
 
-    if (Lower(key.substr(0, 6)) == "konto " || Lower(key.substr(0, 6)) == "konto\t") {
-      const std::string name = ToUpperText(Cp437FromUtf8(Trim(std::string_view(key).substr(6))));
+    if (Lower(key) == "konto" || Lower(key.substr(0, 6)) == "konto " || Lower(key.substr(0, 6)) == "konto\t") {
+      const std::string name = ToUpperText(Cp437FromUtf8(Trim(std::string_view(key).substr(5))));
       const std::string shownName = name.empty() ? std::string("(ohne Namen)") : name;
       const std::size_t gap = value.find_first_of(" \t");
       const std::string number = value.substr(0, gap);
