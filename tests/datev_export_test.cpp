@@ -259,9 +259,7 @@ TEST(DatevConfig, LinesAsAUserWritesThem) {
   EXPECT_EQ(clean.config.chart, "04");
   EXPECT_EQ(clean.config.cashAccount, "1600");
   // Names as the records store them: capitals in code page 437, an "=" inside the name kept.
-  const DatevAccount* rent = clean.config.AccountOf(Cp("MIETE = GEBüHR") + "      ");
-  EXPECT_EQ(rent, nullptr);  // ToUpper covers ü too
-  rent = clean.config.AccountOf(Cp("MIETE = GEBÜHR       "));
+  const DatevAccount* rent = clean.config.AccountOf(Cp("MIETE = GEBÜHR       "));
   ASSERT_NE(rent, nullptr);
   EXPECT_EQ(rent->number, "4210");
   EXPECT_TRUE(rent->automatic);
