@@ -10,6 +10,7 @@
 #include <string>
 
 #include "main/admin/new_start_password.h"
+#include "main/exports/export_command_line.h"
 #include "platform/cp437.h"
 #include "platform/data_lock.h"
 #include "platform/record_file.h"
@@ -140,6 +141,7 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
         "  --neustart-passwort   setzt das Passwort des NEUSTARTs (VERWALTUNG): fragt zweimal verdeckt\n"
         "                        nach sechs Zeichen und legt sie nur als Hash in talkas.conf des\n"
         "                        aktuellen Verzeichnisses ab (ohne Eintrag gilt das voreingestellte)\n");
+    PrintExportHelp();
     return 0;
   }
   if (std::strcmp(argv[1], "--neustart-passwort") == 0) {
@@ -149,6 +151,7 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
     }
     return SetNewStartPassword();
   }
+  if (auto exported = HandleExportArguments(argc, argv)) return *exported;
   std::fprintf(stderr, "talkas: unbekanntes Argument %s (siehe talkas --help)\n", argv[1]);
   return 2;
 }

@@ -1,5 +1,6 @@
 #include "main/main_program.h"
 
+#include "main/exports/export_menu.h"
 #include "main/submenus.h"
 #include "screen/kit.h"
 
@@ -81,6 +82,7 @@ Next Dispatch(Machine& m, Next place) {
     case Next::StatisticsMenu: return StatisticsMenu(m);
     case Next::AdminMenu: return AdminMenu(m);
     case Next::TextsMenu: return TextsMenu(m);
+    case Next::ExportMenu: return ExportMenu(m);
     case Next::HandOverToClosing:
     case Next::Exit: return place;
   }

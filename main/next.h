@@ -12,6 +12,7 @@ enum class Next {
   StatisticsMenu,
   AdminMenu,
   TextsMenu,
+  ExportMenu,  // VERWALTUNG, DATENEXPORT
   HandOverToClosing,  // "ABSCHLUSSARBEITEN" after the hand-over: the closing program runs in place of this one
   Exit,               // "PROGRAMM BEENDEN"
 };

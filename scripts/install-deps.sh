@@ -7,13 +7,13 @@
 # package can be had, never a reason to fail (without Google Benchmark the benchmarks are not built).
 set -euo pipefail
 
-required=(g++ cmake make libncurses-dev libgtest-dev libcrypt-dev tmux)
+required=(g++ cmake make libncurses-dev libgtest-dev libcrypt-dev tmux libxml2-utils)
 optional=(libbenchmark-dev)
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   # Not a Debian system: check what can be checked and leave the libraries to CMake.
   missing_tools=()
-  for tool in g++ cmake make tmux; do command -v "$tool" >/dev/null 2>&1 || missing_tools+=("$tool"); done
+  for tool in g++ cmake make tmux xmllint; do command -v "$tool" >/dev/null 2>&1 || missing_tools+=("$tool"); done
   if ((${#missing_tools[@]})); then
     echo "install-deps: missing programs: ${missing_tools[*]}" >&2
     echo "install-deps: also needed: the development files of ncursesw, GoogleTest and libcrypt" >&2

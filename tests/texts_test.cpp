@@ -35,8 +35,8 @@ TEST(TextsMenu, AdminMenuLeadsToTheTextsSubmenuWhichLeadsBackToTheMainMenu) {
   TestMachine t;
   EXPECT_TRUE(RunUntilKeysRunOut([&] { AdminMenu(t); }));
   const char* items[] = {" BUCHUNGSTEXTE      ", " MEHRWERTSTEUER     ", " NEUSTART           ",
-                         " FIRMA ÄNDERN       ", " ZURÜCK ZUM MENUE   "};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(t.console.Line(7 + i, 4, 20), items[i]);
+                         " FIRMA ÄNDERN       ", " DATENEXPORT        ", " ZURÜCK ZUM MENUE   "};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(t.console.Line(7 + i, 4, 20), items[i]);
   t.console.Press(keys::Return);
   EXPECT_EQ(AdminMenu(t), Next::TextsMenu);
   EXPECT_EQ(t.console.At(7, 10).bg, 1);  // the menu column was cleared

@@ -1,4 +1,4 @@
-// "VERWALTUNG": booking texts, VAT rates, the new start and the company data.
+// "VERWALTUNG": booking texts, VAT rates, the new start, the company data and the exports.
 #include "main/admin/company_data.h"
 #include "main/admin/new_start.h"
 #include "main/submenus.h"
@@ -10,9 +10,9 @@ namespace talkas {
 Next AdminMenu(Machine& m) {
   static const std::vector<std::string> kItems = {" BUCHUNGSTEXTE      ", " MEHRWERTSTEUER     ",
                                                   " NEUSTART           ", std::string(" FIRMA ÄNDERN       "_cp),
-                                                  std::string(" ZURÜCK ZUM MENUE   "_cp)};
+                                                  " DATENEXPORT        ", std::string(" ZURÜCK ZUM MENUE   "_cp)};
   const int choice = RunMenuBar(m.console, kItems, 6, 3);
-  if (choice == 5) {
+  if (choice == 6) {
     ClearWorkArea(m.console);
     return Next::MainMenu;
   }
@@ -21,6 +21,7 @@ Next AdminMenu(Machine& m) {
     case 1: return Next::TextsMenu;
     case 2: return ChangeVatRates(m, false);
     case 3: return NewStart(m);
+    case 5: return Next::ExportMenu;
     default: return EditCompanyData(m, false);
   }
 }

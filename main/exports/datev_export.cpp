@@ -1,0 +1,364 @@
+#include "main/exports/datev_export.h"
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <set>
+
+#include "datafiles/admin_files.h"
+#include "datafiles/booking_month.h"
+#include "datafiles/number_text.h"
+#include "datafiles/readers.h"
+#include "main/exports/datev_config.h"
+#include "main/exports/windows1252.h"
+#include "platform/cp437.h"
+
+namespace talkas {
+
+namespace {
+
+constexpr int kFields = 125;
+constexpr int kMostLines = 99999;  // the import takes no more in one file
+constexpr std::string_view kReceiptChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789$&%*+-/";
+
+const std::vector<std::string>& Headings() {
+  static const std::vector<std::string> headings = [] {
+    std::vector<std::string> utf8 = {
+        "Umsatz (ohne Soll/Haben-Kz)", "Soll/Haben-Kennzeichen", "WKZ Umsatz", "Kurs", "Basis-Umsatz",
+        "WKZ Basis-Umsatz", "Konto", "Gegenkonto (ohne BU-Schlüssel)", "BU-Schlüssel", "Belegdatum",
+        "Belegfeld 1", "Belegfeld 2", "Skonto", "Buchungstext", "Postensperre", "Diverse Adressnummer",
+        "Geschäftspartnerbank", "Sachverhalt", "Zinssperre", "Beleglink"};
+    for (int i = 1; i <= 8; ++i) {
+      utf8.push_back("Beleginfo - Art " + std::to_string(i));
+      utf8.push_back("Beleginfo - Inhalt " + std::to_string(i));
+    }
+    for (const char* h : {"KOST1 - Kostenstelle", "KOST2 - Kostenstelle", "Kost-Menge", "EU-Land u. UStID (Bestimmung)",
+                          "EU-Steuersatz (Bestimmung)", "Abw. Versteuerungsart", "Sachverhalt L+L",
+                          "Funktionsergänzung L+L", "BU 49 Hauptfunktionstyp", "BU 49 Hauptfunktionsnummer",
+                          "BU 49 Funktionsergänzung"})
+      utf8.push_back(h);
+    for (int i = 1; i <= 20; ++i) {
+      utf8.push_back("Zusatzinformation - Art " + std::to_string(i));
+      utf8.push_back("Zusatzinformation- Inhalt " + std::to_string(i));
+    }
+    for (const char* h :
+         {"Stück", "Gewicht", "Zahlweise", "Forderungsart", "Veranlagungsjahr", "Zugeordnete Fälligkeit", "Skontotyp",
+          "Auftragsnummer", "Buchungstyp", "USt-Schlüssel (Anzahlungen)", "EU-Mitgliedstaat (Anzahlungen)",
+          "Sachverhalt L+L (Anzahlungen)", "EU-Steuersatz (Anzahlungen)", "Erlöskonto (Anzahlungen)", "Herkunft-Kz",
+          "Leerfeld", "KOST-Datum", "SEPA-Mandatsreferenz", "Skontosperre", "Gesellschaftername", "Beteiligtennummer",
+          "Identifikationsnummer", "Zeichnernummer", "Postensperre bis", "Bezeichnung SoBil-Sachverhalt",
+          "Kennzeichen SoBil-Buchung", "Festschreibung", "Leistungsdatum", "Datum Zuord. Steuerperiode", "Fälligkeit",
+          "Generalumkehr (GU)", "Steuersatz", "Land", "Abrechnungsreferenz", "BVV-Position",
+          "EU-Land u. UStID (Ursprung)", "EU-Steuersatz (Ursprung)", "Abw. Skontokonto"})
+      utf8.push_back(h);
+    std::vector<std::string> out;
+    for (const auto& h : utf8) out.push_back(Windows1252FromCp437(Cp437FromUtf8(h)));
+    return out;
+  }();
+  return headings;
+}
+
+// A text field: quoted, an inner quote doubled.
+std::string Quoted(std::string_view windows1252) {
+  std::string out = "\"";
+  for (char ch : windows1252) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  return out + "\"";
+}
+
+std::string Joined(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += ';';
+    line += fields[i];
+  }
+  return line + "\r\n";
+}
+
+// The whole cents of the decimal the number text of value stands for, rounded half up. False where
+// the amount has more than ten digits before the comma.
+bool CentsOf(float value, long long& cents) {
+  const std::string text = FormatNumberText(value);
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative || (i < text.size() && text[i] == '+')) ++i;
+  std::string digits;
+  int exponent = 0;  // value = digits * 10^exponent
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch >= '0' && ch <= '9') {
+      digits += ch;
+      if (point) --exponent;
+    } else if (ch == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) exponent += std::atoi(text.c_str() + i + 1);
+  long long whole = 0;
+  for (char d : digits) {
+    whole = whole * 10 + (d - '0');
+    if (whole > 100000000000000LL) return false;
+  }
+  int shift = exponent + 2;  // to cents
+  for (; shift > 0; --shift) {
+    whole *= 10;
+    if (whole >= 1000000000000LL) return false;
+  }
+  for (; shift < 0; ++shift) {
+    const long long rest = whole % 10;
+    whole /= 10;
+    if (shift == -1 && rest >= 5) ++whole;
+  }
+  if (whole >= 1000000000000LL) return false;
+  cents = negative ? -whole : whole;
+  return true;
+}
+
+std::string AmountText(long long cents) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%lld,%02lld", cents / 100, cents % 100);
+  return buffer;
+}
+
+bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysIn(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// A two-character part of the receipt date read as the booking dialog reads it; -1 when it is no
+// whole number.
+int DatePart(std::string_view date, std::size_t from) {
+  if (from >= date.size()) return -1;
+  const float value = ParseNumberText(date.substr(from, 2));
+  return std::floor(value) == value && value >= 0 && value < 100 ? static_cast<int>(value) : -1;
+}
+
+// Day and month of the receipt date where it reads as a day of the booking's month (the forms the
+// dialog admits: TTMMJJ, TTMM, 1.1.92); a year given in two digits must be the booking year.
+bool ReceiptDay(std::string_view date, int month, int year, int& day) {
+  const int d = DatePart(date, 0);
+  const int m = DatePart(date, 2);
+  if (d < 1 || m != month || d > DaysIn(month, year)) return false;
+  if (date.size() >= 6 && std::isdigit(static_cast<unsigned char>(date[4])) &&
+      std::isdigit(static_cast<unsigned char>(date[5])) && std::stoi(std::string(date.substr(4, 2))) != year % 100)
+    return false;
+  day = d;
+  return true;
+}
+
+std::string TwoDigits(int n) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%02d", n);
+  return buffer;
+}
+
+std::string Digits(int n, int width) {
+  std::string s = std::to_string(n);
+  return std::string(s.size() < static_cast<std::size_t>(width) ? width - s.size() : 0, '0') + s;
+}
+
+// Only the characters the receipt field admits, at most max of them.
+std::string ReceiptField(float number, std::size_t max) {
+  std::string out;
+  for (char ch : FormatNumberText(number))
+    if (kReceiptChars.find(ch) != std::string_view::npos && out.size() < max) out += ch;
+  return out;
+}
+
+std::string CreatedAt(std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d%H%M%S", &local);
+  return buffer + Digits(static_cast<int>(millis), 3);
+}
+
+std::string MonthWord(int month) { return TrimmedName(BookingMonthOf(month).monthName); }
+
+std::string HeaderLine(const DatevConfig& config, int year, int month, bool locked, const ExportStamp& stamp) {
+  const std::string y = std::to_string(year);
+  const std::string from = month ? y + TwoDigits(month) + "01" : y + "0101";
+  const std::string to = month ? y + TwoDigits(month) + TwoDigits(DaysIn(month, year)) : y + "1231";
+  const std::string title = month ? "Kasse " + y + "-" + TwoDigits(month) : "Kasse " + y;
+  return Joined({Quoted("EXTF"), "700", "21", Quoted("Buchungsstapel"), "13", CreatedAt(stamp.when), "",
+                 Quoted("RE"), Quoted(""), Quoted(""), config.consultant, config.client, y + "0101", "4", from, to,
+                 Quoted(title), Quoted(""), "1", "0", locked ? "1" : "0", Quoted("EUR"), "", Quoted(""), "", "",
+                 Quoted(config.chart), "", "", Quoted(""), Quoted(Windows1252FromCp437(stamp.program.substr(0, 16)))});
+}
+
+// The tax key of a booking on an account that does not carry the tax itself: 19 % and 7 % income 3
+// and 2, expense 9 and 8, rate 0 none; nullopt for any other rate.
+std::optional<std::string> TaxKey(float rate, bool income) {
+  if (rate == 0) return "";
+  if (rate == 19) return income ? "3" : "9";
+  if (rate == 7) return income ? "2" : "8";
+  return std::nullopt;
+}
+
+std::string RateShown(float rate) {
+  std::string text = FormatNumberText(rate);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+}  // namespace
+
+DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStamp& stamp) {
+  DatevBatch batch;
+  const std::string yearDigits = LoadAdminRecord(dir).YearDigits();
+  if (yearDigits.size() != 2 || !std::isdigit(static_cast<unsigned char>(yearDigits[0])) ||
+      !std::isdigit(static_cast<unsigned char>(yearDigits[1]))) {
+    batch.problems.push_back("VERW.DAT nennt kein zweistelliges Buchungsjahr (erst ein NEUSTART legt es an).");
+    return batch;
+  }
+  const int year = FullYear(std::stoi(yearDigits));
+  batch.periodName = month ? MonthWord(month) + " " + std::to_string(year) : std::to_string(year);
+  const DatevConfigResult loaded = LoadDatevConfig(dir);
+  if (!loaded.problems.empty()) {
+    batch.problems = loaded.problems;
+    return batch;
+  }
+  const DatevConfig& config = loaded.config;
+
+  std::string lines;
+  std::set<std::string> missingAccounts;
+  bool allClosed = true;
+  const int first = month ? month : 1;
+  const int last = month ? month : 12;
+  for (int m = first; m <= last; ++m) {
+    const BookingMonth bookingMonth = BookingMonthOf(m);
+    const Bookings loadedBookings = LoadBookings(dir, bookingMonth.bookingFileName);
+    if (loadedBookings.error) {
+      batch.problems.push_back(bookingMonth.bookingFileName + " kann nicht gelesen werden: " +
+                               loadedBookings.error.message);
+      continue;
+    }
+    bool monthHasLines = false;
+    for (const BookingRecord& b : loadedBookings.bookings) {
+      const std::string which = "Buchung " + RateShown(b.bookingNumber) + " (" + bookingMonth.bookingFileName + ")";
+      const std::string name = TrimmedName(b.accountName);
+      const bool income = !b.accountType.empty() && b.accountType[0] == 'E';
+      const bool expense = !b.accountType.empty() && b.accountType[0] == 'A';
+      long long cents = 0;
+      if (!income && !expense) {
+        batch.problems.push_back(which + ": die Kontoart ist weder EINNAHME noch AUSGABE.");
+        continue;
+      }
+      if (!CentsOf(b.gross, cents)) {
+        batch.problems.push_back(which + std::string(": der Betrag ist zu groß für DATEV."_cp));
+        continue;
+      }
+      if (cents == 0) {
+        ++batch.zeroAmounts;
+        continue;
+      }
+      const DatevAccount* account = config.AccountOf(name);
+      if (!account) {
+        missingAccounts.insert(name);
+        continue;
+      }
+      const float rate = ParseNumberText(b.rateText);
+      std::string key;
+      if (!account->automatic) {
+        const auto found = TaxKey(rate, income);
+        if (!found) {
+          batch.problems.push_back(which + ", Konto " + name + ": zum MwSt-Satz " + RateShown(rate) +
+                                   " % gibt es keinen BU-Schlüssel; ein Automatikkonto (\"automatik\" in "
+                                   "datev.conf) nimmt ihn.");
+          continue;
+        }
+        key = *found;
+      }
+      int day = 1;
+      if (!ReceiptDay(b.receiptDate, m, year, day)) {
+        day = 1;
+        ++batch.datesReplaced;
+      }
+      // Seen from the cash account: a receipt is debit, a payment credit; a negative amount the reverse.
+      const bool debit = income == (cents > 0);
+      std::vector<std::string> fields(kFields);
+      fields[0] = AmountText(cents < 0 ? -cents : cents);
+      fields[1] = Quoted(debit ? "S" : "H");
+      fields[6] = config.cashAccount;
+      fields[7] = account->number;
+      fields[8] = Quoted(key);
+      fields[9] = TwoDigits(day) + TwoDigits(m);
+      fields[10] = Quoted(ReceiptField(b.receiptNumber, 36));
+      fields[11] = Quoted(ReceiptField(b.bookingNumber, 12));
+      fields[13] = Quoted(Windows1252FromCp437(TrimmedName(b.comment)).substr(0, 60));
+      lines += Joined(fields);
+      monthHasLines = true;
+      ++batch.bookings;
+    }
+    if (monthHasLines && !LoadMonthStatus(dir, m).IsClosed()) allClosed = false;
+  }
+  for (const auto& name : missingAccounts)
+    batch.problems.push_back("Konto " + (name.empty() ? std::string("(ohne Namen)") : name) +
+                             ": keine Kontonummer in datev.conf (Zeile \"konto " + name + " = ...\").");
+  if (batch.bookings > kMostLines)
+    batch.problems.push_back("Mehr als 99999 Buchungen passen nicht in einen DATEV-Stapel; bitte monatsweise exportieren.");
+  if (!batch.problems.empty()) return batch;
+
+  batch.locked = allClosed && batch.bookings > 0;
+  batch.file.name = "EXTF_Kasse_" + (month ? std::to_string(year) + "-" + TwoDigits(month) : std::to_string(year)) +
+                    ".csv";
+  batch.file.bytes = HeaderLine(config, year, month, batch.locked, stamp) + Joined(Headings()) + lines;
+  return batch;
+}
+
+ExportResult ExportDatev(const DataDirectory& dir, int month, const std::filesystem::path& folder,
+                         const ExportStamp& stamp) {
+  ExportResult result;
+  std::string error;
+  std::optional<TargetFolder> target = TargetFolder::Open(folder, error);
+  if (!target) {
+    result.lines = {"Kein DATEV-Export: " + error};
+    return result;
+  }
+  DatevBatch batch = BuildDatevBatch(dir, month, stamp);
+  if (!batch.problems.empty()) {
+    result.lines.push_back("Kein DATEV-Export " + batch.periodName + ", es wurde nichts geschrieben:");
+    result.lines.insert(result.lines.end(), batch.problems.begin(), batch.problems.end());
+    return result;
+  }
+  if (batch.bookings == 0) {
+    result.written = true;
+    result.lines.push_back("Keine Buchungen " + batch.periodName + ": keine DATEV-Datei geschrieben.");
+    if (batch.zeroAmounts)
+      result.lines.push_back(std::to_string(batch.zeroAmounts) + " Buchung(en) mit Betrag 0,00 ohne Wirkung.");
+    return result;
+  }
+  if (std::string failed = target->WriteFile(batch.file); !failed.empty()) {
+    result.lines = {"DATEV-Export " + batch.periodName + " fehlgeschlagen, es wurde nichts geschrieben:", failed};
+    return result;
+  }
+  result.written = true;
+  result.lines.push_back("DATEV-Stapel " + batch.periodName + " geschrieben:");
+  result.lines.push_back(target->Shown() + "/" + batch.file.name);
+  result.lines.push_back(std::to_string(batch.bookings) + (batch.bookings == 1 ? " Buchung, " : " Buchungen, ") +
+                         (batch.locked ? "festgeschrieben (abgeschlossen)." : "nicht festgeschrieben (offen)."));
+  if (batch.datesReplaced)
+    result.lines.push_back(std::to_string(batch.datesReplaced) +
+                           std::string(" Beleg(e) ohne gültiges Datum im Buchungsmonat: als Belegdatum steht der "
+                                       "Monatserste."_cp));
+  if (batch.zeroAmounts)
+    result.lines.push_back(std::to_string(batch.zeroAmounts) + std::string(" Buchung(en) mit Betrag 0,00 nicht übertragen."_cp));
+  return result;
+}
+
+}  // namespace talkas

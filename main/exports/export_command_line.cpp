@@ -1,0 +1,84 @@
+#include "main/exports/export_command_line.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "datafiles/admin_files.h"
+#include "main/exports/datev_export.h"
+#include "main/exports/gdpdu_export.h"
+#include "platform/cp437.h"
+
+namespace talkas {
+
+namespace {
+
+bool AllDigits(const std::string& s) {
+  for (unsigned char ch : s)
+    if (!std::isdigit(ch)) return false;
+  return !s.empty();
+}
+
+int Report(const ExportResult& result) {
+  std::FILE* out = result.written ? stdout : stderr;
+  for (const auto& line : result.lines) std::fprintf(out, "%s\n", Utf8FromCp437(line).c_str());
+  return result.written ? 0 : 1;
+}
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "talkas: %s (siehe talkas --help)\n", message.c_str());
+  return 2;
+}
+
+// MM (1 to 12) is a month; JJ (any other two digits) or JJJJ the booking year. nullopt with a message
+// when the period is neither or not the year of the books.
+std::optional<int> PeriodOf(const std::string& text, const DataDirectory& dir, std::string& error) {
+  if (!AllDigits(text) || text.size() > 4 || text.size() == 3) {
+    error = "--export-datev: der Zeitraum ist ein Monat MM (01 bis 12) oder das Buchungsjahr JJ oder JJJJ, nicht " +
+            text + ".";
+    return std::nullopt;
+  }
+  const int number = std::stoi(text);
+  if (text.size() <= 2 && number >= 1 && number <= 12) return number;
+  const int year = text.size() == 4 ? number : FullYear(number);
+  const std::string yy = LoadAdminRecord(dir).YearDigits();
+  if (yy.size() == 2 && AllDigits(yy) && FullYear(std::stoi(yy)) == year) return kDatevWholeYear;
+  error = "--export-datev: die Bücher im aktuellen Verzeichnis sind nicht die des Jahres " + std::to_string(year) +
+          (yy.size() == 2 && AllDigits(yy) ? " (Buchungsjahr " + std::to_string(FullYear(std::stoi(yy))) + ")." : ".");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> HandleExportArguments(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const DataDirectory data(".");
+  if (std::strcmp(argv[1], "--export-datev") == 0) {
+    if (argc != 4) return Refuse("--export-datev braucht den Zeitraum und den Zielordner: --export-datev MM|JJ ORDNER");
+    std::string error;
+    const auto period = PeriodOf(argv[2], data, error);
+    if (!period) return Refuse(error);
+    return Report(ExportDatev(data, *period, ResolveTarget(data.Root(), argv[3]), ExportStamp::Now()));
+  }
+  if (std::strcmp(argv[1], "--export-gdpdu") == 0) {
+    if (argc != 3) return Refuse("--export-gdpdu braucht den Zielordner: --export-gdpdu ORDNER");
+    return Report(ExportGdpdu(data, ResolveTarget(data.Root(), argv[2]), ExportStamp::Now()));
+  }
+  return std::nullopt;
+}
+
+void PrintExportHelp() {
+  std::printf(
+      "  --export-datev MM|JJ ORDNER\n"
+      "                        schreibt die Kassenbuchungen eines Monats (MM, 01 bis 12) oder des ganzen\n"
+      "                        Buchungsjahres (JJ oder JJJJ; 2001 bis 2012 nur als JJJJ) als DATEV-\n"
+      "                        Buchungsstapel EXTF_Kasse_....csv nach ORDNER; die Kontonummern stehen\n"
+      "                        in datev.conf im Datenverzeichnis\n"
+      "  --export-gdpdu ORDNER kopiert die Dateien des Buchungsjahres mit ihrer Beschreibung index.xml für\n"
+      "                        die Betriebsprüfung nach ORDNER/GDPDU_JJJJ\n"
+      "                        Beide schreiben nur in einen ORDNER, den es schon gibt; Ausgang 0, wenn der\n"
+      "                        Export geschrieben ist, sonst eine Meldung und 1.\n");
+}
+
+}  // namespace talkas

@@ -1,0 +1,25 @@
+// What an export tells the user, on the screen or on the command line.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace talkas {
+
+struct ExportResult {
+  bool written = false;            // false: nothing was written, the lines say why
+  std::vector<std::string> lines;  // CP437; where it wrote what and how many bookings, or the refusal
+};
+
+// When and by what an export was made, for the files that record it.
+struct ExportStamp {
+  std::chrono::system_clock::time_point when;
+  std::string program;  // "talkas 1.3.0"
+  static ExportStamp Now();
+};
+
+// Two-digit years: 00 to 79 are 20yy, 80 to 99 19yy.
+int FullYear(int twoDigits);
+
+}  // namespace talkas
