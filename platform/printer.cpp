@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/pdf_print_destination.h"
 
 namespace talkas {
 
@@ -82,6 +83,7 @@ namespace talkas {
 
 std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings, const DataDirectory& data) {
   std::string setting = settings.Get("drucker", "");
+  if (auto onPages = MakePagePrintDestination(setting, data)) return onPages;
   std::size_t start = setting.find_first_not_of(' ');
   if (start != std::string::npos && setting[start] == '|') {
     std::string command = setting.substr(start + 1);

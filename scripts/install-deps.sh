@@ -5,6 +5,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev libcrypt-dev tmux)
+packages+=(pkg-config libcairo2-dev fonts-dejavu-core poppler-utils)  # print runs as PDF; poppler-utils for the tests
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   # Not a Debian system: check what can be checked and leave the libraries to CMake.
