@@ -1,11 +1,206 @@
+#include "closing/month_closing.h"
+
 #include "closing/closing_program.h"
+#include "datafiles/admin_files.h"
+#include "datafiles/closing_files.h"
+#include "datafiles/number_text.h"
+#include "datafiles/readers.h"
+#include "datafiles/text_files.h"
+#include "datafiles/write_batch.h"
+#include "screen/kit.h"
+#include "screen/number_template.h"
 
 namespace talkas {
 
-// The closing itself is not built yet: the month is chosen and the restart notice follows.
+bool ConfirmClosing(Console& c, std::string_view secondLine) {
+  c.SetColours(7, 0);
+  DrawFrame(c, 10, 24, 36, 4);
+  WriteAt(c, 11, 30, 20, 0, "   A C H T U N G ! ! !");
+  WriteAt(c, 12, 26, 3, 0, secondLine);
+  WriteAt(c, 13, 26, "keine Daten mehr verändert werden!"_cp);
+  WriteAt(c, 14, 26, 4, 0, "Sind Sie sicher  (J)a  (N)ein ?");
+  WriteAt(c, 14, 44, 20, 0, "J");
+  const std::string answer = WaitForKey(c);
+  return answer != "n" && answer != "N";
+}
+
+void AddBooking(MonthTotals& t, const BookingRecord& b, const RateClasses& rates) {
+  const float rate = ParseNumberText(b.rateText);
+  if (!b.accountType.empty() && b.accountType[0] == 'A') {
+    t.expenseGross += b.gross;
+    t.inputVat += b.vat;
+    t.expenseNet += b.net;
+    return;
+  }
+  t.incomeGross += b.gross;
+  if (rate == 0) {
+    t.taxFreeTurnover += b.net;
+  } else {
+    t.taxableTurnover += b.net;
+    if (rate == rates.first) {
+      t.vat1 += b.vat;
+      t.turnover1 += b.net;
+    } else if (rate == rates.second) {
+      t.vat2 += b.vat;
+      t.turnover2 += b.net;
+    } else {
+      t.vatOther += b.vat;
+      t.turnoverOther += b.net;
+    }
+  }
+  t.incomeVat += b.vat;
+  t.incomeNet += b.net;
+}
+
+namespace {
+
+constexpr std::string_view kAmount = "#,###,###.##";
+
+// A file that could not be read or written: the month stays open, and the closing ends as every
+// closing that has begun does, with the restart notice.
+ClosingNext Fail(Machine& m, const FileError& error) {
+  ShowWriteFailure(m.console, error);
+  return ShowRestartNotice(m, kMonthNoticeLine);
+}
+
+// Offers the month list until an open month is chosen; nullopt for "ZURÜCK ZUM MENUE".
+std::optional<ClosingMonth> SelectOpenClosingMonth(Machine& m) {
+  Console& c = m.console;
+  for (;;) {
+    auto chosen = SelectClosingMonth(m);
+    if (!chosen || !chosen->status.IsClosed()) return chosen;
+    WriteAt(c, 8, 32, "DIESER MONAT IST ABGESCHLOSSEN."_cp);
+    WriteAt(c, 9, 32, "WÄHLEN SIE BITTE NEU."_cp);
+    WaitForKey(c);
+    ClearDialogArea(c);
+  }
+}
+
+void DrawHeader(Console& c, const CompanyRecord& company, const ClosingMonth& month, const AdminRecord& admin) {
+  c.SetColours(7, 5);
+  DrawFrame(c, 2, 3, 74, 2);
+  WriteAt(c, 3, 5, company[CompanyRecord::Name1] + " " + company[CompanyRecord::Name2]);
+  WriteAt(c, 3, 57, month.ItemText());
+  WriteAt(c, 4, 5, company[CompanyRecord::Street] + " " + company[CompanyRecord::PostcodeTown]);
+  WriteAt(c, 4, 58, admin.FourDigitYear());
+}
+
+void DrawTotalBoxes(Console& c) {
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 24, 36, 2);
+  WriteAt(c, 7, 28, "M O N A T S A B S C H L U S S");
+  WriteAt(c, 8, 33, "Bitte warten Sie ...");
+  c.SetColours(2, 0);
+  DrawFrame(c, 11, 3, 35, 7);
+  WriteAt(c, 12, 12, "E I N N A H M E N");
+  WriteAt(c, 14, 5, "Gesamtbetrag :              DM");
+  WriteAt(c, 16, 5, "Umsatzsteuer :              DM");
+  WriteAt(c, 18, 5, "Nettobetrag  :              DM");
+  c.SetColours(4, 0);
+  DrawFrame(c, 11, 42, 35, 7);
+  WriteAt(c, 12, 53, "A U S G A B E N");
+  WriteAt(c, 14, 44, "Gesamtbetrag :              DM");
+  WriteAt(c, 16, 44, "Vorsteuer    :              DM");
+  WriteAt(c, 18, 44, "Nettobetrag  :              DM");
+}
+
+void ShowIncome(Console& c, const MonthTotals& t) {
+  WriteAt(c, 14, 20, 2, 0, FormatTemplate(kAmount, {t.incomeGross}));
+  WriteAt(c, 16, 20, FormatTemplate(kAmount, {t.incomeVat}));
+  WriteAt(c, 18, 20, FormatTemplate(kAmount, {t.incomeNet}));
+}
+
+void ShowExpenses(Console& c, const MonthTotals& t) {
+  WriteAt(c, 14, 59, 4, 0, FormatTemplate(kAmount, {t.expenseGross}));
+  WriteAt(c, 16, 59, FormatTemplate(kAmount, {t.inputVat}));
+  WriteAt(c, 18, 59, FormatTemplate(kAmount, {t.expenseNet}));
+}
+
+void ShowVatFigures(Console& c, const MonthTotals& t) {
+  ClearWorkArea(c);
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 18, 42, 8);
+  WriteAt(c, 7, 19, FormatTemplate("Umsätze ohne Vorsteuer   :  DM ###,###.##"_cp, {t.taxFreeTurnover}));
+  WriteAt(c, 8, 19, FormatTemplate("Steuerpflichtige Umsätze :  DM ###,###.##"_cp, {t.taxableTurnover}));
+  const float turnover = t.taxFreeTurnover + t.taxableTurnover;
+  WriteAt(c, 9, 19, FormatTemplate("Summe der Umsätze        :  DM ###,###.##"_cp, {turnover}));
+  WriteAt(c, 10, 19, FormatTemplate("Umsatzsteuer             :  DM ###,###.##", {t.incomeVat}));
+  WriteAt(c, 12, 19, FormatTemplate("Vorsteuerabzug           :  DM ###,###.##", {t.inputVat}));
+  WriteAt(c, 14, 25, "BITTE TASTE DRÜCKEN ..."_cp);
+  WaitForKey(c);
+}
+
+}  // namespace
+
 ClosingNext RunMonthClosing(Machine& m) {
-  auto chosen = SelectClosingMonth(m);
+  Console& c = m.console;
+  const std::optional<ClosingMonth> chosen = SelectOpenClosingMonth(m);
   if (!chosen) return ClosingNext::Menu;
+  ClearMenuColumn(c);
+  ClearDialogArea(c);
+  if (!ConfirmClosing(c, kMonthClosingWarning)) return ShowRestartNotice(m, kMonthNoticeLine);
+
+  const int month = chosen->month.month;
+  ClearWorkArea(c);
+  const AdminFile admin = LoadAdminFile(m.data);
+  if (admin.error) return Fail(m, admin.error);
+  const CompanyRecord company = CompanyRecord::Decode(ReadRecordOf(m.data, kCompanyFileName, kCompanyRecordLength, 1));
+  DrawHeader(c, company, *chosen, admin.admin);
+  DrawTotalBoxes(c);
+
+  const Bookings bookings = LoadBookings(m.data, chosen->month.bookingFileName);
+  if (bookings.error) return Fail(m, bookings.error);
+  const VatRates vatRates = LoadVatRates(m.data);
+  if (vatRates.error) return Fail(m, vatRates.error);
+  const OpeningBalances balances = LoadOpeningBalances(m.data);
+  if (balances.error) return Fail(m, balances.error);
+  const RateClasses rates{vatRates.rates[1].Rate(), vatRates.rates[2].Rate()};
+
+  MonthTotals totals;
+  for (const BookingRecord& booking : bookings.bookings) {
+    AddBooking(totals, booking, rates);
+    if (!booking.accountType.empty() && booking.accountType[0] == 'A')
+      ShowExpenses(c, totals);
+    else
+      ShowIncome(c, totals);
+  }
+  c.Beep();
+  WriteAt(c, 8, 31, 7, 0, "Bitte Taste drücken ..."_cp);
+  WaitForKey(c);
+  ShowVatFigures(c, totals);
+
+  // The balance is rounded to single precision once, and the month's closing balance is what the
+  // stored text says, so JKASyy.DAT and BESTAND.DAT record m + 1 agree to the byte.
+  const float opening = balances.balances[static_cast<std::size_t>(month - 1)];
+  const auto closing = static_cast<float>(static_cast<double>(totals.incomeGross) -
+                                          static_cast<double>(totals.expenseGross) + static_cast<double>(opening));
+  const std::string closingRecord = OpeningBalanceRecord{closing}.Encode();
+  const float closingBalance = OpeningBalanceRecord::Decode(closingRecord).openingBalance;
+
+  VatReturnRecord vat;
+  vat.taxFreeTurnover = totals.taxFreeTurnover;
+  vat.turnover15 = totals.turnover1;
+  vat.turnover7 = totals.turnover2;
+  vat.turnoverOther = totals.turnoverOther;
+  vat.vat15 = totals.vat1;
+  vat.vat7 = totals.vat2;
+  vat.vatOther = totals.vatOther;
+  vat.inputVat = totals.inputVat;
+  MonthStatusRecord status = chosen->status;
+  status.closedFlag = std::string(1, '1');  // stored as "1" and a blank
+  const std::string& year = admin.admin.bookingYear;
+
+  WriteBatch batch(m.data);
+  batch.WriteRecord(kVatReturnFileName, kVatReturnRecordLength, month, vat.Encode());
+  batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, status.Encode());
+  batch.WriteRecord(YearSeriesFileName(SeriesKind::Income, year), kYearSeriesRecordLength, month,
+                    YearSeriesFile::Encode(totals.incomeGross));
+  batch.WriteRecord(YearSeriesFileName(SeriesKind::Expenses, year), kYearSeriesRecordLength, month,
+                    YearSeriesFile::Encode(totals.expenseGross));
+  batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, month + 1, closingRecord);
+  batch.WriteRecord(YearSeriesFileName(SeriesKind::CashBalance, year), kYearSeriesRecordLength, month,
+                    YearSeriesFile::Encode(closingBalance));
+  if (FileError error = batch.Apply()) return Fail(m, error);
   return ShowRestartNotice(m, kMonthNoticeLine);
 }
 

@@ -22,11 +22,29 @@ std::string AdminRecord::EncodeCounters() const {
   return FieldWriter().WholeNumber(lastBookingNumber, 6).Number(cashBalance, 10).Bytes();
 }
 
+std::string AdminRecord::WithCashBalance(std::string_view stored, float cashBalance) {
+  FieldReader r(stored);
+  const std::string lastBookingNumber = r.Text(6);
+  r.Text(10);
+  const std::string bookingYear = r.Text(3);
+  return FieldWriter().Text(lastBookingNumber, 6).Number(cashBalance, 10).Text(bookingYear, 3).Bytes();
+}
+
+std::string AdminRecord::EncodeInitial(float openingBalance, std::string_view year) {
+  return FieldWriter().Text("0", 6).Number(openingBalance, 10).Text(year, 3).Bytes();
+}
+
 std::string AdminRecord::YearDigits() const {
   std::string out;
   for (char ch : bookingYear)
     if (ch != ' ' && ch != '\0') out += ch;
   return out;
+}
+
+std::string AdminRecord::FourDigitYear() const {
+  const std::string digits = YearDigits();
+  if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return digits;
+  return (digits[0] >= '8' ? "19" : "20") + digits;
 }
 
 bool MonthStatusRecord::IsClosed() const { return ParseNumberText(closedFlag) != 0; }
@@ -43,6 +61,12 @@ MonthStatusRecord MonthStatusRecord::Decode(std::string_view record) {
 std::string MonthStatusRecord::Encode() const {
   return FieldWriter().Text(closedFlag, 2).Text(reserved, 10).Number(movement, 13).Bytes();
 }
+
+std::string MonthStatusRecord::EncodeReopened() const {
+  return FieldWriter().Text(" 0", 2).Text(reserved, 10).Text("0", 13).Bytes();
+}
+
+std::string MonthStatusRecord::EncodeInitial() { return FieldWriter().Text("0", 2).Text("", 10).Text("0", 13).Bytes(); }
 
 AdminRecord LoadAdminRecord(const DataDirectory& dir) {
   return AdminRecord::Decode(ReadRecordOf(dir, kAdminFileName, kAdminRecordLength, 1));

@@ -23,17 +23,31 @@ struct AdminRecord {
   std::string Encode() const;
   // Fields 1 and 2 only: what a new booking writes (the year bytes stay untouched).
   std::string EncodeCounters() const;
+  // The stored record with a new cash balance, fields 1 and 3 written back as the text they were read
+  // (a cash deposit: "0" of a new start stays "0", not the number text " 0").
+  static std::string WithCashBalance(std::string_view stored, float cashBalance);
+  // The record of a new start: the fixed text "0" as last booking number, the opening balance and the
+  // two characters of the year as typed.
+  static std::string EncodeInitial(float openingBalance, std::string_view year);
   // The two digits of the year without blanks, as they go into file names.
   std::string YearDigits() const;
+  // The year in four digits: 00 to 79 are 20yy, 80 to 99 are 19yy. Anything but two digits is given
+  // back as it stands.
+  std::string FourDigitYear() const;
 };
 
 struct MonthStatusRecord {
   std::string closedFlag;  // 2, any number other than 0 counts as closed
-  std::string reserved;    // 10, written back as read
+  std::string reserved;    // 10, written back as read; a text field, so never written as zero bytes
   float movement = 0;      // 13, income minus expenses booked in the month
   bool IsClosed() const;
   static MonthStatusRecord Decode(std::string_view record);
   std::string Encode() const;
+  // The record as a new year begins: flag " 0", reserved as held, movement "0" left-justified (the
+  // form the new start writes the movement in).
+  std::string EncodeReopened() const;
+  // The record of an open month as a new start writes it: the fixed texts "0", blank and "0".
+  static std::string EncodeInitial();
 };
 
 AdminRecord LoadAdminRecord(const DataDirectory& dir);

@@ -1,9 +1,14 @@
 #include "datafiles/fields.h"
 
+#include <algorithm>
+
 namespace talkas {
 
 std::string FitText(std::string_view text, int width) {
   std::string out(text.substr(0, static_cast<std::size_t>(width)));
+  // A text read beyond the end of a file is zero bytes, an empty text: it is stored blank like any
+  // short text, so that no zero byte reaches a text field of a file.
+  std::replace(out.begin(), out.end(), '\0', ' ');
   out.resize(static_cast<std::size_t>(width), ' ');
   return out;
 }

@@ -1,5 +1,7 @@
 // Field encoding shared by every record file: text fields left-justified and blank-filled (a longer
-// text is cut), numbers as number text in the same way.
+// text is cut), numbers as number text in the same way. Zero bytes are never written into a text field:
+// they stand for the empty text of a record read beyond the end of a file and are stored as blanks.
+// Only the reserved bytes of the header records go back exactly as read (Raw).
 #pragma once
 
 #include <string>
@@ -9,7 +11,7 @@
 
 namespace talkas {
 
-// The text cut or blank-filled to width.
+// The text cut or blank-filled to width, zero bytes as blanks.
 std::string FitText(std::string_view text, int width);
 // The number text of value, cut or blank-filled to width.
 std::string NumberField(float value, int width);
@@ -39,7 +41,7 @@ class FieldWriter {
   FieldWriter& Text(std::string_view text, int width);
   FieldWriter& Number(float value, int width);
   FieldWriter& WholeNumber(float value, int width);
-  // Bytes written as they are, already of their width (fields written back as read).
+  // Bytes written as they are, zero bytes included (the reserved bytes of a header, kept as read).
   FieldWriter& Raw(std::string_view bytes, int width);
   const std::string& Bytes() const { return bytes_; }
 

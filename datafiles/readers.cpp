@@ -116,4 +116,22 @@ YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, SeriesKind series, st
   return result;
 }
 
+AdminFile LoadAdminFile(const DataDirectory& dir) {
+  AdminFile result;
+  std::string bytes;
+  if ((result.error = ReadWholeFile(dir, kAdminFileName, bytes))) return result;
+  result.admin = AdminRecord::Decode(RecordAt(bytes, kAdminRecordLength, 1));
+  return result;
+}
+
+MonthStatuses LoadMonthStatuses(const DataDirectory& dir) {
+  MonthStatuses result;
+  std::string bytes;
+  if ((result.error = ReadWholeFile(dir, kMonthStatusFileName, bytes))) return result;
+  for (int m = 1; m <= 12; ++m)
+    result.months[static_cast<std::size_t>(m - 1)] =
+        MonthStatusRecord::Decode(RecordAt(bytes, kMonthStatusRecordLength, m));
+  return result;
+}
+
 }  // namespace talkas

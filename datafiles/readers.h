@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datafiles/account_files.h"
+#include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/text_files.h"
@@ -84,5 +85,19 @@ struct YearSeriesAmounts {
   FileError error;
 };
 YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear);
+
+// VERW.DAT record 1, for an action that must not go on with a year or a balance it could not read.
+struct AdminFile {
+  AdminRecord admin;
+  FileError error;
+};
+AdminFile LoadAdminFile(const DataDirectory& dir);
+
+// MONAT.DAT: months 1..12 (months[0] is January); a month beyond the end of the file reads as open.
+struct MonthStatuses {
+  std::array<MonthStatusRecord, 12> months;
+  FileError error;
+};
+MonthStatuses LoadMonthStatuses(const DataDirectory& dir);
 
 }  // namespace talkas

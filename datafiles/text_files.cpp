@@ -12,6 +12,8 @@ TextFileHeader TextFileHeader::Decode(std::string_view record) {
 
 std::string TextFileHeader::Encode() const { return FitText(FormatNumberText(lastTextRecord), kTextRecordLength); }
 
+std::string TextFileHeader::EncodeInitial() { return FitText("2", kTextRecordLength); }
+
 TextRecord TextRecord::Decode(std::string_view record) { return {FieldReader(record).Text(kTextRecordLength)}; }
 
 std::string TextRecord::Encode() const { return FitText(text, kTextRecordLength); }

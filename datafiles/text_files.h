@@ -18,6 +18,9 @@ struct TextFileHeader {
   float lastTextRecord = 0;
   static TextFileHeader Decode(std::string_view record);
   std::string Encode() const;
+  // The header of a new start: the fixed text "2" (one text, the placeholder), without the leading
+  // blank of a number text.
+  static std::string EncodeInitial();
 };
 
 struct TextRecord {

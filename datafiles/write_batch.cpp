@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -35,6 +36,12 @@ void WriteBatch::CutFile(std::string_view file, std::int64_t length) {
 bool WriteBatch::OnlyWrites(std::string_view file) const {
   return std::none_of(operations_.begin(), operations_.end(),
                       [&](const Operation& op) { return op.file == file && op.kind != Kind::Write; });
+}
+
+bool WriteBatch::RemovedFirst(std::string_view file) const {
+  const auto first = std::find_if(operations_.begin(), operations_.end(),
+                                  [&](const Operation& op) { return op.file == file; });
+  return first != operations_.end() && first->kind == Kind::Remove;
 }
 
 namespace {
@@ -108,6 +115,11 @@ bool WriteBatch::PutBack(const DataDirectory& dir, const std::vector<Original>& 
   bool whole = true;
   for (auto it = originals.rbegin(); it != originals.rend(); ++it) {
     const auto path = dir.PathOf(it->file);
+    if (it->isLink) {
+      if ((::unlink(path.c_str()) != 0 && errno != ENOENT) || ::symlink(it->linkTarget.c_str(), path.c_str()) != 0)
+        whole = false;
+      continue;
+    }
     if (!it->existed) {
       if (::unlink(path.c_str()) != 0 && errno != ENOENT) whole = false;
       continue;
@@ -133,7 +145,19 @@ FileError WriteBatch::Apply() {
     Original& original = originals.emplace_back();
     original.file = file;
     struct stat st {};
-    original.existed = ::lstat(dir_.PathOf(file).c_str(), &st) == 0;
+    const auto path = dir_.PathOf(file);
+    original.existed = ::lstat(path.c_str(), &st) == 0;
+    if (original.existed && S_ISLNK(st.st_mode) && RemovedFirst(file)) {
+      // Removing a link never touches what it points to (which may be a folder or nothing at all).
+      std::error_code failed;
+      original.linkTarget = std::filesystem::read_symlink(path, failed).string();
+      if (failed) {
+        operations_.clear();
+        return {"Kann nicht lesen: " + file + ": " + Cp437FromUtf8(failed.message())};
+      }
+      original.isLink = true;
+      continue;
+    }
     if (FileError error = ReadWholeFile(dir_, file, original.bytes)) {
       operations_.clear();
       return error;
@@ -142,9 +166,11 @@ FileError WriteBatch::Apply() {
 
   // An operation that fails half-way (a full disk) puts back what the files held, so the action is
   // either stored whole or not at all.
-  std::size_t touched = 0;
+  std::size_t done = 0;   // files wholly changed
+  bool changing = false;  // the file in hand has been changed at least in part
   auto fail = [&](FileError error) {
-    const std::vector<Original> changed(originals.begin(), originals.begin() + static_cast<std::ptrdiff_t>(touched));
+    const auto changedFiles = static_cast<std::ptrdiff_t>(done + (changing ? 1 : 0));
+    const std::vector<Original> changed(originals.begin(), originals.begin() + changedFiles);
     if (!PutBack(dir_, changed)) {
       error.dataUncertain = true;
       error.message = std::string("Daten möglicherweise unvollständig: "_cp) + error.message;
@@ -153,14 +179,19 @@ FileError WriteBatch::Apply() {
     return error;
   };
   for (const auto& file : order) {
-    ++touched;
+    // A file whose first operation fails as a whole (a removal or an open refused) is as it was, and
+    // is not put back: it may be one that cannot be written at all.
+    changing = false;
     std::optional<RecordFile> handle;
     for (const auto& op : operations_) {
       if (op.file != file) continue;
       if (op.kind == Kind::Remove) {
         handle.reset();
-        if (::unlink(dir_.PathOf(file).c_str()) != 0 && errno != ENOENT)
-          return fail({"Kann nicht entfernen: " + file + ": " + ErrorReason(errno)});
+        if (::unlink(dir_.PathOf(file).c_str()) != 0) {
+          if (errno != ENOENT) return fail({"Kann nicht entfernen: " + file + ": " + ErrorReason(errno)});
+        } else {
+          changing = true;
+        }
         continue;
       }
       if (!handle) {
@@ -168,9 +199,11 @@ FileError WriteBatch::Apply() {
         handle = RecordFile::Open(dir_, file, 1, &error);
         if (!handle) return fail(error);
       }
+      changing = true;
       FileError error = op.kind == Kind::Write ? handle->WriteAt(op.offset, op.bytes) : handle->Resize(op.offset);
       if (error) return fail({error.message + " (" + file + ")"});
     }
+    ++done;
   }
   operations_.clear();
   return {};

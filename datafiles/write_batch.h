@@ -21,7 +21,8 @@ class WriteBatch {
   void WriteRecord(std::string_view file, int recordLength, int recordNumber, std::string_view bytes);
   // Raw bytes at an offset (VERW.DAT after a booking writes the first 16 bytes of its record only).
   void WriteBytes(std::string_view file, std::int64_t offset, std::string_view bytes);
-  // The file goes; a later write in the same batch creates it afresh. A missing file is no error.
+  // The file goes; a later write in the same batch creates it afresh. A missing file is no error. A
+  // symbolic link goes as a link (what it points to is not touched) and is what a failure puts back.
   void RemoveFile(std::string_view file);
   // The file is cut to (or zero-extended to) length bytes.
   void CutFile(std::string_view file, std::int64_t length);
@@ -54,10 +55,14 @@ class WriteBatch {
     std::string file;
     bool existed = false;
     std::string bytes;
+    // A link that the batch removes first: the link itself goes back, not a copy of what it shows.
+    bool isLink = false;
+    std::string linkTarget;
   };
   // True when every file holds again what it held before the batch.
   static bool PutBack(const DataDirectory& dir, const std::vector<Original>& originals);
   bool OnlyWrites(std::string_view file) const;
+  bool RemovedFirst(std::string_view file) const;
   const DataDirectory& dir_;
   std::vector<Operation> operations_;
 };

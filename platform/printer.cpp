@@ -3,12 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
+#include <system_error>
 
 #include "platform/cp437.h"
 #include "platform/pdf_print_destination.h"
@@ -44,36 +46,93 @@ FileError Printer::EndRun(std::string_view reportName) {
   return destination_.Deliver(reportName, bytes);
 }
 
+void Printer::DiscardRun() {
+  bytes_.clear();
+  column_ = 0;
+  width_ = 80;
+}
+
+namespace {
+
+// The reasons a print run does not arrive, in the words of the screen.
+std::string Reason(int error) {
+  switch (error) {
+    case ENOTDIR:
+    case EEXIST: return "kein Ordner";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "keine Schreibberechtigung";
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return std::string("kein Platz auf dem Datenträger"_cp);
+    default: return ErrorReason(error);
+  }
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 FileError FilePrintDestination::Deliver(std::string_view reportName, const std::string& bytes) {
+  // The reason first, so that a long path cannot push it off the screen. The path may hold umlauts (the
+  // folder of the books); the screen shows CP437.
+  const std::string where = " - " + Cp437FromUtf8(folder_.string());
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
+  if (!ec && !std::filesystem::is_directory(folder_)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) return {"Druckordner: " + Reason(ec.value()) + where};
+
   std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M%S", std::localtime(&now));
-  std::string base = std::string(stamp) + "_" + std::string(reportName);
-  std::filesystem::path path = folder_ / (base + ".txt");
-  for (int i = 2; std::filesystem::exists(path); ++i) path = folder_ / (base + "_" + std::to_string(i) + ".txt");
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  // The path may hold umlauts (the folder of the books); the screen shows CP437.
-  if (!out) return {std::string("Druckdatei kann nicht geschrieben werden: "_cp) + Cp437FromUtf8(path.string())};
+  const std::string base = std::string(stamp) + "_" + std::string(reportName);
+  std::filesystem::path path;
+  int fd = -1;
+  for (int i = 1; fd < 0; ++i) {
+    path = folder_ / (base + (i == 1 ? "" : "_" + std::to_string(i)) + ".txt");
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return {"Druckordner: " + Reason(errno) + where};
+  }
+  // A run that did not arrive whole is no print: the part written is removed again.
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const int error = errno;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(path.c_str());
+    return {"Druckdatei: " + Reason(error) + where};
+  }
   return {};
 }
 
 FileError CommandPrintDestination::Deliver(std::string_view, const std::string& bytes) {
+  const std::string command = Cp437FromUtf8(command_.substr(std::min(command_.find_first_not_of(' '), command_.size())));
   // A printer command that ends early must not kill the program with SIGPIPE.
   auto previous = std::signal(SIGPIPE, SIG_IGN);
   FILE* pipe = ::popen(command_.c_str(), "w");
   if (!pipe) {
     std::signal(SIGPIPE, previous);
-    return {std::string("Druckbefehl kann nicht gestartet werden: ") + ErrorReason(errno)};
+    return {"Druckbefehl kann nicht gestartet werden: " + Reason(errno)};
   }
-  std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), pipe);
-  int status = ::pclose(pipe);
+  const bool taken = std::fwrite(bytes.data(), 1, bytes.size(), pipe) == bytes.size() && std::fflush(pipe) == 0;
+  const int status = ::pclose(pipe);
   std::signal(SIGPIPE, previous);
-  if (written != bytes.size() || status != 0)
-    return {std::string("Druckbefehl fehlgeschlagen: ") + Cp437FromUtf8(command_)};
+  if (status == -1) return {"Druckbefehl " + command + ": " + Reason(errno)};
+  if (WIFSIGNALED(status)) return {"Druckbefehl abgebrochen: " + command};
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return {"Druckbefehl nicht gefunden: " + command};
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    return {"Druckbefehl endete mit Fehler " + std::to_string(WEXITSTATUS(status)) + ": " + command};
+  if (!taken) return {"Druckbefehl hat nicht alles angenommen: " + command};
   return {};
 }
 

@@ -28,6 +28,8 @@ class Printer {
   void SetPrinterLineWidth(int n) { width_ = n; }
   // Delivers what was printed since the last run and starts a new one.
   FileError EndRun(std::string_view reportName);
+  // Drops what was printed since the last run (a report that could not be finished).
+  void DiscardRun();
   const std::string& Pending() const { return bytes_; }
 
  private:

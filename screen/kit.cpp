@@ -130,18 +130,31 @@ void WriteAt(Console& console, int row, int column, int foreground, int backgrou
   WriteAt(console, row, column, text);
 }
 
-void ShowWriteFailure(Console& console, const FileError& error) {
-  const std::string_view message = error.message;
+namespace {
+
+// The red box over the middle of the work area, the key, and the work area cleared again.
+void ShowFileFailure(Console& console, std::string_view headline, std::string_view message, std::string_view outcome) {
   console.SetColours(15, 4);
   DrawFrame(console, 9, 10, 58, 4);
-  WriteAt(console, 10, 12, "FEHLER BEIM SCHREIBEN DER DATEN!"_cp);
+  WriteAt(console, 10, 12, headline);
   WriteAt(console, 11, 12, message.substr(0, 56));
-  // Only when the old bytes are back is it certain that nothing of the input was stored.
-  WriteAt(console, 12, 12, error.dataUncertain ? "Bitte die Daten prüfen."_cp : "Die Eingabe wurde nicht gespeichert."_cp);
+  WriteAt(console, 12, 12, outcome);
   WriteAt(console, 13, 12, "Bitte Taste drücken ..."_cp);
   console.Beep();
   WaitForKey(console);
   ClearWorkArea(console);
+}
+
+}  // namespace
+
+void ShowWriteFailure(Console& console, const FileError& error) {
+  // Only when the old bytes are back is it certain that nothing of the input was stored.
+  ShowFileFailure(console, "FEHLER BEIM SCHREIBEN DER DATEN!"_cp, error.message,
+                  error.dataUncertain ? "Bitte die Daten prüfen."_cp : "Die Eingabe wurde nicht gespeichert."_cp);
+}
+
+void ShowReadFailure(Console& console, const FileError& error) {
+  ShowFileFailure(console, "FEHLER BEIM LESEN DER DATEN!"_cp, error.message, "Es wurde nichts gespeichert."_cp);
 }
 
 }  // namespace talkas

@@ -51,5 +51,8 @@ void WriteAt(Console& console, int row, int column, int foreground, int backgrou
 
 // Tells that a record write failed and waits for a key; the action is not reported as done.
 void ShowWriteFailure(Console& console, const FileError& error);
+// Tells that a data file could not be read and waits for a key; the action it was read for is refused
+// with nothing written.
+void ShowReadFailure(Console& console, const FileError& error);
 
 }  // namespace talkas

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "main/accounts/account_menu.h"
 #include "main/submenus.h"
 #include "support/booking_fixture.h"
@@ -77,6 +79,21 @@ TEST(CreateAccount, AppendsBehindTheExistingAccounts) {
   CreateAccount(t);
   EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeaderBytes(" 2") + AccountBytes(IncomeAccount15(" 50")) +
                                          AccountBytes({"", "EINNAHME", " 15", " .015", " 2"}));
+}
+
+TEST(CreateAccount, WithoutMwstDatTheRateFieldsAreStoredBlank) {
+  // Rate 0 is always offered, MWST.DAT or not; without the file its rate text and code are the empty
+  // texts of a record beyond the end, stored blank like every text field.
+  TestMachine t;
+  BookingFixture().WriteTo(t);
+  std::filesystem::remove(t.data.PathOf("MWST.DAT"));
+  PressCreationKeys(t, {.name = "bank", .balance = "100"});
+  EXPECT_EQ(CreateAccount(t), Next::MainMenu);
+  const std::string konto = t.ReadFile("KONTO.DAT");
+  EXPECT_EQ(konto, AccountHeaderBytes(" 1") + AccountBytes({"BANK", "EINNAHME", "", " 1", ""}));
+  const std::string account = konto.substr(49);
+  EXPECT_EQ(account.substr(28, 5), "     ");  // bytes 29-33, the rate text
+  EXPECT_EQ(account.substr(46, 3), "   ");    // bytes 47-49, the rate code
 }
 
 TEST(CreateAccount, DecliningStoresNothing) {

@@ -159,6 +159,45 @@ TEST(ChangeBooking, DateThenAccountShowsTheDateAndMovesBothAccountsAndTwiceTheCa
   EXPECT_EQ(u.console.Line(7, 4, 20), std::string(20, ' '));  // cleared: the main menu follows
 }
 
+TEST(ChangeBooking, AShorterDateOrCommentLeavesNothingOfTheOldOneInTheBox) {
+  // The box shows what will be stored: a new value shorter than the old one blanks the whole field.
+  struct Case {
+    const char* name;
+    Item item;
+    std::vector<std::string> keys;
+    int row;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"date 020192 to 0101", kReceiptDate, {"0", "1", "0", "1", keys::Return, "j"}, 9, "0101    "},
+      {"comment BARVERKAUF to AB", kComment, {keys::Return, "a", "b", keys::Return, "j"}, 17, "AB" + std::string(18, ' ')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine t;
+    WriteBooks(t);
+    PickByNumber(t, "1");
+    ChooseMenuItem(t, c.item);
+    for (const auto& key : c.keys) t.console.Press(key);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+    EXPECT_EQ(t.console.Line(c.row, 56, static_cast<int>(c.shown.size()) + 1), c.shown + " ");
+    for (int col = 56; col < 56 + static_cast<int>(c.shown.size()); ++col) {
+      EXPECT_EQ(t.console.At(c.row, col).fg, 7) << col;
+      EXPECT_EQ(t.console.At(c.row, col).bg, 0) << col;
+    }
+
+    TestMachine u;
+    WriteBooks(u);
+    PickByNumber(u, "1");
+    ChooseMenuItem(u, c.item);
+    for (const auto& key : c.keys) u.console.Press(key);
+    Finish(u);
+    EXPECT_EQ(ChangeBooking(u), Next::MainMenu);
+    const std::string stored = Record(u.ReadFile("BUCHJAN.DAT"), 129, 2);
+    EXPECT_EQ(c.item == kReceiptDate ? stored.substr(16, 8) : stored.substr(100, 20), c.shown);
+  }
+}
+
 TEST(ChangeBooking, AChangeThatMovesNoTotalKeepsTheTotalsExactly) {
   // In single precision (.3 - 115.1) + 115.1 is .3000031: taking the amount out and putting it back
   // would alter all three totals.

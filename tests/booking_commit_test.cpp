@@ -134,6 +134,32 @@ TEST(BookingCommit, FourFilesByteForByteAndTheNextBookingContinues) {
   EXPECT_EQ(u.console.Line(12, 3, 76), std::string(76, ' '));
 }
 
+TEST(BookingCommit, FieldsReadFromNowhereAreStoredBlank) {
+  // Without MONAT.DAT the month's record reads as zero bytes: its closed flag and reserved field go back
+  // blank. An account holding zero bytes in its rate text and code (one created without MWST.DAT by an
+  // earlier version) gives a booking with blank rate fields, and its own record gets them blank too.
+  TestMachine t;
+  BookingFixture().WriteTo(t);
+  std::filesystem::remove(t.data.PathOf("MONAT.DAT"));
+  const std::string zeroRates =
+      Field("BANK", 20) + Field("EINNAHME", 8) + std::string(5, '\0') + Field(" 5", 13) + std::string(3, '\0');
+  t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 1") + zeroRates);
+  t.console.Press(keys::Return);  // Januar
+  PressBookingKeys(t, {.amount = "10000"});
+  t.console.Press({"j", "n"});
+  EXPECT_EQ(EnterBooking(t), Next::BookingMenu);
+
+  EXPECT_EQ(t.ReadFile("MONAT.DAT"), MonthBytes("", " 100"));
+  EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeaderBytes(" 1") + AccountBytes({"BANK", "EINNAHME", "", " 105", ""}));
+  const std::string month = t.ReadFile("BUCHJAN.DAT");
+  ASSERT_EQ(month.size(), 2u * 129u);
+  const std::string booking = Record(month, 2);
+  EXPECT_EQ(booking, BookingBytes({" JANUAR   ", " 1", "010192", "BANK", " 2", "EINNAHME", "", " 100", " 0",
+                                   " 100", "BAR", " 1", ""}));
+  EXPECT_EQ(booking.substr(56, 5), "     ");  // bytes 57-61, the rate text
+  EXPECT_EQ(booking.substr(126, 3), "   ");   // bytes 127-129, the rate code
+}
+
 TEST(BookingCommit, OnlyTheCountersOfVerwDatAreWritten) {
   TestMachine t;
   BookingFixture f;

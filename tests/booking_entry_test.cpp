@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "main/accounts/account_list.h"
 #include "main/bookings/booking_steps.h"
 #include "main/submenus.h"
 #include "screen/kit.h"

@@ -69,6 +69,29 @@ TEST_F(CashDeposit, RaisesTheBalanceOnly) {
   }
 }
 
+TEST(CashDepositAsRead, TheLastBookingNumberAndTheYearGoBackAsTheirText) {
+  // "0" of a new start stays "0", not the number text " 0"; without VERW.DAT both read as empty texts
+  // and go back blank.
+  struct Case {
+    const char* name;
+    std::string stored;  // VERW.DAT before; empty for no file
+    std::string after;
+  };
+  const Case cases[] = {
+      {"after a new start", Field("0", 6) + Field(" 1", 10) + "92 ", Field("0", 6) + Field(" 3.5", 10) + "92 "},
+      {"no VERW.DAT", "", Field("", 6) + Field(" 2.5", 10) + Field("", 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine t;
+    if (!c.stored.empty()) t.WriteFile("VERW.DAT", c.stored);
+    t.console.Type("250");
+    t.console.Press({keys::Return, "j"});
+    EXPECT_EQ(DepositCash(t), Next::MainMenu);
+    EXPECT_EQ(t.ReadFile("VERW.DAT"), c.after);
+  }
+}
+
 TEST_F(CashDeposit, Layout) {
   EXPECT_TRUE(RunUntilKeysRunOut([&] { DepositCash(t); }));
   EXPECT_EQ(t.console.Line(6, 25, 39), "┌─────────────────────────────────────┐");

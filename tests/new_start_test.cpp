@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "datafiles/admin_files.h"
@@ -7,7 +10,7 @@
 #include "main/admin/new_start.h"
 #include "main/admin/new_start_password.h"
 #include "main/submenus.h"
-#include "platform/data_file_removal.h"
+#include "platform/data_file_listing.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
 
@@ -207,10 +210,7 @@ TEST(NewStart, TheScreensOfTheWriteStepAndTheValues) {
   EXPECT_EQ(t.console.Line(7, 27, 27), "BITTE GEBEN SIE DEN KASSEN-");
   EXPECT_EQ(t.console.Line(8, 27, 28), "ANGSBESTAND AN: >          <");
   EXPECT_EQ(t.console.Line(15, 27, 20), Blanks(20));  // "Bitte warten Sie ..." went with the work area
-  // The text and VAT files are there already; the others come with the year.
-  EXPECT_EQ(t.ReadFile("TEXTE.DAT"), InitialFiles("", "")["TEXTE.DAT"]);
-  EXPECT_EQ(t.ReadFile("MWST.DAT"), InitialFiles("", "")["MWST.DAT"]);
-  EXPECT_FALSE(t.Exists("VERW.DAT"));
+  EXPECT_TRUE(t.Snapshot().empty());  // all files come with the confirmed year
 
   TestMachine u;
   u.console.Type("KOBALT");
@@ -412,15 +412,115 @@ TEST(NewStart, ADamagedPasswordSettingIsNamedAndHowToSetItAgain) {
   }
 }
 
-TEST(NewStart, AFailedWriteAfterTheRemovalIsShown) {
+TEST(NewStart, ProgramEndedWhileTheValuesAreTypedLeavesTheOldBooks) {
+  // Nothing goes before the opening balance and the year are both confirmed.
+  const std::vector<std::vector<std::string>> typedSoFar = {
+      {},                                          // the password only
+      {"2", "5", "0", keys::Return},              // the balance, not yet confirmed
+      {"2", "5", "0", keys::Return, "j", "9"},    // into the year
+      {"2", "5", "0", keys::Return, "j", "9", "2", keys::Return},  // the year, not yet confirmed
+  };
+  for (const auto& keysTyped : typedSoFar) {
+    SCOPED_TRACE(keysTyped.size());
+    TestMachine t;
+    FillDataDirectory(t);
+    ASSERT_EQ(::symlink("notes.txt", t.data.PathOf("NOTIZ.DAT").c_str()), 0);
+    const auto before = t.Snapshot();
+    t.console.Type("KOBALT");
+    for (const auto& key : keysTyped) t.console.Press(key);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+    EXPECT_EQ(t.Snapshot(), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(t.data.PathOf("NOTIZ.DAT")));
+  }
+}
+
+TEST(NewStart, AFolderInPlaceOfAFreshFileRefusesTheNewStartBeforeAnythingGoes) {
   TestMachine t;
-  t.WriteFile("KONTO.DAT", "alt");
-  std::filesystem::create_directory(t.data.PathOf("TEXTE.DAT"));  // stays, and cannot be written
+  FillDataDirectory(t);
+  std::filesystem::remove(t.data.PathOf("TEXTE.DAT"));
+  std::filesystem::create_directory(t.data.PathOf("TEXTE.DAT"));  // cannot be read, nor written
+  const auto before = t.Snapshot();
   t.console.Type("KOBALT");
-  t.console.Press("x");
-  EXPECT_EQ(NewStart(t), Next::MainMenu);
-  EXPECT_EQ(t.console.PendingKeys(), 0u);
-  EXPECT_FALSE(t.Exists("KONTO.DAT"));
+  TypeLine(t, "250");
+  t.console.Press("j");
+  TypeLine(t, "92");
+  t.console.Press("j");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_EQ(t.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
+  EXPECT_EQ(t.console.Line(11, 12, 28), "Kann nicht lesen: TEXTE.DAT:");
+  EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
+  EXPECT_EQ(t.Snapshot(), before);
+
+  TestMachine u;
+  FillDataDirectory(u);
+  std::filesystem::remove(u.data.PathOf("TEXTE.DAT"));
+  std::filesystem::create_directory(u.data.PathOf("TEXTE.DAT"));
+  const auto untouched = u.Snapshot();
+  u.console.Type("KOBALT");
+  TypeLine(u, "250");
+  u.console.Press("j");
+  TypeLine(u, "92");
+  u.console.Press({"j", "x"});  // the notice's key
+  EXPECT_EQ(NewStart(u), Next::MainMenu);
+  EXPECT_EQ(u.console.PendingKeys(), 0u);
+  EXPECT_EQ(u.Snapshot(), untouched);
+}
+
+// Sets the immutable attribute of a file while it lives: even root cannot remove the file then, though
+// it can still read it. Not every file system has the attribute.
+class Immutable {
+ public:
+  explicit Immutable(std::filesystem::path path) : path_(std::move(path)) { set_ = Set(true); }
+  ~Immutable() {
+    if (set_) Set(false);
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+  bool IsSet() const { return set_; }
+
+ private:
+  bool Set(bool on) const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+  }
+  std::filesystem::path path_;
+  bool set_ = false;
+};
+
+TEST(NewStart, AFileThatCannotBeRemovedLeavesTheOldBooksWhole) {
+  // VERW.DAT reads but cannot be removed. By the time its turn comes, the other old files are gone and
+  // the text and VAT files written afresh: all of that is put back, links as links.
+  TestMachine t;
+  FillDataDirectory(t);
+  TestMachine outside;
+  outside.WriteFile("ZIEL.DAT", "draußen");
+  ASSERT_EQ(::symlink(outside.data.PathOf("ZIEL.DAT").c_str(), t.data.PathOf("LINK.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink("notes.txt", t.data.PathOf("NOTIZ.DAT").c_str()), 0);
+  Immutable fixed(t.data.PathOf("VERW.DAT"));
+  if (!fixed.IsSet()) GTEST_SKIP() << "no immutable attribute on this file system, or no right to set it";
+  const auto before = t.Snapshot();
+
+  t.console.Type("KOBALT");
+  TypeLine(t, "250");
+  t.console.Press("j");
+  TypeLine(t, "92");
+  t.console.Press("j");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_EQ(t.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
+  EXPECT_EQ(t.console.Line(11, 12, 31), "Kann nicht entfernen: VERW.DAT:");
+  EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
+  EXPECT_EQ(t.Snapshot(), before);
+  EXPECT_EQ(std::filesystem::read_symlink(t.data.PathOf("NOTIZ.DAT")), "notes.txt");
+  EXPECT_EQ(std::filesystem::read_symlink(t.data.PathOf("LINK.DAT")), outside.data.PathOf("ZIEL.DAT"));
+  EXPECT_EQ(outside.ReadFile("ZIEL.DAT"), "draußen");
 }
 
 TEST(NewStartPassword, TheSettingHoldsOnlyASaltedHash) {

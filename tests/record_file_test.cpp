@@ -89,6 +89,48 @@ TEST(Fields, ZeroBytesReadAsZeroAndEmptyText) {
   EXPECT_EQ(r.Text(8), std::string(8, '\0'));
 }
 
+TEST(Codecs, ARecordReadBeyondTheEndIsWrittenBackBlankExceptItsReservedBytes) {
+  // Every text field of a record that was never written comes back blank-filled to its width; number
+  // fields as the number text of 0; only the reserved bytes of the header records stay zero bytes.
+  const auto blanks = [](std::size_t n) { return std::string(n, ' '); };
+  const auto zeros = [](std::size_t n) { return std::string(n, '\0'); };
+  const auto zero = [&](std::size_t n) { return " 0" + blanks(n - 2); };  // the number text of 0
+  struct Case {
+    const char* name;
+    std::string encoded;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"BookingFileHeader", BookingFileHeader::Decode(zeros(129)).Encode(), zero(6) + zeros(123)},
+      {"BookingRecord", BookingRecord::Decode(zeros(129)).Encode(),
+       blanks(10) + zero(6) + blanks(8) + blanks(20) + zero(4) + blanks(8) + blanks(5) + zero(13) + zero(13) +
+           zero(13) + blanks(20) + zero(6) + blanks(3)},
+      {"AccountFileHeader", AccountFileHeader::Decode(zeros(49)).Encode(), zero(4) + zeros(45)},
+      {"AccountRecord", AccountRecord::Decode(zeros(49)).Encode(), blanks(20) + blanks(8) + blanks(5) + zero(13) + blanks(3)},
+      {"VatRateRecord", VatRateRecord::Decode(zeros(8)).Encode(), blanks(8)},
+      {"AdminRecord", AdminRecord::Decode(zeros(19)).Encode(), zero(6) + zero(10) + blanks(3)},
+      {"AdminRecord counters", AdminRecord::Decode(zeros(19)).EncodeCounters(), zero(6) + zero(10)},
+      {"AdminRecord with a new balance", AdminRecord::WithCashBalance(zeros(19), 2.5f),
+       blanks(6) + " 2.5" + blanks(6) + blanks(3)},
+      {"MonthStatusRecord", MonthStatusRecord::Decode(zeros(25)).Encode(), blanks(2) + blanks(10) + zero(13)},
+      {"TextFileHeader", TextFileHeader::Decode(zeros(20)).Encode(), zero(20)},
+      {"TextRecord", TextRecord::Decode(zeros(20)).Encode(), blanks(20)},
+      {"CompanyRecord", CompanyRecord::Decode(zeros(200)).Encode(), blanks(200)},
+      {"VatReturnRecord", VatReturnRecord::Decode(zeros(104)).Encode(),
+       zero(13) + zero(13) + zero(13) + zero(13) + zero(13) + zero(13) + zero(13) + zero(13)},
+      {"OpeningBalanceRecord", OpeningBalanceRecord::Decode(zeros(16)).Encode(), zero(16)},
+      {"YearSeriesFile", YearSeriesFile::Encode(YearSeriesFile::Decode(zeros(13))), zero(13)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.encoded, c.expected) << c.name;
+
+  // A text cut short by the end of the file keeps what it has and is blank-filled behind it; reserved
+  // header bytes go back exactly as they were, whatever they hold.
+  EXPECT_EQ(AccountRecord::Decode("KASSE").Encode().substr(0, 33), "KASSE" + blanks(28));
+  EXPECT_EQ(FitText("AB\0D"s, 6), "AB D  ");
+  const std::string held = " 1    "s + "x\0y"s + zeros(120);
+  EXPECT_EQ(BookingFileHeader::Decode(held).Encode(), held);
+}
+
 TEST(Codecs, BookingRecordRoundTripAndLayout) {
   BookingRecord b;
   b.monthName = " JANUAR   ";

@@ -3,6 +3,7 @@
 #include "datafiles/write_batch.h"
 #include "platform/testing/headless_console.h"
 #include "screen/kit.h"
+#include "screen/list_browser.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -185,6 +186,27 @@ TEST(ShowWriteFailure, TellsWhatFailedWaitsForAFreshKeyAndClearsTheWorkArea) {
   EXPECT_EQ(u.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
   EXPECT_EQ(u.console.Line(11, 12, 27), "Kann nicht lesen: KONTO.DAT");
   EXPECT_EQ(u.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
+}
+
+TEST(BrowseList, MovesWithinItsEndsBeepsThereAndEndsOnItsKeys) {
+  HeadlessConsole c;
+  std::vector<int> shown;
+  // Up at the first entry beeps and shows it again; other keys show nothing; Down to the last, past it
+  // a beep; the first end key ends the list.
+  c.Press({keys::Up, "x", keys::Down, keys::Down, keys::Down, keys::Left, keys::Escape});
+  const ListChoice choice =
+      BrowseList(c, 3, 5, 3, [&](int i) { shown.push_back(i); }, {keys::Escape, keys::Return});
+  EXPECT_EQ(shown, (std::vector<int>{3, 3, 4, 5, 5}));
+  EXPECT_EQ(c.Beeps(), 2);
+  EXPECT_EQ(choice.index, 5);
+  EXPECT_EQ(choice.key, keys::Escape);
+
+  HeadlessConsole one;  // a list of one entry: both directions beep
+  shown.clear();
+  one.Press({keys::Down, keys::Up, keys::Return});
+  EXPECT_EQ(BrowseList(one, 2, 2, 2, [&](int i) { shown.push_back(i); }).index, 2);
+  EXPECT_EQ(shown, (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(one.Beeps(), 2);
 }
 
 TEST(WriteNumber, NumberTextAndOneBlank) {

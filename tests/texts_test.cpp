@@ -144,6 +144,31 @@ TEST(AddText, AHeaderTooLargeToCountOnAppendsAfterTheLastRecordOfTheFile) {
   }
 }
 
+TEST(AddText, ANewTextGoesAfterTheLastRecordOfTheFileWhateverTheHeaderSays) {
+  // Placeholder, MIETE, PORTO in records 2 to 4: under any header the new text is text 4 in record 5,
+  // and the header then names it. A header below the file must not put it over a stored text, one far
+  // beyond must not make the file grow by empty texts.
+  const std::string texts = Rec("----------") + Rec("MIETE") + Rec("PORTO");
+  for (const char* header : {" 4", " 3", " 2", " 1", " 0", "-5", "XY", "", " 2.5", " 40", " 1E+07"}) {
+    TestMachine t;
+    t.WriteFile("TEXTE.DAT", Rec(header) + texts);
+    t.console.Type("neu");
+    t.console.Press({keys::Return, "j"});
+    EXPECT_EQ(AddText(t), Next::TextsMenu) << header;
+    EXPECT_EQ(t.console.Line(7, 34, 26), "Bitte Text Nr. 4 eingeben:") << header;
+    EXPECT_EQ(t.ReadFile("TEXTE.DAT"), Rec(" 5") + texts + Rec("NEU")) << header;
+  }
+  // A file of the header alone: the new text still leaves the placeholder's record free.
+  for (const char* header : {" 1", " 2", " 9", "-1"}) {
+    TestMachine t;
+    t.WriteFile("TEXTE.DAT", Rec(header));
+    t.console.Type("neu");
+    t.console.Press({keys::Return, "j"});
+    EXPECT_EQ(AddText(t), Next::TextsMenu) << header;
+    EXPECT_EQ(t.ReadFile("TEXTE.DAT"), Rec(" 3") + std::string(20, '\0') + Rec("NEU")) << header;
+  }
+}
+
 TEST(ChangeText, ChangingTextThreeOfFiveLeavesTheOthersAndTheHeader) {
   TestMachine t;
   t.WriteFile("TEXTE.DAT", FiveTexts());
@@ -230,14 +255,23 @@ TEST(ChangeText, BrowsingStopsAtTheEndOfTheFileWhenTheHeaderClaimsMore) {
   EXPECT_EQ(t.ReadFile("TEXTE.DAT"), Rec(" 40") + Rec("----------") + Rec("MIETE") + Rec("NEU"));
 }
 
-TEST(TextsMenu, AFailedWriteIsShownAndTheSubmenuFollows) {
-  TestMachine t;
-  std::filesystem::create_directory(t.data.PathOf("TEXTE.DAT"));
-  t.console.Type("porto");
-  t.console.Press({keys::Return, "j", "x"});
-  EXPECT_EQ(AddText(t), Next::TextsMenu);
-  EXPECT_EQ(t.console.PendingKeys(), 0u);
-  EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("TEXTE.DAT")));
+TEST(TextsMenu, AnUnreadableFileIsShownBeforeAnythingIsAskedAndTheSubmenuFollows) {
+  for (const auto dialog : {&AddText, &ChangeText}) {
+    TestMachine t;
+    std::filesystem::create_directory(t.data.PathOf("TEXTE.DAT"));
+    const auto before = t.Snapshot();
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { dialog(t); }));
+    EXPECT_EQ(t.console.Line(10, 12, 28), "FEHLER BEIM LESEN DER DATEN!");
+    EXPECT_EQ(t.console.Line(11, 12, 27), "Kann nicht lesen: TEXTE.DAT");
+    EXPECT_EQ(t.console.Line(12, 12, 28), "Es wurde nichts gespeichert.");
+    EXPECT_EQ(t.console.Beeps(), 1);
+
+    t.console.Press("x");  // the key ends the message, no input line follows
+    EXPECT_EQ(dialog(t), Next::TextsMenu);
+    EXPECT_EQ(t.console.PendingKeys(), 0u);
+    EXPECT_EQ(t.Snapshot(), before);
+    EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("TEXTE.DAT")));
+  }
 }
 
 TEST(TextsMenu, AddingTextsOverAndOverDoesNotNest) {

@@ -1,9 +1,10 @@
 #include "main/accounts/account_menu.h"
 
 #include "datafiles/account_files.h"
-#include "datafiles/record_count.h"
 #include "datafiles/number_text.h"
+#include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
+#include "main/accounts/account_list.h"
 #include "main/bookings/booking_steps.h"
 #include "main/dialog_texts.h"
 #include "main/submenus.h"
@@ -16,10 +17,6 @@ namespace talkas {
 namespace {
 
 constexpr std::string_view kAccountInputOk = "Eingabe O.K. (J)a (N)ein";
-
-VatRateRecord ReadRate(const DataDirectory& dir, int record) {
-  return VatRateRecord::Decode(ReadRecordOf(dir, kVatRateFileName, kVatRateRecordLength, record));
-}
 
 std::string AskAccountName(Console& c) {
   for (;;) {
@@ -58,19 +55,33 @@ void ClearAccountInputColumn(Console& c) {
 
 RateMenu LoadRateMenu(const DataDirectory& dir) {
   RateMenu menu;
-  menu.items.push_back("STEUERS. 0 = " + ReadRate(dir, 1).rateText + "% ");
-  menu.records.push_back(1);
-  for (int record = 2; record <= kVatRateRecords; ++record) {
-    const VatRateRecord rate = ReadRate(dir, record);
-    if (rate.Rate() == 0) continue;
-    menu.items.push_back("STEUERS." + FormatNumberText(static_cast<float>(record - 1)) + " = " + rate.rateText + "% ");
+  const VatRates stored = LoadVatRates(dir);
+  if ((menu.error = stored.error)) return menu;
+  for (int record = 1; record <= kVatRateRecords; ++record) {
+    const VatRateRecord& rate = stored.rates[static_cast<std::size_t>(record - 1)];
+    if (record == 1)
+      menu.items.push_back("STEUERS. 0 = " + rate.rateText + "% ");
+    else if (rate.Rate() != 0)
+      menu.items.push_back("STEUERS." + FormatNumberText(static_cast<float>(record - 1)) + " = " + rate.rateText + "% ");
+    else
+      continue;
     menu.records.push_back(record);
+    menu.rates.push_back(rate);
   }
   return menu;
 }
 
 Next CreateAccount(Machine& m) {
   Console& c = m.console;
+  // The new account goes after the last one and takes its rate from MWST.DAT: when either file cannot
+  // be read, nothing is asked that could not be stored.
+  const RateMenu rates = LoadRateMenu(m.data);
+  const FileError unreadable = rates.error ? rates.error : LoadAccounts(m.data).error;
+  if (unreadable) {
+    ShowReadFailure(c, unreadable);
+    ClearDialogArea(c);
+    return Next::MainMenu;
+  }
   c.SetColours(7, 0);
   DrawFrame(c, 6, 30, 40, 9);
   WriteAt(c, 7, 32, "NAME DES KONTOS : ....................");
@@ -88,9 +99,8 @@ Next CreateAccount(Machine& m) {
   account.type = type == 1 ? "EINNAHME" : "AUSGABE";
   WriteAt(c, 9, 50, 3, 0, account.type);
 
-  const RateMenu rates = LoadRateMenu(m.data);
   const int item = RunMenuBar(c, rates.items, 6, 3);
-  const VatRateRecord rate = ReadRate(m.data, rates.records[static_cast<std::size_t>(item - 1)]);
+  const VatRateRecord& rate = rates.rates[static_cast<std::size_t>(item - 1)];
   account.rateText = rate.rateText;
   account.rateCode = rate.rateCode;
   ClearMenuColumn(c);
@@ -104,13 +114,17 @@ Next CreateAccount(Machine& m) {
 
   if (AskYesNo(c, 15, 32, "EINGABEN O.K. ? : (J)a  (N)ein  ", 51)) {
     WriteBatch batch(m.data);
-    AccountFileHeader header =
-        AccountFileHeader::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, 1));
-    const int count = RecordsInUse(header.count, batch.RecordCount(kAccountFileName, kAccountRecordLength)) + 1;
-    header.count = static_cast<float>(count);
-    batch.WriteRecord(kAccountFileName, kAccountRecordLength, 1, header.Encode());
-    batch.WriteRecord(kAccountFileName, kAccountRecordLength, count + 1, account.Encode());
-    if (FileError error = batch.Apply()) ShowWriteFailure(c, error);
+    const Accounts stored = LoadAccounts(batch);
+    if (stored.error) {
+      ShowReadFailure(c, stored.error);
+    } else {
+      AccountFileHeader header = stored.header;
+      header.count = static_cast<float>(stored.accounts.size() + 1);
+      batch.WriteRecord(kAccountFileName, kAccountRecordLength, 1, header.Encode());
+      batch.WriteRecord(kAccountFileName, kAccountRecordLength, Accounts::RecordNumberOf(stored.accounts.size()),
+                        account.Encode());
+      if (FileError error = batch.Apply()) ShowWriteFailure(c, error);
+    }
   }
   ClearDialogArea(c);
   return Next::MainMenu;

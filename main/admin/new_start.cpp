@@ -1,15 +1,18 @@
 #include "main/admin/new_start.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
 #include "datafiles/closing_files.h"
-#include "datafiles/fields.h"
 #include "datafiles/number_text.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
 #include "main/admin/company_data.h"
 #include "main/admin/new_start_password.h"
-#include "platform/data_file_removal.h"
+#include "platform/data_file_listing.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 
@@ -114,6 +117,33 @@ YearStart AskYearStart(Console& c) {
   }
 }
 
+// The whole new start as one batch: every data file of the directory goes, then the fresh text,
+// VAT-rate, administration, opening-balance and month files are written in this order. Applied at
+// once, so that the old books stay whole until both values are confirmed, and a failure puts them back.
+WriteBatch NewBooks(const DataDirectory& dir, const std::vector<std::string>& dataFiles, const YearStart& start) {
+  static constexpr std::string_view kFreshFiles[] = {kTextFileName, kVatRateFileName, kAdminFileName,
+                                                     kOpeningBalanceFileName, kMonthStatusFileName};
+  WriteBatch batch(dir);
+  for (const auto& name : dataFiles)
+    if (std::find(std::begin(kFreshFiles), std::end(kFreshFiles), name) == std::end(kFreshFiles))
+      batch.RemoveFile(name);
+  for (std::string_view name : kFreshFiles) batch.RemoveFile(name);
+
+  batch.WriteRecord(kTextFileName, kTextRecordLength, 1, TextFileHeader::EncodeInitial());
+  batch.WriteRecord(kTextFileName, kTextRecordLength, 2, TextRecord{"----------"}.Encode());
+  static constexpr std::string_view kRates[][2] = {{" 0", " 1"}, {" 15", " 2"}, {" 7", " 3"}};
+  for (int r = 0; r < 3; ++r)
+    batch.WriteRecord(kVatRateFileName, kVatRateRecordLength, r + 1,
+                      VatRateRecord{std::string(kRates[r][0]), std::string(kRates[r][1])}.Encode());
+  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1,
+                    AdminRecord::EncodeInitial(start.openingBalance, start.year));
+  batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1,
+                    OpeningBalanceRecord{start.openingBalance}.Encode());
+  for (int month = 1; month <= kMonths; ++month)
+    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, MonthStatusRecord::EncodeInitial());
+  return batch;
+}
+
 }  // namespace
 
 Next NewStart(Machine& m) {
@@ -130,38 +160,16 @@ Next NewStart(Machine& m) {
   WriteAt(c, 13, 37, "- - - - - -");
   if (!PasswordTyped(m)) return Refuse(c);
 
-  // From here on there is no way back: the old books go.
   WriteAt(c, 15, 27, "Bitte warten Sie ...");
   c.Flush();
-  if (FileError error = RemoveDataFiles(m.data)) {
-    ShowWriteFailure(c, error);
-    return Next::MainMenu;
-  }
-  {
-    WriteBatch batch(m.data);
-    batch.WriteRecord(kTextFileName, kTextRecordLength, 1, FitText("2", kTextRecordLength));
-    batch.WriteRecord(kTextFileName, kTextRecordLength, 2, TextRecord{"----------"}.Encode());
-    static constexpr std::string_view kRates[][2] = {{" 0", " 1"}, {" 15", " 2"}, {" 7", " 3"}};
-    for (int r = 0; r < 3; ++r)
-      batch.WriteRecord(kVatRateFileName, kVatRateRecordLength, r + 1,
-                        VatRateRecord{std::string(kRates[r][0]), std::string(kRates[r][1])}.Encode());
-    if (FileError error = batch.Apply()) {
-      ShowWriteFailure(c, error);
-      return Next::MainMenu;
-    }
-  }
   ClearWorkArea(c);
   const YearStart start = AskYearStart(c);
 
-  WriteBatch batch(m.data);
-  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1,
-                    FieldWriter().Text("0", 6).Number(start.openingBalance, 10).Text(start.year, 3).Bytes());
-  batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1,
-                    OpeningBalanceRecord{start.openingBalance}.Encode());
-  for (int month = 1; month <= kMonths; ++month)
-    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month,
-                      FieldWriter().Text("0", 2).Text("", 10).Text("0", 13).Bytes());
-  if (FileError error = batch.Apply()) {
+  // Only now do the old books go: a program ended while the values were typed leaves them untouched.
+  std::vector<std::string> dataFiles;
+  FileError error = ListDataFiles(m.data, dataFiles);
+  if (!error) error = NewBooks(m.data, dataFiles, start).Apply();
+  if (error) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;
   }

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "datafiles/number_text.h"
-#include "datafiles/text_files.h"
+#include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 #include "main/submenus.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
+#include "screen/list_browser.h"
 
 namespace talkas {
 
@@ -16,18 +17,6 @@ namespace {
 // Record 2 holds the placeholder text 1, which is offered for booking but never for changing.
 constexpr int kPlaceholderRecord = 2;
 constexpr int kFirstChangeableRecord = 3;
-
-// From 2^24 on a float header can no longer count on by one, and far beyond it the number does not
-// even fit an int: such a header is damaged, and the end of the file stands in for it.
-constexpr float kLargestHeader = 16777216.0f;
-
-int LastTextRecord(const DataDirectory& dir) {
-  const float header =
-      TextFileHeader::Decode(ReadRecordOf(dir, kTextFileName, kTextRecordLength, 1)).lastTextRecord;
-  if (!(header >= 0)) return 0;
-  if (header >= kLargestHeader) return RecordCountOf(dir, kTextFileName, kTextRecordLength);
-  return static_cast<int>(header);
-}
 
 std::string TextNumber(int record) { return FormatNumberText(static_cast<float>(record - 1)); }
 
@@ -46,6 +35,12 @@ Next Store(Machine& m, WriteBatch& batch) {
   if (FileError error = batch.Apply()) ShowWriteFailure(m.console, error);
   return Next::TextsMenu;
 }
+
+// The record a new text goes to: after the last record the file holds, whatever its header says. A
+// header that lags behind the file (or reads as no number) must not lead a new text over a stored one,
+// since a booking text is never removed, and one far beyond the file must not make it grow by
+// millions of empty texts. The header and the placeholder keep their records in any case.
+int NewTextRecord(const Texts& texts) { return std::max(texts.recordsInFile, kPlaceholderRecord) + 1; }
 
 }  // namespace
 
@@ -66,22 +61,30 @@ Next TextsMenu(Machine& m) {
 
 Next AddText(Machine& m) {
   Console& c = m.console;
-  // A missing or damaged header must not put the text over the header or the placeholder.
-  const int last = std::max(LastTextRecord(m.data), kPlaceholderRecord);
+  const Texts texts = LoadTexts(m.data);
+  if (texts.error) {
+    ShowReadFailure(c, texts.error);
+    return Next::TextsMenu;
+  }
+  const int record = NewTextRecord(texts);
   std::string text;
   do {
-    text = AskText(c, last + 1);
+    text = AskText(c, record);
   } while (!Confirmed(c));
   WriteBatch batch(m.data);
-  batch.WriteRecord(kTextFileName, kTextRecordLength, 1, TextFileHeader{static_cast<float>(last + 1)}.Encode());
-  batch.WriteRecord(kTextFileName, kTextRecordLength, last + 1, TextRecord{ToUpperText(text)}.Encode());
+  batch.WriteRecord(kTextFileName, kTextRecordLength, 1, TextFileHeader{static_cast<float>(record)}.Encode());
+  batch.WriteRecord(kTextFileName, kTextRecordLength, record, TextRecord{ToUpperText(text)}.Encode());
   return Store(m, batch);
 }
 
 Next ChangeText(Machine& m) {
   Console& c = m.console;
-  // Browsing stops at the end of the file even when a damaged header claims more texts.
-  const int last = std::min(LastTextRecord(m.data), RecordCountOf(m.data, kTextFileName, kTextRecordLength));
+  const Texts texts = LoadTexts(m.data);
+  if (texts.error) {
+    ShowReadFailure(c, texts.error);
+    return Next::TextsMenu;
+  }
+  const int last = Texts::RecordNumberOf(texts.texts.size()) - 1;
   if (last < kFirstChangeableRecord) {
     WriteAt(c, 9, 35, 3, 0, "Kein Text zum Ändern vorhanden."_cp);
     WriteAt(c, 13, 34, "Bitte Taste drücken ..."_cp);
@@ -91,26 +94,13 @@ Next ChangeText(Machine& m) {
   }
   WriteAt(c, 7, 34, 3, 0, "Bitte mit Pfeiltasten \x18 \x19 suchen!");
   WriteAt(c, 13, 34, "Suchen mit 'return' beenden.");
-  int record = kFirstChangeableRecord;
-  for (;;) {
-    const std::string shown = "Text Nr." + TextNumber(record) + " " +
-                              TextRecord::Decode(ReadRecordOf(m.data, kTextFileName, kTextRecordLength, record)).text;
+  auto show = [&](int record) {
+    const std::string shown =
+        "Text Nr." + TextNumber(record) + " " + texts.texts[static_cast<std::size_t>(record - Texts::RecordNumberOf(0))].text;
     // Padded to the box, so a shorter number leaves nothing of the text before behind.
     WriteAt(c, 9, 35, 3, 0, shown + std::string(shown.size() < 35 ? 35 - shown.size() : 0, ' '));
-    const std::string key = c.WaitKey();
-    if (key == keys::Return) break;
-    if (key == keys::Up) {
-      if (--record < kFirstChangeableRecord) {
-        c.Beep();
-        record = kFirstChangeableRecord;
-      }
-    } else if (key == keys::Down) {
-      if (++record > last) {
-        c.Beep();
-        record = last;
-      }
-    }
-  }
+  };
+  const int record = BrowseList(c, kFirstChangeableRecord, last, kFirstChangeableRecord, show).index;
   std::string text;
   do {
     c.SetColours(7, 0);

@@ -2,6 +2,7 @@
 
 #include "datafiles/account_files.h"
 #include "datafiles/number_text.h"
+#include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
@@ -25,6 +26,11 @@ std::string VatRateCode(float rate) { return FormatNumberText(100.0f / (100.0f +
 Next ChangeVatRates(Machine& m, bool afterNewStart) {
   Console& c = m.console;
   if (afterNewStart) ClearWorkArea(c);  // the new start is over from here on
+  const VatRates stored = LoadVatRates(m.data);
+  if (stored.error) {
+    ShowReadFailure(c, stored.error);
+    return Next::MainMenu;
+  }
   c.SetColours(7, 0);
   DrawFrame(c, 6, 30, 40, 9);
   for (int i = 1; i <= kVatRateRecords; ++i) {
@@ -33,8 +39,7 @@ Next ChangeVatRates(Machine& m, bool afterNewStart) {
     WriteNumber(c, static_cast<float>(i - 1));
     c.WriteText(": .... %");
   }
-  for (int i = 1; i <= kVatRateRecords; ++i)
-    ShowRate(c, i - 1, VatRateRecord::Decode(ReadRecordOf(m.data, kVatRateFileName, kVatRateRecordLength, i)).Rate());
+  for (int i = 1; i <= kVatRateRecords; ++i) ShowRate(c, i - 1, stored.rates[static_cast<std::size_t>(i - 1)].Rate());
 
   DrawFrame(c, 6, 3, 20, 9);
   WriteAt(c, 7, 5, "WELCHEN MEHRWERT-");

@@ -6,6 +6,8 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/fields.h"
+#include "datafiles/readers.h"
+#include "main/accounts/account_list.h"
 #include "main/bookings/booking_change.h"
 #include "main/dialog_texts.h"
 #include "screen/kit.h"
@@ -49,7 +51,8 @@ void EnterCheckedAmount(Machine& m, float cash, BookingValues& values) {
 }
 
 // KONTO: a new account from the list (KONTO.DAT as the batch holds it). False when there is no account
-// at all: the list has said so and cleared the work area, and the change ends without a write.
+// at all or KONTO.DAT cannot be read: the list has said so and cleared the work area, and the change
+// ends without a write.
 bool ChangeAccount(Machine& m, const WriteBatch& batch, BookingValues& values) {
   ClearWorkArea(m.console);
   if (!SelectAccount(m, values, AccountListUse::Choose, &batch)) return false;
@@ -207,28 +210,18 @@ void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
     statusBytes = status.Encode();
   }
 
-  const VatSplit split = SplitVat(n.gross, n.account.rateText);
-  BookingRecord record;
-  record.monthName = n.month.monthName;
-  record.receiptNumber = n.receiptNumber;
-  record.receiptDate = n.receiptDate;
-  record.accountName = n.account.name;
-  record.accountRecord = static_cast<float>(accountRecord ? accountRecord : n.accountRecordNumber);
-  record.accountType = n.account.type;
-  record.rateText = n.account.rateText;
-  record.gross = n.gross;
-  record.vat = split.vat;
-  record.net = split.net;
-  record.comment = n.comment;
-  record.bookingNumber = n.bookingNumber;
-  record.rateCode = rateCode;
+  // The record carries the account's place and rate code as KONTO.DAT holds them now.
+  BookingValues stored = n;
+  if (accountRecord) stored.accountRecordNumber = accountRecord;
+  stored.account.rateCode = rateCode;
 
   batch.Discard();
   batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, adminBytes);
   for (const auto& [number, bytes] : accountWrites)
     batch.WriteRecord(kAccountFileName, kAccountRecordLength, number, bytes);
   batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, statusBytes);
-  batch.WriteRecord(n.month.bookingFileName, kBookingRecordLength, change.recordNumber, record.Encode());
+  batch.WriteRecord(n.month.bookingFileName, kBookingRecordLength, change.recordNumber,
+                    BookingRecordOf(stored).Encode());
 }
 
 Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
@@ -247,7 +240,9 @@ Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
       case 3:
         if (!ChangeAccount(m, batch, values)) return Next::BookingMenu;
         break;
-      case 4: EnterComment(m, values); break;
+      case 4:
+        if (!EnterComment(m, values)) return Next::BookingMenu;  // TEXTE.DAT unreadable: nothing written
+        break;
       case 5: EnterCheckedAmount(m, change.cashAfterReversal, values); break;
       default:
         if (FinishChange(m, batch, change)) return Next::MainMenu;
@@ -261,6 +256,12 @@ Next ChangeBooking(Machine& m) {
   if (!chosen) return Next::MainMenu;
   // One batch for the whole change: until "ÄNDERUNG BEENDEN" the files keep the booking as it was.
   WriteBatch batch(m.data);
+  // The reversal takes the amount off the account's total: with KONTO.DAT unreadable it would move the
+  // cash alone.
+  if (const Accounts accounts = LoadAccounts(batch); accounts.error) {
+    ShowReadFailure(m.console, accounts.error);
+    return Next::MainMenu;
+  }
   BookingChange change{chosen->values, chosen->values, chosen->recordNumber, 0};
   ReverseBooking(batch, change);
   m.console.SetColours(3, 1);

@@ -44,7 +44,8 @@ void ShowBookingBox(Console& console, const BookingValues& values);
 BookingValues LoadBookingValues(const BookingRecord& record, const BookingValues& run);
 
 // The KONTO.DAT record of an account: the remembered record when it still carries the name, else the
-// last record with that name; 0 when no account has it. Never reads beyond the end of the file.
+// last record with that name; 0 when no account has it or KONTO.DAT cannot be read (the change refuses
+// to begin in that case). Only the accounts in use are searched.
 int FindAccountRecord(const WriteBatch& batch, int rememberedRecord, std::string_view name);
 
 // One change from the reversal to "ÄNDERUNG BEENDEN".

@@ -58,6 +58,26 @@ VatSplit SplitVat(float gross, std::string_view rateText) {
   return split;
 }
 
+BookingRecord BookingRecordOf(const BookingValues& values) {
+  const AccountRecord& account = values.account;
+  const VatSplit split = SplitVat(values.gross, account.rateText);
+  BookingRecord booking;
+  booking.monthName = values.month.monthName;
+  booking.receiptNumber = values.receiptNumber;
+  booking.receiptDate = values.receiptDate;
+  booking.accountName = account.name;
+  booking.accountRecord = static_cast<float>(values.accountRecordNumber);
+  booking.accountType = account.type;
+  booking.rateText = account.rateText;
+  booking.gross = values.gross;
+  booking.vat = split.vat;
+  booking.net = split.net;
+  booking.comment = values.comment;
+  booking.bookingNumber = values.bookingNumber;
+  booking.rateCode = account.rateCode;
+  return booking;
+}
+
 void EnterAmount(Machine& m, BookingValues& values) {
   Console& c = m.console;
   for (;;) {
@@ -141,22 +161,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   const int count = RecordsInUse(header.count, batch.RecordCount(file, kBookingRecordLength)) + 1;
   header.count = static_cast<float>(count);
   batch.WriteRecord(file, kBookingRecordLength, 1, header.Encode());
-  const VatSplit split = SplitVat(values.gross, account.rateText);
-  BookingRecord booking;
-  booking.monthName = values.month.monthName;
-  booking.receiptNumber = values.receiptNumber;
-  booking.receiptDate = values.receiptDate;
-  booking.accountName = account.name;
-  booking.accountRecord = static_cast<float>(values.accountRecordNumber);
-  booking.accountType = account.type;
-  booking.rateText = account.rateText;
-  booking.gross = values.gross;
-  booking.vat = split.vat;
-  booking.net = split.net;
-  booking.comment = values.comment;
-  booking.bookingNumber = values.bookingNumber;
-  booking.rateCode = account.rateCode;
-  batch.WriteRecord(file, kBookingRecordLength, count + 1, booking.Encode());
+  batch.WriteRecord(file, kBookingRecordLength, count + 1, BookingRecordOf(values).Encode());
 
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);

@@ -1,40 +1,21 @@
 // The booking flow and the input steps of the booking screen up to the comment.
-#include <algorithm>
 #include <cmath>
 
 #include "datafiles/fields.h"
 #include "datafiles/number_text.h"
-#include "datafiles/text_files.h"
-#include "datafiles/write_batch.h"
+#include "datafiles/readers.h"
+#include "main/accounts/account_list.h"
 #include "main/bookings/booking_steps.h"
 #include "main/dialog_texts.h"
 #include "main/month_selection.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
+#include "screen/list_browser.h"
 #include "screen/number_template.h"
 
 namespace talkas {
 
 namespace {
-
-// The number of records of a file with a count header that really hold data: the count as stored, but
-// never past the end of the file (a damaged header must not lead the list into nothing).
-int RecordsBehindHeader(float claimed, int recordsInFile) {
-  const int held = std::max(0, recordsInFile - 1);
-  if (!(claimed >= 1)) return 0;  // also catches a count that does not parse to a number
-  if (claimed >= static_cast<float>(held)) return held;
-  return static_cast<int>(claimed);
-}
-
-void ShowAccount(Console& c, const AccountRecord& account) {
-  if (account.IsIncome())
-    c.SetColours(2, 0);
-  else
-    c.SetColours(4, 7);
-  WriteAt(c, 12, 31, account.name);
-  WriteAt(c, 14, 31, account.type);
-  WriteAt(c, 16, 31, account.rateText);
-}
 
 // The parts of a receipt date TTMMJJ; characters that are not there parse as 0.
 float DatePart(std::string_view date, std::size_t from) {
@@ -64,59 +45,6 @@ ReceiptDateCheck CheckReceiptDate(std::string_view date) {
   if (shortMonth && day == 31) return ReceiptDateCheck::NoSuchDay;
   if (month == 2 && day > (leapYear ? 29 : 28)) return ReceiptDateCheck::NoSuchDay;
   return ReceiptDateCheck::Valid;
-}
-
-bool SelectAccount(Machine& m, BookingValues& values, AccountListUse use, const WriteBatch* pending) {
-  Console& c = m.console;
-  const WriteBatch onDisk(m.data);  // no writes of its own: reads the files as they are
-  const WriteBatch& source = pending ? *pending : onDisk;
-  const int accounts = RecordsBehindHeader(
-      AccountFileHeader::Decode(source.ReadRecord(kAccountFileName, kAccountRecordLength, 1)).count,
-      source.RecordCount(kAccountFileName, kAccountRecordLength));
-
-  c.SetColours(7, 0);
-  DrawFrame(c, 7, 22, 33, 11);
-  if (accounts == 0 && use == AccountListUse::Choose) {
-    WriteAt(c, 12, 24, 4, 7, "Noch keine Konten angelegt."_cp);
-    WriteAt(c, 14, 24, texts::kPressKey);
-    WaitForKey(c);
-    ClearWorkArea(c);
-    return false;
-  }
-  WriteAt(c, 8, 24, "BITTE KONTO AUSWÄHLEN."_cp);
-  WriteAt(c, 10, 24, 4, 7, texts::ArrowHint());
-  WriteAt(c, 18, 24, texts::kReturnHint);
-  WriteAt(c, 12, 24, 7, 0, "Name:");
-  WriteAt(c, 14, 24, "Art :");
-  WriteAt(c, 16, 24, "MwSt.:");
-
-  // With no account at all the view shows the empty record 2.
-  const int last = std::max(2, accounts + 1);
-  int record = 2;
-  AccountRecord shown;
-  for (bool chosen = false; !chosen;) {
-    shown = AccountRecord::Decode(source.ReadRecord(kAccountFileName, kAccountRecordLength, record));
-    ShowAccount(c, shown);
-    for (;;) {
-      const std::string key = c.WaitKey();
-      if (key == keys::Up || key == keys::Down) {
-        const int wanted = record + (key == keys::Up ? -1 : 1);
-        if (wanted < 2 || wanted > last)
-          c.Beep();
-        else
-          record = wanted;
-        break;
-      }
-      if (key == keys::Return) {
-        chosen = true;
-        break;
-      }
-    }
-  }
-  values.accountRecordNumber = record;
-  values.account = shown;
-  ClearWorkArea(c);
-  return true;
 }
 
 void DrawBookingScreen(Machine& m, const BookingValues& values) {
@@ -188,47 +116,36 @@ void EnterReceiptDate(Machine& m, BookingValues& values) {
       continue;
     }
     values.receiptDate = date;
-    WriteAt(c, 9, 56, 7, 0, date);
+    // A shorter date must not leave the tail of the one shown before (the change dialog's box).
+    WriteAt(c, 9, 56, 7, 0, texts::Blanks(8));
+    WriteAt(c, 9, 56, date);
     ClearInputBox(c);
     return;
   }
 }
 
-void EnterComment(Machine& m, BookingValues& values) {
+bool EnterComment(Machine& m, BookingValues& values) {
   Console& c = m.console;
+  const Texts textFile = LoadTexts(m.data);
+  if (textFile.error) {
+    ShowReadFailure(c, textFile.error);
+    return false;
+  }
   // Position 1 is "NEUEINGABE", position p >= 2 the text in record p. A missing or empty TEXTE.DAT
   // leaves "NEUEINGABE" alone.
-  const int lastPosition =
-      1 + RecordsBehindHeader(TextFileHeader::Decode(ReadRecordOf(m.data, kTextFileName, kTextRecordLength, 1)).lastTextRecord - 1,
-                              RecordCountOf(m.data, kTextFileName, kTextRecordLength));
+  const int lastPosition = 1 + static_cast<int>(textFile.texts.size());
+  auto textAt = [&](int position) {
+    return position == 1 ? std::string("NEUEINGABE             ")
+                         : textFile.texts[static_cast<std::size_t>(position - 2)].text;
+  };
   std::string comment;
-  for (bool done = false; !done;) {
+  for (;;) {
     WriteAt(c, 17, 5, 4, 7, texts::ArrowHint());
     WriteAt(c, 19, 5, texts::kReturnHint);
-    int position = 1;
-    std::string text;
-    for (bool chosen = false; !chosen;) {
-      text = position == 1 ? std::string("NEUEINGABE             ")
-                           : TextRecord::Decode(ReadRecordOf(m.data, kTextFileName, kTextRecordLength, position)).text;
-      WriteAt(c, 18, 5, 7, 0, text);
-      for (;;) {
-        const std::string key = c.WaitKey();
-        if (key == keys::Up || key == keys::Down) {
-          const int wanted = position + (key == keys::Up ? -1 : 1);
-          if (wanted < 1 || wanted > lastPosition)
-            c.Beep();
-          else
-            position = wanted;
-          break;
-        }
-        if (key == keys::Return) {
-          chosen = true;
-          break;
-        }
-      }
-    }
+    const int position =
+        BrowseList(c, 1, lastPosition, 1, [&](int p) { WriteAt(c, 18, 5, 7, 0, textAt(p)); }).index;
     if (position >= 2) {
-      comment = text;
+      comment = textAt(position);
       break;
     }
     WriteAt(c, 17, 5, 4, 7, "Bitte Kommentar eingeben:       ");
@@ -237,12 +154,14 @@ void EnterComment(Machine& m, BookingValues& values) {
     const std::string typed = EditField(c, 18, 6, 20, AllChars);
     if (AskYesNo(c, 19, 5, "Eingabe O.K.  (J)a  (N)ein   ", 20)) {
       comment = ToUpperText(typed);
-      done = true;
+      break;
     }
   }
   values.comment = comment;
-  WriteAt(c, 17, 56, 7, 0, comment);
+  WriteAt(c, 17, 56, 7, 0, texts::Blanks(20));
+  WriteAt(c, 17, 56, comment);
   ClearInputBox(c);
+  return true;
 }
 
 Next EnterBooking(Machine& m) {
@@ -257,11 +176,17 @@ Next EnterBooking(Machine& m) {
       RefuseBookingNumber(m.console);
       return Next::BookingMenu;
     }
+    // The booking goes after the last booking of the month file: a file that cannot be read is
+    // refused before anything is asked.
+    if (const Bookings month = LoadBookings(m.data, values.month.bookingFileName); month.error) {
+      ShowReadFailure(m.console, month.error);
+      return Next::BookingMenu;
+    }
     if (!SelectAccount(m, values)) return Next::BookingMenu;
     DrawBookingScreen(m, values);
     EnterReceiptNumber(m, values);
     EnterReceiptDate(m, values);
-    EnterComment(m, values);
+    if (!EnterComment(m, values)) return Next::BookingMenu;
     EnterAmount(m, values);
     if (CommitBooking(m, values) != AfterBooking::Another) return Next::BookingMenu;
   }

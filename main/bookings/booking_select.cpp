@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -5,24 +6,18 @@
 #include "datafiles/account_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/number_text.h"
+#include "datafiles/readers.h"
 #include "main/bookings/booking_change.h"
 #include "main/dialog_texts.h"
 #include "main/month_selection.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
+#include "screen/list_browser.h"
 #include "screen/number_template.h"
 
 namespace talkas {
 
 namespace {
-
-// The last record a loop over "count" records after the header may read: the header's count, but
-// never beyond the end of the file (a damaged header may claim more). 1 when there is none.
-int LastRecord(float headerCount, int recordsInFile) {
-  if (!(headerCount >= 1)) return 1;
-  if (headerCount + 1 >= static_cast<float>(recordsInFile)) return recordsInFile < 1 ? 1 : recordsInFile;
-  return static_cast<int>(headerCount) + 1;
-}
 
 // A record number as stored in a number field; 0 when it is none.
 int StoredRecordNumber(float value) {
@@ -30,15 +25,8 @@ int StoredRecordNumber(float value) {
   return static_cast<int>(value);
 }
 
-int LastBookingRecord(const DataDirectory& dir, const std::string& file) {
-  const auto header = BookingFileHeader::Decode(ReadRecordOf(dir, file, kBookingRecordLength, 1));
-  return LastRecord(header.count, RecordCountOf(dir, file, kBookingRecordLength));
-}
-
-ChosenBooking LoadChosen(const DataDirectory& dir, const BookingValues& run, int recordNumber) {
-  const auto record =
-      BookingRecord::Decode(ReadRecordOf(dir, run.month.bookingFileName, kBookingRecordLength, recordNumber));
-  return ChosenBooking{LoadBookingValues(record, run), recordNumber};
+ChosenBooking LoadChosen(const Bookings& month, const BookingValues& run, std::size_t index) {
+  return ChosenBooking{LoadBookingValues(month.bookings[index], run), Bookings::RecordNumberOf(index)};
 }
 
 void DrawSearchBox(Console& c) {
@@ -66,14 +54,13 @@ BookingValues LoadBookingValues(const BookingRecord& record, const BookingValues
 }
 
 int FindAccountRecord(const WriteBatch& batch, int rememberedRecord, std::string_view name) {
-  const auto header = AccountFileHeader::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, 1));
-  const int last = LastRecord(header.count, batch.RecordCount(kAccountFileName, kAccountRecordLength));
-  auto carriesName = [&](int r) {
-    return AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, r)).name == name;
-  };
-  if (rememberedRecord >= 2 && rememberedRecord <= last && carriesName(rememberedRecord)) return rememberedRecord;
-  for (int r = last; r >= 2; --r)
-    if (carriesName(r)) return r;
+  const Accounts accounts = LoadAccounts(batch);
+  const int count = static_cast<int>(accounts.accounts.size());
+  auto carriesName = [&](int index) { return accounts.accounts[static_cast<std::size_t>(index)].name == name; };
+  const int remembered = rememberedRecord - Accounts::RecordNumberOf(0);
+  if (remembered >= 0 && remembered < count && carriesName(remembered)) return rememberedRecord;
+  for (int index = count - 1; index >= 0; --index)
+    if (carriesName(index)) return Accounts::RecordNumberOf(static_cast<std::size_t>(index));
   return 0;
 }
 
@@ -123,17 +110,17 @@ std::optional<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, co
   WriteAt(c, 8, 16, ">      <");
   const float wanted = ParseNumberText(EditField(c, 8, 17, 6, DigitChars));
 
-  // Booking numbers are whole numbers: a wanted number with a fraction matches none.
-  int found = 0;
-  if (std::floor(wanted) == wanted) {
-    const std::string& file = run.month.bookingFileName;
-    const int last = LastBookingRecord(m.data, file);
-    for (int r = 2; r <= last && !found; ++r) {
-      const auto record = BookingRecord::Decode(ReadRecordOf(m.data, file, kBookingRecordLength, r));
-      if (record.bookingNumber == wanted) found = r;
-    }
+  const Bookings month = LoadBookings(m.data, run.month.bookingFileName);
+  if (month.error) {
+    ShowReadFailure(c, month.error);
+    return std::nullopt;
   }
-  if (!found) {
+  // Booking numbers are whole numbers: a wanted number with a fraction matches none.
+  auto found = month.bookings.end();
+  if (std::floor(wanted) == wanted)
+    found = std::find_if(month.bookings.begin(), month.bookings.end(),
+                         [&](const BookingRecord& booking) { return booking.bookingNumber == wanted; });
+  if (found == month.bookings.end()) {
     c.Beep();
     WriteAt(c, 10, 5, 4, 7, "Buchungsnummer nicht gefunden.");
     WriteAt(c, 11, 5, texts::kPressKey);
@@ -142,7 +129,7 @@ std::optional<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, co
     return std::nullopt;
   }
 
-  ChosenBooking chosen = LoadChosen(m.data, run, found);
+  ChosenBooking chosen = LoadChosen(month, run, static_cast<std::size_t>(found - month.bookings.begin()));
   ShowBookingBox(c, chosen.values);
   if (mode == DialogMode::View) return chosen;
   if (!AskYesNo(c, 10, 5, "Buchung ändern  (J)a  (N)ein"_cp, 22)) {
@@ -154,9 +141,13 @@ std::optional<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, co
 
 std::optional<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const BookingValues& run) {
   Console& c = m.console;
-  const int last = LastBookingRecord(m.data, run.month.bookingFileName);
+  const Bookings month = LoadBookings(m.data, run.month.bookingFileName);
+  if (month.error) {
+    ShowReadFailure(c, month.error);
+    return std::nullopt;
+  }
   DrawSearchBox(c);
-  if (last < 2) {
+  if (month.bookings.empty()) {
     // Nothing to browse: say so instead of showing an empty booking.
     WriteAt(c, 7, 5, 4, 7, "Keine Buchungen in diesem Monat.");
     WriteAt(c, 9, 5, texts::kPressKey);
@@ -168,21 +159,9 @@ std::optional<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const B
   WriteAt(c, 9, 5, 4, 7, texts::ArrowHint());
   WriteAt(c, 10, 5, texts::kReturnHint);
 
-  int position = 2;
-  ChosenBooking shown = LoadChosen(m.data, run, position);
-  ShowBookingBox(c, shown.values);
-  for (;;) {
-    const std::string key = c.WaitKey();
-    if (key == keys::Return) break;
-    if (key != keys::Up && key != keys::Down) continue;
-    position += key == keys::Up ? -1 : 1;
-    if (position < 2 || position > last) {
-      c.Beep();
-      position = position < 2 ? 2 : last;
-    }
-    shown = LoadChosen(m.data, run, position);
-    ShowBookingBox(c, shown.values);
-  }
+  const int last = static_cast<int>(month.bookings.size()) - 1;
+  auto show = [&](int index) { ShowBookingBox(c, LoadChosen(month, run, static_cast<std::size_t>(index)).values); };
+  const ChosenBooking shown = LoadChosen(month, run, static_cast<std::size_t>(BrowseList(c, 0, last, 0, show).index));
 
   c.SetColours(3, 1);
   ClearArea(c, 6, 9, 3, 36);

@@ -1,7 +1,7 @@
 // The values of the booking being entered or changed, and the single input steps of the booking screen.
 // Booking entry runs the steps one after the other; the change dialog runs one step at a time. Every step
-// returns after its own clearing (the input box, or the work area for the account list), so the caller
-// decides what comes next.
+// returns after its own clearing (the input box, or the work area for the account list of
+// main/accounts/account_list.h), so the caller decides what comes next.
 #pragma once
 
 #include <string>
@@ -9,13 +9,12 @@
 
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
+#include "datafiles/booking_file.h"
 #include "datafiles/booking_month.h"
 #include "main/next.h"
 #include "platform/platform.h"
 
 namespace talkas {
-
-class WriteBatch;
 
 struct BookingValues {
   BookingMonth month;            // CurrentMonth, MonthName, BookingFileName
@@ -36,16 +35,9 @@ struct VatSplit {
 // net = gross / (rate + 100) * 100 rounded to cents; VAT = gross - net; stored net = gross - VAT.
 VatSplit SplitVat(float gross, std::string_view rateText);
 
-enum class AccountListUse {
-  Choose,  // booking entry and the change's account step
-  View,    // "KONTEN ANSCHAUEN": Return only closes the list
-};
-// The account list; leaves the chosen account (record number and record) in the values and clears the
-// work area. With no accounts at all and use Choose it tells so and returns false (nothing chosen, the
-// values untouched). A dialog that holds pending writes passes its batch, so the list shows KONTO.DAT as
-// the batch will leave it (account.total included).
-bool SelectAccount(Machine& m, BookingValues& values, AccountListUse use = AccountListUse::Choose,
-                   const WriteBatch* pending = nullptr);
+// The booking record of the values: the account's name, type, rate text, rate code and record number as
+// the values hold them, and the VAT split of the gross amount at the rate text.
+BookingRecord BookingRecordOf(const BookingValues& values);
 
 void DrawBookingScreen(Machine& m, const BookingValues& values);
 // The receipt date TTMMJJ: day and month out of range only beep; a day the month does not have (31 April,
@@ -54,7 +46,9 @@ enum class ReceiptDateCheck { Valid, OutOfRange, NoSuchDay };
 ReceiptDateCheck CheckReceiptDate(std::string_view date);
 void EnterReceiptNumber(Machine& m, BookingValues& values);
 void EnterReceiptDate(Machine& m, BookingValues& values);
-void EnterComment(Machine& m, BookingValues& values);
+// The comment from the list of TEXTE.DAT or typed anew. False when TEXTE.DAT cannot be read: the
+// failure has been shown, the work area cleared and the comment left as it was.
+bool EnterComment(Machine& m, BookingValues& values);
 // Asks the amount in Pfennig, shows it at 19, 56 and returns before any booking question.
 void EnterAmount(Machine& m, BookingValues& values);
 

@@ -1,6 +1,5 @@
 // "KASSE NEUTRAL": money put into the cash box that is neither income nor expense.
 #include "datafiles/admin_files.h"
-#include "datafiles/fields.h"
 #include "datafiles/number_text.h"
 #include "datafiles/write_batch.h"
 #include "main/bookings/booking_steps.h"
@@ -46,12 +45,7 @@ Next DepositCash(Machine& m) {
   }
   ClearWorkArea(c);
   WriteBatch batch(m.data);
-  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1,
-                    FieldWriter()
-                        .Raw(record.substr(0, 6), 6)
-                        .Number(newCash, 10)
-                        .Raw(record.substr(16, 3), 3)
-                        .Bytes());
+  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, AdminRecord::WithCashBalance(record, newCash));
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;

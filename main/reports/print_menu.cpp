@@ -1,8 +1,47 @@
+#include "datafiles/admin_files.h"
+#include "main/reports/print_run.h"
+#include "main/reports/reports.h"
+#include "main/statistics/statistics.h"
 #include "main/submenus.h"
+#include "platform/cp437.h"
+#include "screen/kit.h"
 
 namespace talkas {
 
-// Not built yet: back to the main menu.
-Next PrintMenu(Machine&) { return Next::MainMenu; }
+Next PrintMenu(Machine& m) {
+  static const std::vector<std::string> kItems = {
+      " BUCHUNGEN          ", " GRAFIKEN           ", " STATISTIKEN        ", " VORSTEUERANMELDUNG ",
+      std::string(" KONTENÜBERSICHT    "_cp), std::string(" ZURÜCK ZUM MENUE   "_cp)};
+  const int item = RunMenuBar(m.console, kItems, 6, 3);
+  if (item == 6) return ReturnToMainMenu(m);
+  ClearMenuColumn(m.console);
+  switch (item) {
+    case 1: return BookingPrintMenu(m);
+    case 2: return YearlyPrintMenu(m, YearlyPrintTarget::Chart);
+    case 3: return YearlyPrintMenu(m, YearlyPrintTarget::Table);
+    case 4: return VatReturn(m);
+    default: return AccountOverview(m);
+  }
+}
+
+Next BookingPrintMenu(Machine& m) {
+  static const std::vector<std::string> kItems = {" MONAT KOMPLETT     ", " BUCHUNGEN SORTIERT ",
+                                                  " EINZELNE KONTEN    ", std::string(" ZURÜCK ZUM MENUE   "_cp)};
+  static constexpr JournalMode kModes[] = {JournalMode::WholeMonth, JournalMode::ByAccount,
+                                           JournalMode::SingleAccount};
+  const int item = RunMenuBar(m.console, kItems, 6, 3);
+  if (item == 4) return ReturnToMainMenu(m);
+  ClearMenuColumn(m.console);
+  return MonthlyJournal(m, kModes[item - 1]);
+}
+
+Next YearlyPrintMenu(Machine& m, YearlyPrintTarget target) {
+  static constexpr SeriesKind kKinds[] = {SeriesKind::Income, SeriesKind::Expenses, SeriesKind::CashBalance};
+  const int item = RunMenuBar(m.console, YearSeriesMenuItems(), 6, 3);
+  if (item == 4) return ReturnToMainMenu(m);
+  // The menu stays standing above the confirmation box.
+  const SeriesKind kind = kKinds[item - 1];
+  return target == YearlyPrintTarget::Chart ? YearChartPrint(m, kind) : YearTablePrint(m, kind);
+}
 
 }  // namespace talkas

@@ -1,8 +1,82 @@
+#include "main/reports/print_run.h"
+#include "main/reports/report_lines.h"
+#include "main/statistics/statistics.h"
 #include "main/submenus.h"
+#include "platform/cp437.h"
+#include "screen/kit.h"
+#include "screen/number_template.h"
 
 namespace talkas {
 
-// Not built yet: back to the main menu.
-Next StatisticsMenu(Machine&) { return Next::MainMenu; }
+namespace {
+
+constexpr std::string_view kAmountTemplate = "#,###,###.## DM";
+
+}  // namespace
+
+Next StatisticsMenu(Machine& m) {
+  Console& c = m.console;
+  static constexpr SeriesKind kKinds[] = {SeriesKind::Income, SeriesKind::Expenses, SeriesKind::CashBalance};
+  const int kind = RunMenuBar(c, YearSeriesMenuItems(), 6, 3);
+  if (kind == 4) return ReturnFromStatistics(m);
+  static const std::vector<std::string> kViews = {" ZAHLENDARSTELLUNG  ", " BALKENDIAGRAMM     ",
+                                                  std::string(" ZURÜCK ZUM MENUE   "_cp)};
+  const int view = RunMenuBar(c, kViews, 6, 50);
+  if (view == 3) return ReturnFromStatistics(m);
+  ClearWorkArea(c);
+  const YearSeries series = LoadYearSeries(m.data, kKinds[kind - 1], MonthLabels::Full);
+  if (series.error) {
+    ShowViewReadFailure(c, series.error);
+    return ReturnFromStatistics(m);
+  }
+  return view == 1 ? YearTableScreen(m, series) : YearChartScreen(m, series);
+}
+
+Next YearTableScreen(Machine& m, const YearSeries& series) {
+  Console& c = m.console;
+  c.SetColours(7, 0);
+  DrawFrame(c, 5, 15, 50, 15);
+  WriteAt(c, 6, 24, 3, 0, series.title);
+  WriteAt(c, 8, 18, "Monat");
+  WriteAt(c, 8, 57, "Betrag");
+  for (int i = 1; i <= 12; ++i) {
+    WriteAt(c, 8 + i, 25, series.labels[static_cast<std::size_t>(i - 1)]);
+    WriteAt(c, 8 + i, 40, FormatTemplate(kAmountTemplate, {series.values[static_cast<std::size_t>(i - 1)]}));
+  }
+  WriteAt(c, 21, 29, " BITTE TASTE DRÜCKEN ... "_cp);
+  WaitForKey(c);
+  return ReturnFromStatistics(m);
+}
+
+Next YearTablePrint(Machine& m, SeriesKind kind) {
+  if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
+  const YearSeries series = LoadYearSeries(m.data, kind, MonthLabels::Short);
+  if (series.error) return RefuseReport(m, series.error);
+  using report::FromColumn;
+  report::Lines out(m.printer);
+  const int w = static_cast<int>(series.title.size());
+  const std::string rule = FromColumn(10, report::Repeat('=', w + 2));
+  const std::string side = FromColumn(10, "=" + report::Blanks(w) + "=");
+  for (const std::string& line : {rule, side, FromColumn(10, "=" + series.title + "="), side, rule}) out.Line(line);
+  out.Empty();
+  for (std::size_t i = 0; i < 12; ++i) {
+    std::string line = FromColumn(10, series.labels[i] + "  ");
+    // A label that reaches beyond column 19 leaves its amount to column 20 of the next line.
+    if (line.size() > 19) {
+      out.Line(line);
+      line.clear();
+    }
+    line.resize(19, ' ');
+    out.Line(line + FormatTemplate(kAmountTemplate, {series.values[i]}));
+  }
+  out.Empty();
+  return FinishPrintRun(m, "STATISTIK");
+}
+
+Next ReturnFromStatistics(Machine& m) {
+  m.console.SetColours(3, 1);
+  ClearArea(m.console, 5, 17, 3, 76);
+  return Next::MainMenu;
+}
 
 }  // namespace talkas

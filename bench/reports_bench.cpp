@@ -1,0 +1,126 @@
+// How fast the monthly journal is over a full month: 99,999 bookings on 999 accounts, each mode read
+// from the files and printed into memory. The sorted journal must stay within twice the time of the
+// whole-month journal: it sorts the bookings to their accounts in one pass instead of one pass per
+// account.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "datafiles/account_files.h"
+#include "datafiles/admin_files.h"
+#include "datafiles/booking_file.h"
+#include "datafiles/closing_files.h"
+#include "datafiles/write_batch.h"
+#include "main/reports/monthly_journal.h"
+#include "platform/testing/test_doubles.h"
+
+namespace talkas {
+namespace {
+
+constexpr int kBookings = 99999;
+constexpr int kAccounts = 999;
+
+std::string AccountName(int k) { return "KONTO " + std::to_string(k); }
+
+// January of a generated year: VERW.DAT, BESTAND.DAT, KONTO.DAT and BUCHJAN.DAT, written in one batch.
+class GeneratedMonth {
+ public:
+  GeneratedMonth() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kasse-journal-XXXXXX").string();
+    dir_.emplace(::mkdtemp(pattern.data()));
+    WriteBatch batch(*dir_);
+    AdminRecord admin{kBookings, 12345.5f, "92 "};
+    batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, admin.Encode());
+    batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1, OpeningBalanceRecord{1000}.Encode());
+
+    std::string accounts = AccountFileHeader{kAccounts, std::string(45, '\0')}.Encode();
+    for (int k = 1; k <= kAccounts; ++k)
+      accounts += AccountRecord{AccountName(k), k % 3 ? "EINNAHME" : "AUSGABE ", " 15  ", 0, " 2 "}.Encode();
+    batch.WriteBytes(kAccountFileName, 0, accounts);
+
+    std::string bookings = BookingFileHeader{kBookings, std::string(123, '\0')}.Encode();
+    for (int n = 1; n <= kBookings; ++n) {
+      // Spread over the accounts out of order, with every tenth account left without bookings.
+      int k = (n * 7919) % kAccounts + 1;
+      if (k % 10 == 0) k = k % kAccounts + 1;
+      BookingRecord b;
+      b.monthName = " JANUAR   ";
+      b.receiptNumber = static_cast<float>(n % 100000);
+      b.receiptDate = "150192  ";
+      b.accountName = AccountName(k);
+      b.accountRecord = static_cast<float>(k + 1);
+      b.accountType = k % 3 ? "EINNAHME" : "AUSGABE ";
+      b.rateText = " 15  ";
+      b.gross = 11.5f;
+      b.vat = 1.5f;
+      b.net = 10;
+      b.comment = "TAGESKASSE";
+      b.bookingNumber = static_cast<float>(n);
+      b.rateCode = " 2 ";
+      bookings += b.Encode();
+    }
+    batch.WriteBytes("BUCHJAN.DAT", 0, bookings);
+    if (FileError error = batch.Apply()) throw std::runtime_error(error.message);
+  }
+  ~GeneratedMonth() { std::filesystem::remove_all(dir_->Root()); }
+  const DataDirectory& dir() const { return *dir_; }
+
+ private:
+  std::optional<DataDirectory> dir_;
+};
+
+const GeneratedMonth& Month() {
+  static const GeneratedMonth month;
+  return month;
+}
+
+// One whole run of the journal after the confirmation: read the files, print, hand over the run.
+std::size_t JournalRun(JournalMode mode) {
+  MemoryPrintDestination printed;
+  Printer printer(printed);
+  JournalData data;
+  if (FileError error = LoadJournalData(Month().dir(), 1, mode, data)) throw std::runtime_error(error.message);
+  PrintJournalHeader(printer, data);
+  PrintJournalTable(printer, mode, data, AccountName(1));
+  printer.EndRun("MONATSJOURNAL");
+  return printed.runs.at(0).bytes.size();
+}
+
+void BM_Journal(benchmark::State& state, JournalMode mode) {
+  Month();
+  for (auto _ : state) benchmark::DoNotOptimize(JournalRun(mode));
+  state.counters["bytes"] = static_cast<double>(JournalRun(mode));
+}
+BENCHMARK_CAPTURE(BM_Journal, WholeMonth, JournalMode::WholeMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Journal, ByAccount, JournalMode::ByAccount)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Journal, SingleAccount, JournalMode::SingleAccount)->Unit(benchmark::kMillisecond);
+
+// The sorted journal against the whole month, runs taken in turn: fails when it takes more than twice
+// as long.
+void BM_JournalByAccountWithinTwiceWholeMonth(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Month();
+  double whole = 0, sorted = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(JournalRun(JournalMode::WholeMonth));
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(JournalRun(JournalMode::ByAccount));
+    auto t2 = Clock::now();
+    whole += std::chrono::duration<double>(t1 - t0).count();
+    sorted += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double ratio = sorted / whole;
+  state.counters["ratio"] = ratio;
+  if (ratio > 2.0) state.SkipWithError(("ByAccount takes " + std::to_string(ratio) + " times WholeMonth").c_str());
+}
+BENCHMARK(BM_JournalByAccountWithinTwiceWholeMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace talkas

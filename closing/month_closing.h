@@ -1,0 +1,38 @@
+// The month closing: the month's bookings added up, shown on two screens and written into the closing
+// result files (FIN.DAT, the closed flag, the yearly series and the next month's opening balance).
+#pragma once
+
+#include <string_view>
+
+#include "datafiles/booking_file.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace talkas {
+
+inline constexpr std::string_view kMonthClosingWarning = "Nach dem Monatsabschluß können"_cp;
+inline constexpr std::string_view kYearClosingWarning = "Nach dem Jahresabschluß können"_cp;
+
+// The warning box of both closings around a yes/no question; false when the user declines ("n", "N").
+bool ConfirmClosing(Console& console, std::string_view secondLine);
+
+// The two rates the VAT return names, as MWST.DAT holds them at closing time (rate numbers 1 and 2).
+// A rate of 0 matches no booking; where both are equal, rate number 1 takes the bookings.
+struct RateClasses {
+  float first = 0;
+  float second = 0;
+};
+
+struct MonthTotals {
+  float incomeGross = 0, incomeVat = 0, incomeNet = 0;
+  float expenseGross = 0, inputVat = 0, expenseNet = 0;
+  float taxFreeTurnover = 0, taxableTurnover = 0;
+  float turnover1 = 0, vat1 = 0;  // the rate of rate number 1
+  float turnover2 = 0, vat2 = 0;  // the rate of rate number 2
+  float turnoverOther = 0, vatOther = 0;
+};
+
+// Adds one booking; every sum is kept in single precision, one addition at a time.
+void AddBooking(MonthTotals& totals, const BookingRecord& booking, const RateClasses& rates);
+
+}  // namespace talkas

@@ -1,0 +1,65 @@
+#include "main/accounts/account_list.h"
+
+#include <string>
+
+#include "datafiles/readers.h"
+#include "main/bookings/booking_steps.h"
+#include "main/dialog_texts.h"
+#include "screen/kit.h"
+#include "screen/list_browser.h"
+
+namespace talkas {
+
+namespace {
+
+void ShowAccount(Console& c, const AccountRecord& account) {
+  if (account.IsIncome())
+    c.SetColours(2, 0);
+  else
+    c.SetColours(4, 7);
+  WriteAt(c, 12, 31, account.name);
+  WriteAt(c, 14, 31, account.type);
+  WriteAt(c, 16, 31, account.rateText);
+}
+
+}  // namespace
+
+bool SelectAccount(Machine& m, BookingValues& values, AccountListUse use, const WriteBatch* pending) {
+  Console& c = m.console;
+  const Accounts accounts = pending ? LoadAccounts(*pending) : LoadAccounts(m.data);
+  if (accounts.error) {
+    ShowReadFailure(c, accounts.error);
+    return false;
+  }
+
+  c.SetColours(7, 0);
+  DrawFrame(c, 7, 22, 33, 11);
+  if (accounts.accounts.empty() && use == AccountListUse::Choose) {
+    WriteAt(c, 12, 24, 4, 7, "Noch keine Konten angelegt."_cp);
+    WriteAt(c, 14, 24, texts::kPressKey);
+    WaitForKey(c);
+    ClearWorkArea(c);
+    return false;
+  }
+  WriteAt(c, 8, 24, "BITTE KONTO AUSWÄHLEN."_cp);
+  WriteAt(c, 10, 24, 4, 7, texts::ArrowHint());
+  WriteAt(c, 18, 24, texts::kReturnHint);
+  WriteAt(c, 12, 24, 7, 0, "Name:");
+  WriteAt(c, 14, 24, "Art :");
+  WriteAt(c, 16, 24, "MwSt.:");
+
+  // With no account at all the view shows the empty record 2, as a record beyond the end reads.
+  const AccountRecord empty = AccountRecord::Decode(std::string(kAccountRecordLength, '\0'));
+  auto accountAt = [&](int index) -> const AccountRecord& {
+    return accounts.accounts.empty() ? empty : accounts.accounts[static_cast<std::size_t>(index)];
+  };
+  const int last = accounts.accounts.empty() ? 0 : static_cast<int>(accounts.accounts.size()) - 1;
+  const int chosen = BrowseList(c, 0, last, 0, [&](int index) { ShowAccount(c, accountAt(index)); }).index;
+
+  values.accountRecordNumber = Accounts::RecordNumberOf(static_cast<std::size_t>(chosen));
+  values.account = accountAt(chosen);
+  ClearWorkArea(c);
+  return true;
+}
+
+}  // namespace talkas

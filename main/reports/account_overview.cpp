@@ -1,0 +1,56 @@
+#include "datafiles/number_text.h"
+#include "datafiles/readers.h"
+#include "main/reports/print_run.h"
+#include "main/reports/report_lines.h"
+#include "main/reports/reports.h"
+#include "screen/kit.h"
+#include "screen/number_template.h"
+
+namespace talkas {
+
+namespace {
+
+using report::FromColumn;
+
+constexpr std::string_view kIncomeHeading = " E I N N A H M E N                 BRUTTO            NETTO";
+constexpr std::string_view kExpenseHeading = " A U S G A B E N                   BRUTTO            NETTO";
+
+// From column 10 the name and " - ", from column 33 the gross total and the net amount in it.
+std::string AccountLine(const AccountRecord& a) {
+  const float gross = a.total;
+  const float net = gross / (1 + ParseNumberText(a.rateText) / 100);
+  return FromColumn(10, report::Printed(a.name, 20) + " - " +
+                            FormatTemplate("###,###.## DM  -  ###,###.## DM", {gross, net}));
+}
+
+}  // namespace
+
+Next AccountOverview(Machine& m) {
+  ClearWorkArea(m.console);
+  if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
+  const Accounts accounts = LoadAccounts(m.data);
+  if (accounts.error) return RefuseReport(m, accounts.error);
+  const CompanyRecord company = report::LoadCompanyRecord(m.data);
+
+  report::Lines out(m.printer);
+  out.Line(report::Rule());
+  out.Line(FromColumn(10, report::CompanyFields(company, {CompanyRecord::Name1, CompanyRecord::Name2, CompanyRecord::Branch})));
+  out.Line(FromColumn(10, report::CompanyFields(company, {CompanyRecord::Street, CompanyRecord::PostcodeTown})));
+  out.Line(report::Rule());
+  out.Empty();
+
+  // An account of neither type is listed in both sections.
+  out.Empty();
+  out.Line(kIncomeHeading);
+  out.Empty();
+  for (const AccountRecord& a : accounts.accounts)
+    if (!a.IsExpense()) out.Line(AccountLine(a));
+  out.Empty(3);
+  out.Line(kExpenseHeading);
+  out.Empty();
+  for (const AccountRecord& a : accounts.accounts)
+    if (!a.IsIncome()) out.Line(AccountLine(a));
+  return FinishPrintRun(m, "KONTENUEBERSICHT");
+}
+
+}  // namespace talkas

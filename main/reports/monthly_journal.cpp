@@ -1,0 +1,174 @@
+#include "main/reports/monthly_journal.h"
+
+#include <unordered_map>
+
+#include "datafiles/admin_files.h"
+#include "datafiles/number_text.h"
+#include "datafiles/readers.h"
+#include "main/accounts/account_list.h"
+#include "main/bookings/booking_steps.h"
+#include "main/month_selection.h"
+#include "main/reports/print_run.h"
+#include "main/reports/report_lines.h"
+#include "screen/kit.h"
+#include "screen/number_template.h"
+
+namespace talkas {
+
+namespace {
+
+using report::Lines;
+using report::Printed;
+
+// The three rulers of the 136-column table; the "I" of every booking row stands under theirs.
+constexpr std::string_view kRuler1 =
+    "I        I          I                      I          I      I                  I               I"
+    "               I                      I";
+constexpr std::string_view kRuler2 =
+    "I BELEG- I BELEG-   I        KONTO         I BUCHUNGS-I MWST I   GESAMTBETRAG   I MEHRWERT-     I"
+    " NETTOBETRAG   I     KOMMENTAR        I";
+constexpr std::string_view kRuler3 =
+    "I NUMMER I DATUM    I                      I NUMMER   I SATZ I                  I STEUERBETRAG  I"
+    "               I                      I";
+
+constexpr std::string_view kBalanceTemplate =
+    "I KASSENANFANGSBESTAND: ###,###.## DM          KASSENENDBESTAND: ###,###.## DM I";
+constexpr std::string_view kMovementTemplate =
+    "I KONTENBEWEGUNG IM MONAT (BRUTTO): ###,###.## DM  KONTENBEWEGUNG IM MONAT (NETTO): ###,###.## DM  ";
+
+constexpr char kCondensed[] = "\x0f";
+constexpr char kNormalPitch[] = "\x12";
+
+bool IsIncome(const BookingRecord& b) { return !b.accountType.empty() && b.accountType[0] == 'E'; }
+
+std::string BookingRow(const BookingRecord& b) {
+  std::string row = FormatTemplate("I ###### I ", {b.receiptNumber});
+  row += Printed(b.receiptDate, 8);
+  row += " I ";
+  row += Printed(b.accountName, 20);
+  row += FormatTemplate(" I  ######  I ## % I", {b.bookingNumber, ParseNumberText(b.rateText)});
+  row += IsIncome(b) ? " + " : " - ";
+  row += FormatTemplate(" ###,###.## DM I ###,###.## DM I ###,###.## DM I ", {b.gross, b.vat, b.net});
+  row += Printed(b.comment, 20);
+  row += " I";
+  return row;
+}
+
+void PrintTableHeader(Lines& out) {
+  out.printer().SetPrinterLineWidth(160);
+  out.Line(kCondensed);
+  for (std::string_view ruler : {kRuler1, kRuler2, kRuler3, kRuler1}) out.Line(ruler);
+}
+
+// The running values of one block: the sum of the signed gross amounts and the rate of the last row.
+struct Block {
+  float sum = 0;
+  float lastRate = 0;
+};
+
+void PrintRow(Lines& out, const BookingRecord& b, Block& block) {
+  block.lastRate = ParseNumberText(b.rateText);
+  block.sum = IsIncome(b) ? block.sum + b.gross : block.sum - b.gross;
+  out.Line(BookingRow(b));
+}
+
+void PrintMovementLine(Lines& out, const Block& block) {
+  out.Line(FormatTemplate(kMovementTemplate, {block.sum, block.sum / (1 + block.lastRate / 100)}));
+}
+
+// One block per account in the order of KONTO.DAT. The bookings are sorted to their accounts in one pass
+// over the month, so the time grows with bookings plus accounts, not with their product.
+void PrintByAccount(Lines& out, const JournalData& data) {
+  std::unordered_map<std::string_view, std::vector<const BookingRecord*>> byName;
+  for (const BookingRecord& b : data.bookings) byName[b.accountName].push_back(&b);
+  bool first = true;
+  for (const std::string& name : data.accountNames) {
+    if (!first) PrintTableHeader(out);
+    first = false;
+    Block block;
+    if (auto it = byName.find(name); it != byName.end())
+      for (const BookingRecord* b : it->second) PrintRow(out, *b, block);
+    out.Line(kNormalPitch);
+    PrintMovementLine(out, block);
+  }
+}
+
+}  // namespace
+
+FileError LoadJournalData(const DataDirectory& dir, int month, JournalMode mode, JournalData& data) {
+  data.month = BookingMonthOf(month);
+  data.bookingYear = LoadAdminRecord(dir).bookingYear;
+  data.company = report::LoadCompanyRecord(dir);
+  if (mode == JournalMode::WholeMonth) {
+    OpeningBalances balances = LoadOpeningBalances(dir);
+    if (balances.error) return balances.error;
+    data.openingBalance = balances.balances[static_cast<std::size_t>(month - 1)];
+  }
+  Bookings bookings = LoadBookings(dir, data.month.bookingFileName);
+  if (bookings.error) return bookings.error;
+  data.bookings = std::move(bookings.bookings);
+  if (mode == JournalMode::ByAccount) {
+    Accounts accounts = LoadAccounts(dir);
+    if (accounts.error) return accounts.error;
+    for (const AccountRecord& a : accounts.accounts) data.accountNames.push_back(a.name);
+  }
+  return {};
+}
+
+void PrintJournalHeader(Printer& printer, const JournalData& data) {
+  Lines out(printer);
+  out.Line(report::Rule());
+  out.Line("=" + report::Blanks(78) + "=");
+  out.Line("=" + report::Blanks(20) + "BUCHUNGEN IM MONAT" + MonthMenuItems()[static_cast<std::size_t>(data.month.month - 1)] +
+           Printed(data.bookingYear, 3) + report::Blanks(17) + "=");
+  out.Line(report::Rule());
+  out.Line(report::CompanyFields(data.company, {CompanyRecord::Name1, CompanyRecord::Name2, CompanyRecord::Branch}));
+  out.Line(report::CompanyFields(data.company, {CompanyRecord::Street, CompanyRecord::PostcodeTown}));
+  out.Line(report::Rule());
+  out.Empty();
+}
+
+void PrintJournalTable(Printer& printer, JournalMode mode, const JournalData& data, const std::string& chosenAccount) {
+  Lines out(printer);
+  PrintTableHeader(out);
+  switch (mode) {
+    case JournalMode::WholeMonth: {
+      Block block{data.openingBalance, 0};
+      for (const BookingRecord& b : data.bookings) PrintRow(out, b, block);
+      out.Line(kNormalPitch);
+      out.Line(FormatTemplate(kBalanceTemplate, {data.openingBalance, block.sum}));
+      break;
+    }
+    case JournalMode::SingleAccount: {
+      Block block;
+      for (const BookingRecord& b : data.bookings)
+        if (b.accountName == chosenAccount) PrintRow(out, b, block);
+      out.Line(kNormalPitch);
+      PrintMovementLine(out, block);
+      break;
+    }
+    case JournalMode::ByAccount: PrintByAccount(out, data); break;
+  }
+  printer.SetPrinterLineWidth(report::kLineWidth);
+}
+
+Next MonthlyJournal(Machine& m, JournalMode mode) {
+  const auto chosen = SelectBookingMonth(m);
+  if (!chosen) return Next::MainMenu;
+  ClearWorkArea(m.console);
+  if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
+  JournalData data;
+  if (FileError error = LoadJournalData(m.data, chosen->month.month, mode, data)) return RefuseReport(m, error);
+  PrintJournalHeader(m.printer, data);
+  std::string account;
+  if (mode == JournalMode::SingleAccount) {
+    // The headers are on paper already; the account list is only for choosing, no booking follows.
+    BookingValues values;
+    SelectAccount(m, values, AccountListUse::View);
+    account = values.account.name;
+  }
+  PrintJournalTable(m.printer, mode, data, account);
+  return FinishPrintRun(m, "MONATSJOURNAL");
+}
+
+}  // namespace talkas

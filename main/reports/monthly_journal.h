@@ -1,0 +1,35 @@
+// The monthly cash journal: what one run reads, and the printing of it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "datafiles/booking_file.h"
+#include "datafiles/booking_month.h"
+#include "datafiles/text_files.h"
+#include "main/reports/reports.h"
+#include "platform/printer.h"
+#include "platform/record_file.h"
+
+namespace talkas {
+
+struct JournalData {
+  BookingMonth month;
+  std::string bookingYear;                // the year field of VERW.DAT, 3 characters as stored
+  CompanyRecord company;
+  float openingBalance = 0;               // BESTAND.DAT record of the month (WholeMonth only)
+  std::vector<BookingRecord> bookings;    // in file order
+  std::vector<std::string> accountNames;  // KONTO.DAT in file order (ByAccount only)
+};
+
+// Everything the journal of a month reads, each file once. An error leaves nothing to print.
+FileError LoadJournalData(const DataDirectory& dir, int month, JournalMode mode, JournalData& data);
+
+// The page header at normal pitch, up to the empty line below the company block.
+void PrintJournalHeader(Printer& printer, const JournalData& data);
+// From the table header to the last closing line; chosenAccount is the account of SingleAccount (its
+// name as stored, 20 characters). Leaves the printer at normal pitch and a line width of 80.
+void PrintJournalTable(Printer& printer, JournalMode mode, const JournalData& data,
+                       const std::string& chosenAccount = {});
+
+}  // namespace talkas

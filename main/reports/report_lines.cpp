@@ -1,0 +1,37 @@
+#include "main/reports/report_lines.h"
+
+#include "screen/number_template.h"
+
+namespace talkas::report {
+
+std::string Repeat(char ch, int count) { return std::string(static_cast<std::size_t>(count > 0 ? count : 0), ch); }
+
+std::string FromColumn(int column, std::string_view text) {
+  std::string line = Blanks(column - 1);
+  line += text;
+  return line;
+}
+
+std::string Printed(std::string_view field, int width) {
+  std::string out(field.substr(0, static_cast<std::size_t>(width)));
+  for (char& ch : out)
+    if (ch == '\0') ch = ' ';
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+std::string TemplateFrom(int column, std::string_view templ, std::initializer_list<float> values) {
+  return FromColumn(column, FormatTemplate(templ, values));
+}
+
+std::string CompanyFields(const CompanyRecord& company, std::initializer_list<CompanyRecord::Field> fields) {
+  std::string out;
+  for (CompanyRecord::Field f : fields) out += Printed(company[f], 20);
+  return out;
+}
+
+CompanyRecord LoadCompanyRecord(const DataDirectory& dir) {
+  return CompanyRecord::Decode(ReadRecordOf(dir, kCompanyFileName, kCompanyRecordLength, 1));
+}
+
+}  // namespace talkas::report

@@ -1,0 +1,127 @@
+#include <optional>
+
+#include "datafiles/admin_files.h"
+#include "datafiles/readers.h"
+#include "main/month_selection.h"
+#include "main/reports/print_run.h"
+#include "main/reports/report_lines.h"
+#include "main/reports/reports.h"
+#include "screen/kit.h"
+#include "screen/number_template.h"
+
+namespace talkas {
+
+namespace {
+
+using report::FromColumn;
+using report::Printed;
+
+enum class VatPeriodKind { Month, Quarter };
+
+// Every month of the period closed by the month closing.
+bool AllMonthsClosed(const DataDirectory& dir, int first, int last) {
+  for (int month = first; month <= last; ++month)
+    if (!LoadMonthStatus(dir, month).IsClosed()) return false;
+  return true;
+}
+
+void RefuseOpenMonths(Console& c) {
+  c.Beep();
+  WriteAt(c, 7, 32, 7, 0, "Es sind noch nicht alle Monate  ");
+  WriteAt(c, 8, 32, "abgeschlossen.");
+  WriteAt(c, 9, 32, "Bitte Taste drücken."_cp);
+  WaitForKey(c);
+  ClearWorkArea(c);
+}
+
+void PrintAddressBlock(report::Lines& out, const CompanyRecord& company) {
+  auto field = [&](CompanyRecord::Field f) { out.Line(FromColumn(10, Printed(company[f], 20))); };
+  out.Empty(5);
+  out.Line(FromColumn(10, "Steuernummer:  " + Printed(company[CompanyRecord::TaxNumber], 20)));
+  out.Empty(2);
+  out.Line(FromColumn(10, "Finanzamt"));
+  field(CompanyRecord::TaxOffice);
+  field(CompanyRecord::TaxOfficeStreet);
+  out.Empty();
+  field(CompanyRecord::TaxOfficePostcodeTown);
+  out.Empty(2);
+  field(CompanyRecord::Name1);
+  field(CompanyRecord::Name2);
+  field(CompanyRecord::Branch);
+  field(CompanyRecord::Street);
+  out.Empty();
+  field(CompanyRecord::PostcodeTown);
+  out.Empty();
+  out.Line(FromColumn(10, "Telefon: " + Printed(company[CompanyRecord::Phone], 20)));
+  out.Empty(3);
+}
+
+// The month closing sorts the income by the rates of rate numbers 1 and 2 (MWST.DAT records 2 and 3)
+// into the second and third amounts of FIN.DAT, so those rates label them.
+void PrintFigures(report::Lines& out, const VatReturnRecord& t, float firstRate, float secondRate) {
+  out.Line(FormatTemplate("         Umsätze ohne Vorsteuer: ###,###.## DM"_cp, {t.taxFreeTurnover}));
+  out.Line(FormatTemplate("         Umsätze mit ##.# %    : ###,###.## DM"_cp, {firstRate, t.turnover15}));
+  out.Line(FormatTemplate("         Umsätze mit ##.# %    : ###,###.## DM"_cp, {secondRate, t.turnover7}));
+  out.Line(FormatTemplate("         Umsätze sonstiger Satz: ###,###.## DM"_cp, {t.turnoverOther}));
+  out.Empty();
+  out.Line(FormatTemplate("         Umsatzsteuer ##.# %   : ###,###.## DM", {firstRate, t.vat15}));
+  out.Line(FormatTemplate("         Umsatzsteuer ##.# %   : ###,###.## DM", {secondRate, t.vat7}));
+  out.Line(FormatTemplate("         Umsatzsteuer sonst.   : ###,###.## DM", {t.vatOther}));
+  out.Empty();
+  out.Line(FormatTemplate("         Vorsteuerabzug        : ###,###.## DM", {t.inputVat}));
+  out.Empty(2);
+}
+
+VatReturnRecord SumOfMonths(const VatReturns& returns, int first, int last) {
+  VatReturnRecord t;
+  for (int month = first; month <= last; ++month) {
+    const VatReturnRecord& r = returns.months[static_cast<std::size_t>(month - 1)];
+    t.taxFreeTurnover += r.taxFreeTurnover;
+    t.turnover15 += r.turnover15;
+    t.turnover7 += r.turnover7;
+    t.turnoverOther += r.turnoverOther;
+    t.vat15 += r.vat15;
+    t.vat7 += r.vat7;
+    t.vatOther += r.vatOther;
+    t.inputVat += r.inputVat;
+  }
+  return t;
+}
+
+}  // namespace
+
+Next VatReturn(Machine& m) {
+  Console& c = m.console;
+  int first = 0, last = 0;
+  for (;;) {
+    static const std::vector<std::string> kPeriods = {" ANMELDUNG MONAT    ", " ANMELDUNG 1/4 JAHR ",
+                                                      std::string(" ZURÜCK ZUM MENUE   "_cp)};
+    const int item = RunMenuBar(c, kPeriods, 6, 3);
+    if (item == 3) return ReturnToMainMenu(m);
+    const VatPeriodKind kind = item == 1 ? VatPeriodKind::Month : VatPeriodKind::Quarter;
+    std::optional<ChosenMonth> chosen;
+    for (;;) {
+      chosen = SelectBookingMonth(m);
+      if (!chosen) return Next::MainMenu;
+      if (kind == VatPeriodKind::Month || chosen->month.month <= 10) break;
+      c.Beep();  // a quarter needs three months of the same year
+    }
+    first = chosen->month.month;
+    last = kind == VatPeriodKind::Month ? first : first + 2;
+    if (AllMonthsClosed(m.data, first, last)) break;
+    RefuseOpenMonths(c);
+  }
+  ClearWorkArea(c);
+  if (!ConfirmPrintStart(m, 10, 5)) return Next::MainMenu;
+
+  const VatRates rates = LoadVatRates(m.data);
+  if (rates.error) return RefuseReport(m, rates.error);
+  const VatReturns returns = LoadVatReturns(m.data);
+  if (returns.error) return RefuseReport(m, returns.error);
+  report::Lines out(m.printer);
+  PrintAddressBlock(out, report::LoadCompanyRecord(m.data));
+  PrintFigures(out, SumOfMonths(returns, first, last), rates.rates[1].Rate(), rates.rates[2].Rate());
+  return FinishPrintRun(m, "VORSTEUERANMELDUNG");
+}
+
+}  // namespace talkas

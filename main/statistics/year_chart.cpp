@@ -1,0 +1,65 @@
+#include "main/reports/print_run.h"
+#include "main/reports/report_lines.h"
+#include "main/statistics/statistics.h"
+#include "screen/kit.h"
+
+namespace talkas {
+
+namespace {
+
+// Code page 437: light shade, vertical line, lower-left corner, horizontal line, arrows up and right.
+constexpr char kShade = '\xb0', kVertical = '\xb3', kCorner = '\xc0', kHorizontal = '\xc4';
+constexpr char kArrowUp = '\x18', kArrowRight = '\x1a';
+constexpr int kScreenBar = 50, kPaperBar = 60;
+
+std::string Bar(float value, float maximum, int length) {
+  return report::Repeat(kShade, BarLength(value, maximum, length)) + BarValueText(value);
+}
+
+std::string Axis(int length) {
+  return std::string(1, kCorner) + report::Repeat(kHorizontal, length) + kArrowRight + " Betrag";
+}
+
+}  // namespace
+
+Next YearChartScreen(Machine& m, const YearSeries& series) {
+  Console& c = m.console;
+  c.SetColours(7, 0);
+  DrawFrame(c, 5, 5, 70, 15);
+  WriteAt(c, 6, 7, "Monat");
+  WriteAt(c, 6, 24, series.title);
+  WriteAt(c, 7, 11, std::string(1, kArrowUp));
+  for (int row = 8; row <= 20; ++row) WriteAt(c, row, 11, std::string(1, kVertical));
+  WriteAt(c, 20, 11, Axis(56));
+  for (std::size_t i = 0; i < 12; ++i) WriteAt(c, 8 + static_cast<int>(i), 7, series.labels[i].substr(0, 3));
+  // Green for January, then cyan, red, ... up to light magenta for December.
+  for (std::size_t i = 0; i < 12; ++i)
+    WriteAt(c, 8 + static_cast<int>(i), 12, static_cast<int>(i) + 2, 0, Bar(series.values[i], series.maximum, kScreenBar));
+  WaitForKey(c);
+  return ReturnFromStatistics(m);
+}
+
+Next YearChartPrint(Machine& m, SeriesKind kind) {
+  if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
+  const YearSeries series = LoadYearSeries(m.data, kind, MonthLabels::Short);
+  if (series.error) return RefuseReport(m, series.error);
+  using report::FromColumn;
+  report::Lines out(m.printer);
+  const std::string vertical = FromColumn(10, std::string(1, kVertical));
+  out.Empty(5);
+  out.Line(FromColumn(25, series.title));
+  out.Empty();
+  out.Line(FromColumn(8, "Monat"));
+  out.Empty();
+  // Bytes 24 and 26 stay in the stream as the arrows of code page 437.
+  out.Line(FromColumn(10, std::string(1, kArrowUp)));
+  for (std::size_t i = 0; i < 12; ++i) {
+    out.Line(vertical);
+    out.Line(FromColumn(5, series.labels[i] + "  " + kVertical + Bar(series.values[i], series.maximum, kPaperBar)));
+  }
+  out.Line(vertical);
+  out.Line(FromColumn(10, Axis(kPaperBar)));
+  return FinishPrintRun(m, "GRAFIK");
+}
+
+}  // namespace talkas

@@ -1,0 +1,58 @@
+#include <cmath>
+
+#include "datafiles/admin_files.h"
+#include "datafiles/number_text.h"
+#include "datafiles/readers.h"
+#include "main/reports/report_lines.h"
+#include "main/statistics/statistics.h"
+#include "platform/cp437.h"
+
+namespace talkas {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kFullNames = {
+    "JANUAR", "FEBRUAR", "MÄRZ"_cp, "APRIL", "MAI", "JUNI", "JULI", "AUGUST", "SEPTEMBER", "OKTOBER", "NOVEMBER",
+    "DEZEMBER"};
+
+}  // namespace
+
+const std::vector<std::string>& YearSeriesMenuItems() {
+  static const std::vector<std::string> kItems = {" EINNAHMEN IM JAHR  ", " AUSGABEN IM JAHR   ",
+                                                  " KASSENSTAND IM JAHR", std::string(" ZURÜCK ZUM MENUE   "_cp)};
+  return kItems;
+}
+
+std::string YearSeriesTitle(SeriesKind kind, std::string_view yearField) {
+  const std::string year = report::Printed(yearField, 3);
+  switch (kind) {
+    case SeriesKind::Income: return " EINNAHMEN IM JAHR " + year + " PRO MONAT   ";
+    case SeriesKind::Expenses: return "  AUSGABEN IM JAHR " + year + " PRO MONAT   ";
+    case SeriesKind::CashBalance: return " KASSENSTAND IM JAHR " + year + " PRO MONAT ";
+  }
+  return {};
+}
+
+YearSeries LoadYearSeries(const DataDirectory& dir, SeriesKind kind, MonthLabels labels) {
+  const std::string yearField = LoadAdminRecord(dir).bookingYear;
+  YearSeries series;
+  series.title = YearSeriesTitle(kind, yearField);
+  const YearSeriesAmounts amounts = LoadYearSeries(dir, kind, yearField);
+  series.error = amounts.error;
+  for (std::size_t i = 0; i < 12; ++i) {
+    series.values[i] = amounts.amounts[i];
+    if (series.values[i] > series.maximum) series.maximum = series.values[i];
+    series.labels[i] = std::string(labels == MonthLabels::Full ? kFullNames[i] : kFullNames[i].substr(0, 3));
+  }
+  return series;
+}
+
+int BarLength(float value, float maximum, int length) {
+  if (value <= 0 || maximum <= 0) return 0;
+  // In double the month holding the maximum comes out at exactly the full length.
+  return static_cast<int>(std::floor(static_cast<double>(value) * length / static_cast<double>(maximum)));
+}
+
+std::string BarValueText(float value) { return " " + FormatNumberText(std::floor(value)) + " DM"; }
+
+}  // namespace talkas

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datafiles/readers.h"
+#include "datafiles/write_batch.h"
+#include "support/booking_fixture.h"
+#include "support/test_machine.h"
+
+namespace talkas::test {
+namespace {
+
+// Data record k of each counted file, written byte by byte: its first field carries k, so a test can
+// see which records a reader handed back and in which order.
+std::string NthBooking(int k) {
+  FixtureBooking b;
+  b.accountName = "KONTO " + std::to_string(k);
+  b.bookingNumber = " " + std::to_string(k);
+  return BookingBytes(b);
+}
+std::string NthAccount(int k) { return AccountBytes({"KONTO " + std::to_string(k), "EINNAHME"}); }
+std::string NthText(int k) { return Field("TEXT " + std::to_string(k), 20); }
+
+// One counted file: its name, record length, how its header is written and how a record is read back.
+struct CountedFile {
+  const char* name;
+  int recordLength;
+  std::string (*header)(const std::string& count, const std::string& lastTextRecord);
+  std::string (*record)(int k);
+  int nameOffset;  // where the 20 bytes of the name or text lie in a record
+  // The loaded records as their names or texts, over the directory or over a batch.
+  std::vector<std::string> (*load)(const TestMachine& t, const WriteBatch* batch, int& recordsInFile, bool& error);
+};
+
+const CountedFile kCountedFiles[] = {
+    {"BUCHJAN.DAT", 129, [](const std::string& count, const std::string&) { return BookingHeaderBytes(count); },
+     NthBooking, 24,
+     [](const TestMachine& t, const WriteBatch* batch, int& recordsInFile, bool& error) {
+       const Bookings loaded = batch ? LoadBookings(*batch, "BUCHJAN.DAT") : LoadBookings(t.data, "BUCHJAN.DAT");
+       recordsInFile = loaded.recordsInFile;
+       error = static_cast<bool>(loaded.error);
+       std::vector<std::string> names;
+       for (const auto& b : loaded.bookings) names.push_back(b.accountName);
+       return names;
+     }},
+    {"KONTO.DAT", 49, [](const std::string& count, const std::string&) { return AccountHeaderBytes(count); },
+     NthAccount, 0,
+     [](const TestMachine& t, const WriteBatch* batch, int& recordsInFile, bool& error) {
+       const Accounts loaded = batch ? LoadAccounts(*batch) : LoadAccounts(t.data);
+       recordsInFile = loaded.recordsInFile;
+       error = static_cast<bool>(loaded.error);
+       std::vector<std::string> names;
+       for (const auto& a : loaded.accounts) names.push_back(a.name);
+       return names;
+     }},
+    {"TEXTE.DAT", 20, [](const std::string&, const std::string& last) { return Field(last, 20); }, NthText, 0,
+     [](const TestMachine& t, const WriteBatch* batch, int& recordsInFile, bool& error) {
+       const Texts loaded = batch ? LoadTexts(*batch) : LoadTexts(t.data);
+       recordsInFile = loaded.recordsInFile;
+       error = static_cast<bool>(loaded.error);
+       std::vector<std::string> names;
+       for (const auto& x : loaded.texts) names.push_back(x.text);
+       return names;
+     }},
+};
+
+TEST(Readers, EveryCountedFileCountsByTheOneRule) {
+  // The booking and account headers count the data records; the text header names the record of the
+  // last text (the count + 1). Each case gives both for the same count, each fitting its field.
+  struct Case {
+    const char* what;
+    std::string count;           // BUCHxxx.DAT (6 places), KONTO.DAT (4 places)
+    std::string lastTextRecord;  // TEXTE.DAT
+    int dataRecords;             // whole data records behind the header; -1: no file at all
+    bool partialRecord;          // half a record more at the end of the file
+    int expected;
+  };
+  const Case cases[] = {
+      {"whole, the records of the file", " 3", " 4", 3, false, 3},
+      {"whole, fewer than the file holds", " 2", " 3", 3, false, 2},
+      {"zero", " 0", " 1", 3, false, 0},
+      {"larger than the file", " 5", " 6", 3, false, 3},
+      {"fractional", " 2.5", " 3.5", 3, false, 3},
+      {"negative", "-1", " 0", 3, false, 3},
+      {"far negative", "-5", "-5", 3, false, 3},
+      {"beyond any record number", "1E30", " 1E+30", 3, false, 3},
+      {"large and finite", "1E7", " 1E+07", 3, false, 3},
+      {"junk in the count reads as 0", "XY", " 1", 3, false, 0},
+      {"junk in the text header reads as record 0", "-1", "XY", 3, false, 3},
+      {"header alone", " 0", " 1", 0, false, 0},
+      {"header alone claiming records", " 2", " 3", 0, false, 0},
+      {"a part of a record counts as a record", " 3", " 4", 2, true, 3},
+      {"no file", "", "", -1, false, 0},
+  };
+  for (const CountedFile& file : kCountedFiles) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(file.name) + ": " + c.what);
+      std::string bytes;
+      for (int k = 1; k <= c.dataRecords; ++k) bytes += file.record(k);
+      if (c.partialRecord) bytes += file.record(c.dataRecords + 1).substr(0, static_cast<std::size_t>(file.recordLength / 2));
+      const std::string header = file.header(c.count, c.lastTextRecord);
+      const int recordsInFile = c.dataRecords < 0 ? 0 : c.dataRecords + 1 + (c.partialRecord ? 1 : 0);
+      // The records in use as they stand in the file; the missing half of a part record reads as zero
+      // bytes, as every byte beyond the end of a file.
+      std::string held = bytes;
+      held.resize(static_cast<std::size_t>(c.expected * file.recordLength), '\0');
+      std::vector<std::string> expected;
+      for (int k = 0; k < c.expected; ++k)
+        expected.push_back(held.substr(static_cast<std::size_t>(k * file.recordLength + file.nameOffset), 20));
+
+      // Straight from the directory.
+      TestMachine t;
+      if (c.dataRecords >= 0) t.WriteFile(file.name, header + bytes);
+      int seenRecords = -1;
+      bool error = true;
+      EXPECT_EQ(file.load(t, nullptr, seenRecords, error), expected);
+      EXPECT_EQ(seenRecords, recordsInFile);
+      EXPECT_FALSE(error);
+
+      // Through a batch whose pending write is the header: the reader counts with that header.
+      if (c.dataRecords < 0) continue;
+      TestMachine u;
+      u.WriteFile(file.name, file.header(" 0", " 1") + bytes);
+      WriteBatch batch(u.data);
+      batch.WriteRecord(file.name, file.recordLength, 1, header);
+      EXPECT_EQ(file.load(u, &batch, seenRecords, error), expected);
+      EXPECT_EQ(seenRecords, recordsInFile);
+      EXPECT_FALSE(error);
+    }
+  }
+}
+
+TEST(Readers, AFileThatCannotBeReadSetsTheErrorAndHandsBackNoRecords) {
+  // Every reader, with a directory where its file should be.
+  TestMachine t;
+  for (const char* name : {"BUCHJAN.DAT", "KONTO.DAT", "TEXTE.DAT", "MWST.DAT", "FIN.DAT", "BESTAND.DAT", "JEIN92.DAT"})
+    std::filesystem::create_directory(t.data.PathOf(name));
+  const WriteBatch batch(t.data);
+
+  for (const Bookings& b : {LoadBookings(t.data, "BUCHJAN.DAT"), LoadBookings(batch, "BUCHJAN.DAT")}) {
+    EXPECT_EQ(b.error.message.rfind("Kann nicht lesen: BUCHJAN.DAT", 0), 0u) << b.error.message;
+    EXPECT_TRUE(b.bookings.empty());
+  }
+  for (const Accounts& a : {LoadAccounts(t.data), LoadAccounts(batch)}) {
+    EXPECT_TRUE(a.error);
+    EXPECT_TRUE(a.accounts.empty());
+  }
+  for (const Texts& x : {LoadTexts(t.data), LoadTexts(batch)}) {
+    EXPECT_TRUE(x.error);
+    EXPECT_TRUE(x.texts.empty());
+  }
+  for (const VatRates& v : {LoadVatRates(t.data), LoadVatRates(batch)}) {
+    EXPECT_TRUE(v.error);
+    for (const auto& rate : v.rates) EXPECT_EQ(rate.Rate(), 0);
+  }
+  const VatReturns returns = LoadVatReturns(t.data);
+  EXPECT_TRUE(returns.error);
+  for (const auto& month : returns.months) EXPECT_EQ(month.inputVat, 0);
+  const OpeningBalances balances = LoadOpeningBalances(t.data);
+  EXPECT_TRUE(balances.error);
+  for (float balance : balances.balances) EXPECT_EQ(balance, 0);
+  const YearSeriesAmounts series = LoadYearSeries(t.data, SeriesKind::Income, "92 ");
+  EXPECT_TRUE(series.error);
+  for (float amount : series.amounts) EXPECT_EQ(amount, 0);
+}
+
+TEST(Readers, FilesWithoutHeaderReadWhatTheyHoldAndZeroBeyond) {
+  // Each file ends inside its second record; the rest of that record and all later ones read as 0.
+  TestMachine t;
+  t.WriteFile("MWST.DAT", Field(" 0", 5) + " 1 " + " 16");
+  t.WriteFile("FIN.DAT", Field(" 100", 13) + Field(" 1", 13) + Field(" 2", 13) + Field(" 3", 13) + Field(" 4", 13) +
+                             Field(" 5", 13) + Field(" 6", 13) + Field(" 7.5", 13) + Field(" 200", 13) + " 9");
+  t.WriteFile("BESTAND.DAT", Field(" 50.25", 16) + " 7");
+  t.WriteFile("JAUS92.DAT", Field("-3", 13) + " 4");
+
+  const VatRates rates = LoadVatRates(t.data);
+  EXPECT_FALSE(rates.error);
+  EXPECT_EQ(rates.rates[0].rateText, " 0   ");
+  EXPECT_EQ(rates.rates[0].rateCode, " 1 ");
+  EXPECT_EQ(rates.rates[1].Rate(), 16);
+  EXPECT_EQ(rates.rates[1].rateText, std::string(" 16") + std::string(2, '\0'));
+  for (std::size_t r = 2; r < rates.rates.size(); ++r) EXPECT_EQ(rates.rates[r].Rate(), 0) << r;
+
+  const VatReturns returns = LoadVatReturns(t.data);
+  EXPECT_FALSE(returns.error);
+  EXPECT_EQ(returns.months[0].taxFreeTurnover, 100);
+  EXPECT_EQ(returns.months[0].inputVat, 7.5f);
+  EXPECT_EQ(returns.months[1].taxFreeTurnover, 200);
+  EXPECT_EQ(returns.months[1].turnover15, 9);
+  EXPECT_EQ(returns.months[1].inputVat, 0);
+  EXPECT_EQ(returns.months[11].taxFreeTurnover, 0);
+
+  const OpeningBalances balances = LoadOpeningBalances(t.data);
+  EXPECT_FALSE(balances.error);
+  EXPECT_EQ(balances.balances[0], 50.25f);
+  EXPECT_EQ(balances.balances[1], 7);
+  EXPECT_EQ(balances.balances[12], 0);
+
+  const YearSeriesAmounts series = LoadYearSeries(t.data, SeriesKind::Expenses, "92 ");
+  EXPECT_FALSE(series.error);
+  EXPECT_EQ(series.amounts[0], -3);
+  EXPECT_EQ(series.amounts[1], 4);
+  EXPECT_EQ(series.amounts[11], 0);
+  // Another year's file is missing: no error, every month 0.
+  const YearSeriesAmounts other = LoadYearSeries(t.data, SeriesKind::Expenses, "93 ");
+  EXPECT_FALSE(other.error);
+  for (float amount : other.amounts) EXPECT_EQ(amount, 0);
+}
+
+}  // namespace
+}  // namespace talkas::test
