@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "main/reports/reports.h"
+#include "main/statistics/statistics.h"
 #include "platform/cp437.h"
 #include "platform/cups_print_destination.h"
 #include "platform/pdf_print_destination.h"
 #include "platform/pdf_renderer.h"
 #include "platform/print_run_files.h"
 #include "platform/printer.h"
+#include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -233,7 +236,7 @@ class PopplerTools : public ::testing::Test {
   Scratch scratch;
 };
 
-std::string Field(const std::string& pdfinfo, const std::string& key) {
+std::string InfoField(const std::string& pdfinfo, const std::string& key) {
   std::smatch m;
   if (std::regex_search(pdfinfo, m, std::regex(key + ":\\s+([^\\n]*)"))) return m[1];
   return "";
@@ -346,8 +349,8 @@ TEST_F(PopplerTools, PagesAreA4WithSixtyFiveLinesEach) {
     TestRun run = NumberedLines(c.lines);
     const auto pdf = Render(run.stream, "lines" + std::to_string(c.lines));
     const std::string info = Output("pdfinfo '" + pdf.string() + "'");
-    EXPECT_EQ(Field(info, "Page size"), "595.276 x 841.89 pts (A4)");
-    EXPECT_EQ(Field(info, "Pages"), std::to_string(c.pages));
+    EXPECT_EQ(InfoField(info, "Page size"), "595.276 x 841.89 pts (A4)");
+    EXPECT_EQ(InfoField(info, "Pages"), std::to_string(c.pages));
     if (c.lines == 200)
       for (int page = 1; page <= 4; ++page) ExpectPage(pdf, page, run.paper);
   }
@@ -357,7 +360,7 @@ TEST_F(PopplerTools, JournalPageShowsHeaderAndCondensedTableInTheirColumns) {
   TestRun run = JournalRun();
   const auto pdf = Render(run.stream);
   ExpectPage(pdf, 1, run.paper);
-  EXPECT_EQ(Field(Output("pdfinfo '" + pdf.string() + "'"), "Pages"), "1");
+  EXPECT_EQ(InfoField(Output("pdfinfo '" + pdf.string() + "'"), "Pages"), "1");
 }
 
 TEST_F(PopplerTools, BarChartShowsArrowsAxisAndShadeBars) {
@@ -404,8 +407,8 @@ TEST_F(PopplerTools, TheSameStreamGivesTheSameBytes) {
   const auto pdf = scratch.Write("dated.pdf", RenderPrintStreamAsPdf(stream, "MONATSJOURNAL").pdf);
   ::unsetenv("SOURCE_DATE_EPOCH");
   const std::string info = Output("pdfinfo -isodates '" + pdf.string() + "'");
-  EXPECT_EQ(Field(info, "CreationDate"), "2023-11-14T22:13:20Z");
-  EXPECT_EQ(Field(info, "Title"), "MONATSJOURNAL");
+  EXPECT_EQ(InfoField(info, "CreationDate"), "2023-11-14T22:13:20Z");
+  EXPECT_EQ(InfoField(info, "Title"), "MONATSJOURNAL");
 }
 
 // What the head of the printer does with the control bytes of a stream.
@@ -435,7 +438,7 @@ TEST_F(PopplerTools, LineEndsPitchAndFormFeedAsThePrinterTakesThem) {
   }
   // The stream holds no form feeds, but a raw file from elsewhere may: a new page, as on paper.
   const auto pdf = Render(rule + "\r\nA\x0c" + rule + "\r\nB\r\n", "formfeed");
-  EXPECT_EQ(Field(Output("pdfinfo '" + pdf.string() + "'"), "Pages"), "2");
+  EXPECT_EQ(InfoField(Output("pdfinfo '" + pdf.string() + "'"), "Pages"), "2");
   ExpectPage(pdf, 2, {{2, 0, rule}, {2, 1, "B"}});
 }
 
@@ -461,6 +464,118 @@ TEST_F(PopplerTools, PrintFileOfEarlierRunBecomesItsPdf) {
   EXPECT_NE(missing.message.find("FEHLT.txt"), std::string::npos) << missing.message;
   EXPECT_FALSE(std::filesystem::exists(scratch.Path("FEHLT.pdf")));
   EXPECT_TRUE(WritePdfOfPrintFile(scratch.Path(""), other)) << "a folder is no print file";
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The real reports on pages.
+
+// The paper of a stream whose lines all fit their pitch: one line per CR LF, 65 to a page, condensed
+// from the line holding byte 15 to the line holding byte 18.
+std::vector<PaperLine> PaperOf(const std::string& stream) {
+  std::vector<PaperLine> paper;
+  bool condensed = false;
+  int index = 0;
+  for (std::size_t at = 0; at < stream.size(); ++index) {
+    std::size_t end = stream.find("\r\n", at);
+    if (end == std::string::npos) end = stream.size();
+    std::string text;
+    for (char ch : stream.substr(at, end - at)) {
+      if (ch == '\x0f') condensed = true;
+      else if (ch == '\x12') condensed = false;
+      else text += ch;
+    }
+    EXPECT_LE(text.size(), condensed ? 136u : 80u) << "a line the paper breaks: " << text;
+    if (text.find_first_not_of(' ') != std::string::npos)
+      paper.push_back({index / kPdfLinesPerPage + 1, index % kPdfLinesPerPage, text, condensed});
+    at = end + 2;
+  }
+  return paper;
+}
+
+struct ReportPages {
+  int pages;
+  std::filesystem::path pdf;
+};
+
+class RealReports : public PopplerTools {
+ protected:
+  // Renders the one run the report printed and checks every page against the stream.
+  void ExpectPagesOf(const std::string& stream, int pages) {
+    const auto pdf = Render(stream, "report");
+    const std::string info = Output("pdfinfo '" + pdf.string() + "'");
+    EXPECT_EQ(InfoField(info, "Page size"), "595.276 x 841.89 pts (A4)");
+    ASSERT_EQ(InfoField(info, "Pages"), std::to_string(pages));
+    const std::vector<PaperLine> paper = PaperOf(stream);
+    for (int page = 1; page <= pages; ++page) ExpectPage(pdf, page, paper);
+    EXPECT_NE(Output("pdffonts '" + pdf.string() + "'").find("DejaVuSansMono "), std::string::npos);
+  }
+  TestMachine t;
+};
+
+std::string CompanyFile() {
+  std::string out;
+  for (const char* f : {"BÄCKEREI MÜLLER", "INH. JÖRG MÜLLER", "BROT UND BRÖTCHEN", "HAUPTSTRASSE 12", "8000 MÜNCHEN 2",
+                        "089 123456", "143/555/12345", "MÜNCHEN-SÜD", "DEROYSTRASSE 20", "8000 MÜNCHEN 2"})
+    out += Field(Cp(f), 20);
+  return out;
+}
+
+// January with 60 bookings: the header, the condensed table over the end of the first page, the
+// balance line on the second.
+TEST_F(RealReports, TheJournalOfAMonthOnTwoPages) {
+  BookingFixture f;
+  f.accounts = {{"WARENVERKAUF", "EINNAHME", " 15", " 0", " 2"}, {Cp("BÜROBEDARF"), "AUSGABE", " 7", " 0", " 3"}};
+  f.WriteTo(t);
+  t.WriteFile("FIRMA.DAT", CompanyFile());
+  t.WriteFile("BESTAND.DAT", Field(" 2000", 16));
+  std::string bookings = BookingHeaderBytes(" 60");
+  for (int i = 1; i <= 60; ++i) {
+    FixtureBooking b;
+    b.receiptNumber = " " + std::to_string(100 + i);
+    b.receiptDate = (i < 10 ? "0" : "") + std::to_string(i % 28 + 1) + "0192";
+    const bool income = i % 3 != 0;
+    b.accountName = income ? "WARENVERKAUF" : Cp("BÜROBEDARF");
+    b.accountType = income ? "EINNAHME" : "AUSGABE";
+    b.rateText = income ? " 15" : " 7";
+    b.gross = income ? " 115" : " 10.7";
+    b.vat = income ? " 15" : " .7";
+    b.net = income ? " 100" : " 10";
+    b.comment = income ? "TAGESKASSE" : Cp("PAPIER FÜR KASSE");
+    b.bookingNumber = " " + std::to_string(i);
+    b.rateCode = income ? " 2" : " 3";
+    bookings += BookingBytes(b);
+  }
+  t.WriteFile("BUCHJAN.DAT", bookings);
+  t.console.Press({keys::Return, "j"});  // January, then the confirmation box
+  EXPECT_EQ(MonthlyJournal(t, JournalMode::WholeMonth), Next::MainMenu);
+  ASSERT_EQ(t.printed.runs.size(), 1u);
+  ExpectPagesOf(t.printed.runs[0].bytes, 2);
+}
+
+TEST_F(RealReports, TheBarChartOnOnePage) {
+  BookingFixture().WriteTo(t);
+  std::string series;
+  for (const char* v : {" 100", " 2400", " 300", " 0", " 1200", " 600", " 700", " 800", " 900", " 1000", " 1100", " 50"})
+    series += Field(v, 13);
+  t.WriteFile("JEIN92.DAT", series);
+  t.console.Press("j");
+  EXPECT_EQ(YearChartPrint(t, SeriesKind::Income), Next::MainMenu);
+  ASSERT_EQ(t.printed.runs.size(), 1u);
+  ExpectPagesOf(t.printed.runs[0].bytes, 1);
+}
+
+TEST_F(RealReports, TheVatReturnOnOnePage) {
+  BookingFixture f;
+  f.closedFlags[0] = " 1";
+  f.WriteTo(t);
+  t.WriteFile("FIRMA.DAT", CompanyFile());
+  std::string fin;
+  for (const char* v : {" 30.5", " 300", " 150", " 5", " 48", " 10.5", " 1", " 9.25"}) fin += Field(v, 13);
+  t.WriteFile("FIN.DAT", fin);
+  t.console.Press({keys::Return, keys::Return, "j"});  // ANMELDUNG MONAT, January, the box
+  EXPECT_EQ(VatReturn(t), Next::MainMenu);
+  ASSERT_EQ(t.printed.runs.size(), 1u);
+  ExpectPagesOf(t.printed.runs[0].bytes, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------
