@@ -13,6 +13,7 @@
 #include "main/exports/export_command_line.h"
 #include "platform/cp437.h"
 #include "platform/data_lock.h"
+#include "platform/print_run_files.h"
 #include "platform/record_file.h"
 #include "platform/settings.h"
 
@@ -131,7 +132,7 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
     std::printf(
         "talkas - Kassenbuch: Hauptprogramm\n"
         "\n"
-        "Aufruf: talkas [--help | --version | --neustart-passwort]\n"
+        "Aufruf: talkas [--help | --version | --neustart-passwort | --pdf DATEI.txt]\n"
         "\n"
         "Startet das Kassenbuch im aktuellen Verzeichnis, dem Datenverzeichnis mit den *.DAT-Dateien.\n"
         "Einstellungen stehen in talkas.conf im Datenverzeichnis.\n"
@@ -140,7 +141,9 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
         "  --version             die Versionsnummer\n"
         "  --neustart-passwort   setzt das Passwort des NEUSTARTs (VERWALTUNG): fragt zweimal verdeckt\n"
         "                        nach sechs Zeichen und legt sie nur als Hash in talkas.conf des\n"
-        "                        aktuellen Verzeichnisses ab (ohne Eintrag gilt das voreingestellte)\n");
+        "                        aktuellen Verzeichnisses ab (ohne Eintrag gilt das voreingestellte)\n"
+        "  --pdf DATEI.txt       macht aus einer Druckdatei (DRUCK/... oder aus einem Jahresarchiv)\n"
+        "                        Seiten im A4-Format: DATEI.pdf daneben\n");
     PrintExportHelp();
     return 0;
   }
@@ -152,6 +155,19 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
     return SetNewStartPassword();
   }
   if (auto exported = HandleExportArguments(argc, argv)) return *exported;
+  if (std::strcmp(argv[1], "--pdf") == 0) {
+    if (argc != 3) {
+      std::fprintf(stderr, "talkas: --pdf nimmt genau eine Druckdatei (siehe talkas --help)\n");
+      return 2;
+    }
+    std::filesystem::path pdf;
+    if (FileError error = WritePdfOfPrintFile(argv[2], pdf)) {
+      std::fprintf(stderr, "talkas: %s\n", Utf8FromCp437(error.message).c_str());
+      return 1;
+    }
+    std::printf("%s\n", pdf.c_str());
+    return 0;
+  }
   std::fprintf(stderr, "talkas: unbekanntes Argument %s (siehe talkas --help)\n", argv[1]);
   return 2;
 }

@@ -1,4 +1,4 @@
-// The few arguments the main program takes: --help, --version, --neustart-passwort.
+// The few arguments the main program takes: --help, --version, --neustart-passwort, --pdf FILE.
 #pragma once
 
 #include <optional>

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/cp437.h"
+#include "platform/pdf_print_destination.h"
 
 namespace talkas {
 
@@ -155,6 +156,7 @@ class RefusedPrintDestination : public PrintDestination {
 
 std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings, const DataDirectory& data) {
   std::string setting = settings.Get("drucker", "");
+  if (auto onPages = MakePagePrintDestination(setting, data)) return onPages;
   std::size_t start = setting.find_first_not_of(' ');
   if (start != std::string::npos && setting[start] == '|') {
     std::string command = setting.substr(start + 1);

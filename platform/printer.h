@@ -59,8 +59,9 @@ class CommandPrintDestination : public PrintDestination {
   std::string command_;
 };
 
-// The destination the setting "drucker" names: "| COMMAND" pipes each run to a command, anything else
-// (or no setting) writes files under DRUCK/ in the data directory.
+// The destination the setting "drucker" names: "| COMMAND" pipes each run to a command, "pdf" adds a PDF
+// to each file under DRUCK/, "lp" or "lp -d PRINTER" prints that PDF through CUPS, anything else (or no
+// setting) writes files under DRUCK/ in the data directory.
 std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings, const DataDirectory& data);
 
 }  // namespace talkas

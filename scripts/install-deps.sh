@@ -7,7 +7,8 @@
 # package can be had, never a reason to fail (without Google Benchmark the benchmarks are not built).
 set -euo pipefail
 
-required=(g++ cmake make libncurses-dev libgtest-dev libcrypt-dev tmux libxml2-utils)
+required=(g++ cmake make libncurses-dev libgtest-dev libcrypt-dev tmux libxml2-utils
+          pkg-config libcairo2-dev fonts-dejavu-core poppler-utils)  # PDF pages; poppler-utils for the tests
 optional=(libbenchmark-dev)
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -1,0 +1,265 @@
+#include "platform/pdf_renderer.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <array>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace talkas {
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+constexpr double kPageWidth = 210.0 / 25.4 * kPointsPerInch;
+constexpr double kPageHeight = 297.0 / 25.4 * kPointsPerInch;
+constexpr double kLinePitch = kPointsPerInch / 6.0;
+constexpr std::string_view kFontFamily = "DejaVu Sans Mono";
+
+// The printer's own control codes; every other byte is a glyph.
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kFormFeed = 12;
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kCondensed = 15;
+constexpr unsigned char kNormal = 18;
+
+struct FontFaceDeleter {
+  void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
+};
+struct ScaledFontDeleter {
+  void operator()(cairo_scaled_font_t* f) const { cairo_scaled_font_destroy(f); }
+};
+struct FontOptionsDeleter {
+  void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
+};
+struct PatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using FontFace = std::unique_ptr<cairo_font_face_t, FontFaceDeleter>;
+using ScaledFont = std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter>;
+using FontOptions = std::unique_ptr<cairo_font_options_t, FontOptionsDeleter>;
+
+// The font file through fontconfig, but only DejaVu Sans Mono itself: a substitute would have other
+// cell proportions and box lines that do not meet. The face is made from the file alone, so that no
+// hinting or emboldening of the user's font settings changes the pages.
+FontFace OpenFontFace() {
+  std::unique_ptr<FcPattern, PatternDeleter> wanted(
+      FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono:style=Book")));
+  if (!wanted) return nullptr;
+  FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);
+  FcDefaultSubstitute(wanted.get());
+  FcResult result = FcResultNoMatch;
+  std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, wanted.get(), &result));
+  if (!match) return nullptr;
+  FcChar8* family = nullptr;
+  bool isWanted = false;
+  for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    if (std::string_view(reinterpret_cast<const char*>(family)) == kFontFamily) isWanted = true;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (!isWanted || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+  FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+  std::unique_ptr<FcPattern, PatternDeleter> plain(FcPatternCreate());
+  FcPatternAddString(plain.get(), FC_FILE, file);
+  FcPatternAddInteger(plain.get(), FC_INDEX, index);
+  FontFace face(cairo_ft_font_face_create_for_pattern(plain.get()));
+  if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return face;
+}
+
+FontOptions UnhintedOptions() {
+  FontOptions options(cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  return options;
+}
+
+ScaledFont MakeScaledFont(cairo_font_face_t* face, double xScale, double yScale, const cairo_font_options_t* options) {
+  cairo_matrix_t fontMatrix, identity;
+  cairo_matrix_init_scale(&fontMatrix, xScale, yScale);
+  cairo_matrix_init_identity(&identity);
+  return ScaledFont(cairo_scaled_font_create(face, &fontMatrix, &identity, options));
+}
+
+std::string Utf8Of(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// The glyph of each CP437 byte, through the code base's one table.
+std::array<unsigned long, 256> GlyphIndices(cairo_scaled_font_t* font) {
+  std::array<unsigned long, 256> indices{};
+  for (int b = 0; b < 256; ++b) {
+    const std::string utf8 = Utf8Of(kCp437ToUnicode[static_cast<std::size_t>(b)]);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,
+                                         nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        count > 0)
+      indices[static_cast<std::size_t>(b)] = glyphs[0].index;
+    cairo_glyph_free(glyphs);
+  }
+  return indices;
+}
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// ISO 8601 in UTC, as the PDF's date.
+std::string CreationDate() {
+  std::time_t when = 315532800;  // 1980-01-01
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    const long long value = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0' && value >= 0) when = static_cast<std::time_t>(value);
+  }
+  std::tm utc{};
+  gmtime_r(&when, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// The glyphs of one page, kept per pitch and drawn when the page is done.
+class PageGlyphs {
+ public:
+  void Add(bool condensed, unsigned long index, double x, double y) {
+    (condensed ? condensed_ : normal_).push_back(cairo_glyph_t{index, x, y});
+  }
+  bool Empty() const { return normal_.empty() && condensed_.empty(); }
+  void Draw(cairo_t* cr, cairo_scaled_font_t* normalFont, cairo_scaled_font_t* condensedFont) {
+    for (auto [font, glyphs] : {std::pair{normalFont, &normal_}, std::pair{condensedFont, &condensed_}}) {
+      if (glyphs->empty()) continue;
+      cairo_set_scaled_font(cr, font);
+      cairo_show_glyphs(cr, glyphs->data(), static_cast<int>(glyphs->size()));
+      glyphs->clear();
+    }
+  }
+
+ private:
+  std::vector<cairo_glyph_t> normal_;
+  std::vector<cairo_glyph_t> condensed_;
+};
+
+}  // namespace
+
+PdfRendering RenderPrintStreamAsPdf(std::string_view stream, std::string_view title) {
+  PdfRendering out;
+  FontFace face = OpenFontFace();
+  if (!face) {
+    out.error = "Schrift DejaVu Sans Mono fehlt (Paket fonts-dejavu-core)";
+    return out;
+  }
+  FontOptions options = UnhintedOptions();
+
+  // The font size at which one line of the font (ascent to descent, the reach of the box lines) is
+  // exactly one line pitch, so that vertical lines join from line to line.
+  ScaledFont unit = MakeScaledFont(face.get(), 1.0, 1.0, options.get());
+  cairo_font_extents_t extents;
+  cairo_scaled_font_extents(unit.get(), &extents);
+  cairo_text_extents_t cell;
+  cairo_scaled_font_text_extents(unit.get(), "0", &cell);
+  if (cairo_scaled_font_status(unit.get()) != CAIRO_STATUS_SUCCESS || extents.ascent + extents.descent <= 0 ||
+      cell.x_advance <= 0) {
+    out.error = "Schrift DejaVu Sans Mono nicht lesbar";
+    return out;
+  }
+  const double size = kLinePitch / (extents.ascent + extents.descent);
+  const double textWidth = kPdfNormalColumns * cell.x_advance * size;
+  const double condensedScale = static_cast<double>(kPdfNormalColumns) / kPdfCondensedColumns;
+  ScaledFont normalFont = MakeScaledFont(face.get(), size, size, options.get());
+  ScaledFont condensedFont = MakeScaledFont(face.get(), size * condensedScale, size, options.get());
+  const std::array<unsigned long, 256> glyph = GlyphIndices(normalFont.get());
+
+  const double left = (kPageWidth - textWidth) / 2.0;
+  const double top = (kPageHeight - kPdfLinesPerPage * kLinePitch) / 2.0;
+  const double normalCell = textWidth / kPdfNormalColumns;
+  const double condensedCell = textWidth / kPdfCondensedColumns;
+
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_pdf_surface_create_for_stream(AppendToString, &out.pdf, kPageWidth, kPageHeight));
+  const std::string date = CreationDate();
+  const std::string utf8Title = Utf8FromCp437(title);
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, utf8Title.c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "talkas");
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
+  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  cairo_set_source_rgb(cr.get(), 0, 0, 0);
+
+  // The head moves over continuous paper: `line` counts from the top of the first page. A page is put
+  // out when a glyph lands beyond it, so blank lines at the end of the stream give no empty page.
+  PageGlyphs page;
+  int pageOnSurface = 0;  // the page the surface is drawing now
+  int pagesShown = 0;
+  int line = 0;
+  double x = 0;
+  bool condensed = false;
+  for (char ch : stream) {
+    const auto byte = static_cast<unsigned char>(ch);
+    switch (byte) {
+      case kCarriageReturn: x = 0; continue;
+      case kLineFeed: ++line; x = 0; continue;  // the printer's line feed returns the carriage too
+      case kFormFeed: line = (line / kPdfLinesPerPage + 1) * kPdfLinesPerPage; x = 0; continue;
+      case kCondensed: condensed = true; continue;
+      case kNormal: condensed = false; continue;
+      default: break;
+    }
+    const double width = condensed ? condensedCell : normalCell;
+    // A line longer than the paper goes on in the next line, as the printer breaks it.
+    if (x + width > textWidth + 1e-6) {
+      ++line;
+      x = 0;
+    }
+    if (byte != ' ') {
+      const int pageOfLine = line / kPdfLinesPerPage;
+      while (pageOnSurface < pageOfLine) {
+        page.Draw(cr.get(), normalFont.get(), condensedFont.get());
+        cairo_show_page(cr.get());
+        ++pagesShown;
+        ++pageOnSurface;
+      }
+      const double baseline = top + (line % kPdfLinesPerPage) * kLinePitch + extents.ascent * size;
+      page.Add(condensed, glyph[byte], left + x, baseline);
+    }
+    x += width;
+  }
+  if (!page.Empty() || pagesShown == 0) {
+    page.Draw(cr.get(), normalFont.get(), condensedFont.get());
+    cairo_show_page(cr.get());
+  }
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    out.error = std::string("PDF nicht erzeugt: ") + cairo_status_to_string(cairo_surface_status(surface.get()));
+    out.pdf.clear();
+  }
+  return out;
+}
+
+}  // namespace talkas
