@@ -43,6 +43,22 @@ int WriteNewFile(const std::filesystem::path& path, const std::string& bytes) {
 
 }  // namespace
 
+std::string PrintFileReason(int error) {
+  switch (error) {
+    case ENOTDIR:
+    case EEXIST: return "kein Ordner";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "keine Schreibberechtigung";
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return std::string("kein Platz auf dem Datenträger"_cp);
+    default: return ErrorReason(error);
+  }
+}
+
 std::string ShownPrintFile(const std::filesystem::path& file) {
   return Cp437FromUtf8((file.parent_path().filename() / file.filename()).string());
 }
@@ -54,13 +70,15 @@ std::string PrintFailureMessage(std::string_view whatHappened, std::string_view 
   return message + std::string(whereItIs);
 }
 
-FileError WritePrintRunFiles(const std::filesystem::path& folder, std::string_view reportName,
-                             const std::string& bytes, PrintRunFiles& files) {
+FileError WriteRawPrintFile(const std::filesystem::path& folder, std::string_view reportName,
+                            const std::string& bytes, PrintRunFiles& files) {
+  // The reason first, so that a long path cannot push it off the screen. The path may hold umlauts (the
+  // folder of the books); the screen shows CP437.
   const std::string where = " - " + Cp437FromUtf8(folder.string());
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!ec && !std::filesystem::is_directory(folder)) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) return {"Druckordner: " + ErrorReason(ec.value()) + where};
+  if (ec) return {"Druckordner: " + PrintFileReason(ec.value()) + where};
 
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -68,6 +86,7 @@ FileError WritePrintRunFiles(const std::filesystem::path& folder, std::string_vi
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M%S", &local);
   const std::string base = std::string(stamp) + "_" + std::string(reportName);
+  // A name already taken, by a raw file or by the PDF of an earlier run, gets a number added.
   for (int i = 1;; ++i) {
     const std::string name = base + (i == 1 ? "" : "_" + std::to_string(i));
     files.raw = folder / (name + ".txt");
@@ -75,10 +94,14 @@ FileError WritePrintRunFiles(const std::filesystem::path& folder, std::string_vi
     if (std::filesystem::exists(files.pdf, ec)) continue;
     const int error = WriteNewFile(files.raw, bytes);
     if (error == EEXIST) continue;
-    if (error != 0) return {"Druckdatei: " + ErrorReason(error) + where};
-    break;
+    if (error != 0) return {"Druckdatei: " + PrintFileReason(error) + where};
+    return {};
   }
+}
 
+FileError WritePrintRunFiles(const std::filesystem::path& folder, std::string_view reportName,
+                             const std::string& bytes, PrintRunFiles& files) {
+  if (FileError error = WriteRawPrintFile(folder, reportName, bytes, files)) return error;
   PdfRendering pages = RenderPrintStreamAsPdf(bytes, reportName);
   if (!pages.error.empty()) return {PrintFailureMessage(pages.error, "Druck in " + ShownPrintFile(files.raw))};
   if (const int error = WriteNewFile(files.pdf, pages.pdf); error != 0)

@@ -15,6 +15,14 @@ struct PrintRunFiles {
   std::filesystem::path pdf;
 };
 
+// The raw file alone, under a name of its own (a number is added where the name is taken); a file that
+// could not be written whole is removed again, so a file under DRUCK/ is always a whole run.
+FileError WriteRawPrintFile(const std::filesystem::path& folder, std::string_view reportName,
+                            const std::string& bytes, PrintRunFiles& files);
+
+// The reason a print file could not be written, in the words of the screen.
+std::string PrintFileReason(int error);
+
 // The raw file is written (and synced) first, so that the run is kept whatever happens to the PDF; a
 // file that could not be written whole is removed again. On an error the message says which file of
 // the run is there.

@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include "platform/print_run_files.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,65 +56,13 @@ void Printer::DiscardRun() {
 
 namespace {
 
-// The reasons a print run does not arrive, in the words of the screen.
-std::string Reason(int error) {
-  switch (error) {
-    case ENOTDIR:
-    case EEXIST: return "kein Ordner";
-    case EACCES:
-    case EPERM:
-    case EROFS: return "keine Schreibberechtigung";
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      return std::string("kein Platz auf dem Datenträger"_cp);
-    default: return ErrorReason(error);
-  }
-}
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
 FileError FilePrintDestination::Deliver(std::string_view reportName, const std::string& bytes) {
-  // The reason first, so that a long path cannot push it off the screen. The path may hold umlauts (the
-  // folder of the books); the screen shows CP437.
-  const std::string where = " - " + Cp437FromUtf8(folder_.string());
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  if (!ec && !std::filesystem::is_directory(folder_)) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) return {"Druckordner: " + Reason(ec.value()) + where};
-
-  std::time_t now = std::time(nullptr);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M%S", std::localtime(&now));
-  const std::string base = std::string(stamp) + "_" + std::string(reportName);
-  std::filesystem::path path;
-  int fd = -1;
-  for (int i = 1; fd < 0; ++i) {
-    path = folder_ / (base + (i == 1 ? "" : "_" + std::to_string(i)) + ".txt");
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) return {"Druckordner: " + Reason(errno) + where};
-  }
-  // A run that did not arrive whole is no print: the part written is removed again.
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const int error = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    ::unlink(path.c_str());
-    return {"Druckdatei: " + Reason(error) + where};
-  }
-  return {};
+  PrintRunFiles files;
+  return WriteRawPrintFile(folder_, reportName, bytes, files);
 }
 
 FileError CommandPrintDestination::Deliver(std::string_view, const std::string& bytes) {
@@ -122,12 +72,12 @@ FileError CommandPrintDestination::Deliver(std::string_view, const std::string& 
   FILE* pipe = ::popen(command_.c_str(), "w");
   if (!pipe) {
     std::signal(SIGPIPE, previous);
-    return {"Druckbefehl kann nicht gestartet werden: " + Reason(errno)};
+    return {"Druckbefehl kann nicht gestartet werden: " + PrintFileReason(errno)};
   }
   const bool taken = std::fwrite(bytes.data(), 1, bytes.size(), pipe) == bytes.size() && std::fflush(pipe) == 0;
   const int status = ::pclose(pipe);
   std::signal(SIGPIPE, previous);
-  if (status == -1) return {"Druckbefehl " + command + ": " + Reason(errno)};
+  if (status == -1) return {"Druckbefehl " + command + ": " + PrintFileReason(errno)};
   if (WIFSIGNALED(status)) return {"Druckbefehl abgebrochen: " + command};
   if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return {"Druckbefehl nicht gefunden: " + command};
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
