@@ -104,6 +104,7 @@ for round in 1 2 3; do
   close_terminal
   next_start
   expect_before_or_after "round $round" also-after
+  [[ "$(books_state "$DATA")" == "$after" ]] && echo "round $round: closed" || echo "round $round: still open"
   rm -f "$DATA"/*.DAT
   write_closing_books "$DATA"
 done
