@@ -5,7 +5,9 @@
 //
 // An action is one row of kActions: its books, its keys up to its last confirmation, and the dialog
 // that runs it (a closing: a row whose run calls RunMonthClosing or RunYearClosing). An action of
-// more than one batch may also end between them: each batch's result counts as a sound state.
+// more than one batch may also end between them: each batch's result counts as a sound state. Every
+// action today is one batch; the year closing runs its archive script before its batch, while the
+// old year is still whole.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +19,9 @@
 #include <vector>
 #include <string>
 
+#include "closing/closing_program.h"
 #include "datafiles/write_batch.h"
+#include "main/admin/new_start.h"
 #include "main/bookings/booking_steps.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
@@ -34,6 +38,9 @@ struct Action {
   // dialog then waits for a key, with the failure notice on the screen when the batch failed.
   void (*prepare)(TestMachine&);
   void (*run)(Machine&);
+  // The write batches an undisturbed run applies: a state between two batches counts as sound only
+  // where the action is meant to leave it, so an action that is split by mistake shows.
+  std::size_t batches = 1;
 };
 
 // Opening cash 400, booking 1 (income 115.00 on WARENVERKAUF at 15 %) and booking 2 (expense 10.00 on
@@ -52,6 +59,31 @@ void WriteBooks(TestMachine& t) {
                                 " 100", "BARVERKAUF", " 1", " 2"}) +
                   BookingBytes({" JANUAR   ", " 13", "050192", "BUEROBEDARF", " 3", "AUSGABE", " 7", " 10", " .65",
                                 " 9.35", "EINKAUF", " 2", " 3"}));
+}
+
+// The books of a year in use besides: the company, January's opening balance, a file of another case
+// and things in the folder that are not books.
+void WriteMoreBooks(TestMachine& t) {
+  WriteBooks(t);
+  t.WriteFile("FIRMA.DAT", Field("MUSTER GMBH", 20) + std::string(180, ' '));
+  t.WriteFile("BESTAND.DAT", Field(" 400", 16));
+  t.WriteFile("buchfeb.dat", BookingHeaderBytes(" 0"));
+  t.WriteFile("notes.txt", "Notizen");
+}
+
+// Every month of 92 closed, with the results the closings left, ready for the year closing.
+void WriteClosedYear(TestMachine& t) {
+  WriteBooks(t);
+  BookingFixture f;
+  f.closedFlags.fill("1");
+  f.movements[0] = " 105";
+  t.WriteFile("MONAT.DAT", f.MonthFile());
+  t.WriteFile("BUCHDEZ.DAT", BookingHeaderBytes(" 0"));
+  t.WriteFile("FIN.DAT", std::string(12 * 104, ' '));
+  std::string balances = Field(" 400", 16);
+  for (int m = 2; m <= 13; ++m) balances += Field(" 505", 16);
+  t.WriteFile("BESTAND.DAT", balances);
+  for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"}) t.WriteFile(series, std::string(12 * 13, ' '));
 }
 
 void ChooseMenuItem(TestMachine& t, int item) {
@@ -90,6 +122,32 @@ const Action kActions[] = {
        t.console.Press({keys::Return, "j"});
      },
      [](Machine& m) { DepositCash(m); }},
+    {"new start",
+     [](TestMachine& t) {
+       WriteMoreBooks(t);
+       t.console.Type("KOBALT");
+       t.console.Type("123456");
+       t.console.Press({keys::Return, "j"});
+       t.console.Type("93");
+       t.console.Press({keys::Return, "j"});
+     },
+     [](Machine& m) { NewStart(m); }},
+    {"month closing",
+     [](TestMachine& t) {
+       WriteMoreBooks(t);
+       t.console.Press({keys::Return, "j"});  // January, Sind Sie sicher
+       t.console.Press({"x", "x"});           // the two screens of totals
+     },
+     [](Machine& m) { RunMonthClosing(m); }},
+    {"year closing",
+     [](TestMachine& t) {
+       WriteClosedYear(t);
+       t.console.Press("j");  // Sind Sie sicher
+       t.console.Type("93");
+       t.console.Press({keys::Return, "j"});
+       t.console.Press({"n", "j"});  // the first account dropped, the second kept
+     },
+     [](Machine& m) { RunYearClosing(m); }},
 };
 
 Files Before(const Action& action) {
@@ -122,6 +180,7 @@ UndisturbedRun Undisturbed(const Action& action) {
   });
   RunUntilKeysRunOut([&] { action.run(t); });
   WriteBatch::SetStepHookForTests(nullptr);
+  EXPECT_EQ(run.states.size(), action.batches);
   EXPECT_EQ(run.states.back(), t.Snapshot());
   return run;
 }
