@@ -179,8 +179,9 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
     }
     const ChangeLogCheck check = CheckChangeLog(data);
     if (check.whole) {
-      std::printf("%s\n", Utf8FromCp437(std::string("Protokoll vollständig und unverändert ("_cp) +
-                                         std::to_string(check.entries.size()) + std::string(" Einträge)"_cp))
+      const std::size_t n = check.entries.size();
+      std::printf("%s\n", Utf8FromCp437(std::string("Protokoll vollständig und unverändert ("_cp) + std::to_string(n) +
+                                         (n == 1 ? std::string(" Eintrag)") : std::string(" Einträge)"_cp)))
                                .c_str());
       return 0;
     }

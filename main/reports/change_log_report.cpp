@@ -180,9 +180,13 @@ void PrintEntry(Lines& out, const ChangeLogEntry& entry) {
   out.Empty();
 }
 
+std::string EntryCount(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? std::string(" Eintrag") : std::string(" Einträge"_cp));
+}
+
 std::string DamageLine(const ChangeLogCheck& check) {
   return std::string("PROTOKOLL BESCHÄDIGT ab Eintrag "_cp) + std::to_string(check.firstBroken) + " (" +
-         std::to_string(check.entries.size()) + std::string(" Einträge davor unverändert)"_cp);
+         EntryCount(check.entries.size()) + std::string(" davor unverändert)"_cp);
 }
 
 // A long reason over as many lines as it needs, two blanks in front of each.
@@ -242,8 +246,7 @@ void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const 
   out.Line(report::Rule());
   out.Empty();
   if (check.whole) {
-    out.Line(std::string("Protokoll vollständig und unverändert ("_cp) + std::to_string(check.entries.size()) +
-             std::string(" Einträge)"_cp));
+    out.Line(std::string("Protokoll vollständig und unverändert ("_cp) + EntryCount(check.entries.size()) + ")");
   } else {
     out.Line(DamageLine(check));
     PrintWrapped(out, check.reason);
