@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "datafiles/write_batch.h"
 #include "main/admin/new_start.h"
 #include "main/bookings/booking_steps.h"
+#include "main/command_line.h"
 #include "main/submenus.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
@@ -413,6 +415,30 @@ TEST(ChangeLogReport, TheDateRangeChoosesTheEntriesAndTheCheckCoversTheWholeLog)
     EXPECT_NE(report.find(Cp("Protokoll vollständig und unverändert (1 Eintrag)")), std::string::npos);
     EXPECT_EQ(report.find("EINTRAG      1") != std::string::npos, c.entryShown);
   }
+}
+
+// talkas --protokoll-pruefen in the data directory: 0 and the count for a whole log, 1 and the first
+// broken entry otherwise.
+TEST(ChangeLogCommandLine, TheCheckSaysWholeOrTheFirstBrokenEntry) {
+  TestMachine t;
+  const std::string log = ThreeEntries(t);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(t.Dir());
+  auto check = [](std::string& out) {
+    char program[] = "talkas", option[] = "--protokoll-pruefen";
+    char* argv[] = {program, option, nullptr};
+    testing::internal::CaptureStdout();
+    const std::optional<int> status = HandleMainCommandLine(2, argv);
+    out = testing::internal::GetCapturedStdout();
+    return status.value_or(-1);
+  };
+  std::string out;
+  EXPECT_EQ(check(out), 0);
+  EXPECT_EQ(out, "Protokoll vollständig und unverändert (3 Einträge)\n");
+  t.WriteFile(kLog, log.substr(0, EntryStart(log, 3)));
+  EXPECT_EQ(check(out), 1);
+  EXPECT_TRUE(out.starts_with("PROTOKOLL BESCHÄDIGT ab Eintrag 3: VERW.DAT nicht wie nach Eintrag 2")) << out;
+  std::filesystem::current_path(old);
 }
 
 }  // namespace
