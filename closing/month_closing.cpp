@@ -178,7 +178,7 @@ ClosingNext RunMonthClosing(Machine& m) {
   status.closedFlag = std::string(1, '1');  // stored as "1" and a blank
   const std::string& year = admin.admin.bookingYear;
 
-  WriteBatch batch(m.data);
+  WriteBatch batch(m.data, m.system, "MONATSABSCHLUSS");
   batch.WriteRecord(kVatReturnFileName, kVatReturnRecordLength, month, vat.Encode());
   batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, status.Encode());
   batch.WriteRecord(YearSeriesFileName(SeriesKind::Income, year), kYearSeriesRecordLength, month,

@@ -146,7 +146,7 @@ ClosingNext RunYearClosing(Machine& m) {
   if (accounts.error) return Fail(m, accounts.error);
   const CarriedAccounts carried = CarryOverAccounts(c, accounts.accounts);
 
-  WriteBatch batch(m.data);
+  WriteBatch batch(m.data, m.system, "JAHRESABSCHLUSS");
   StoreNewYear(batch, months, admin.admin, newYear, accounts.accounts.size(), carried);
   if (FileError error = batch.Apply()) return Fail(m, error);
   return ShowRestartNotice(m, carried.dropped > 0 ? kYearNoticeLine : kMonthNoticeLine);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "datafiles/change_log.h"
 #include "platform/cp437.h"
 #include "platform/signals.h"
 
@@ -318,6 +319,36 @@ FileError WriteBatch::Prepare(Journal& journal) const {
   return {};
 }
 
+FileError WriteBatch::AddChangeLogEntry(Journal& journal) const {
+  std::optional<RecordFile> log;
+  if (FileError error = RecordFile::OpenExisting(dir_, kChangeLogFileName, log)) return error;
+  const std::int64_t size = log ? log->Size() : 0;
+  std::string tail;
+  const auto tailSize = static_cast<std::int64_t>(kChangeLogTailBytes);
+  if (size > 0) {
+    const std::int64_t from = std::max<std::int64_t>(0, size - tailSize);
+    if (FileError error = log->ReadExactly(from, static_cast<std::size_t>(size - from), tail))
+      return {error.message + " (" + std::string(kChangeLogFileName) + ")"};
+  }
+  const ChangeLogTail last = ReadChangeLogTail(tail, size == 0);
+  ChangeLogEntry entry;
+  entry.number = last.lastNumber + 1;
+  entry.previous = last.lastSeal;
+  const std::string now = system_ ? system_->LocalDateTime() : LocalDateTimeNow();
+  entry.date = now.substr(0, 10);
+  entry.time = now.size() > 11 ? now.substr(11) : std::string();
+  entry.action = action_.empty() ? "SCHREIBEN" : action_;
+  entry.writes = ChangeLogWritesOf(journal);
+  std::string bytes = EncodeChangeLogEntry(entry);
+
+  FileBefore& before = journal.files.emplace_back();
+  before.file = kChangeLogFileName;
+  before.existed = log.has_value();
+  before.size = size;
+  journal.operations.push_back({OperationKind::Write, std::string(kChangeLogFileName), size, std::move(bytes)});
+  return {};
+}
+
 void WriteBatch::SetStepHookForTests(StepHook hook) { Hook() = std::move(hook); }
 
 FileError WriteBatch::Apply() {
@@ -325,6 +356,7 @@ FileError WriteBatch::Apply() {
   if (operations_.empty()) return {};
   Journal journal;
   FileError error = Prepare(journal);
+  if (!error) error = AddChangeLogEntry(journal);
   operations_.clear();
   // Everything the batch will touch is read first: a file that cannot be read could not be put back,
   // so the batch is refused before anything is written.

@@ -7,6 +7,10 @@
 // replace is written and flushed (file and directory); then the operations run; then the intent file
 // goes. A failure half-way puts the old bytes back; where even that fails, the intent file stays and
 // the next start completes the batch. The signals that end the program wait until a batch is through.
+//
+// Every batch that is applied appends its entry to the change log (datafiles/change_log.h) as its own
+// last operation: the entry is in the intent file at the offset the log had, so it is written exactly
+// once when the batch is carried out, and goes again when the batch is put back.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +21,17 @@
 
 #include "datafiles/journal.h"
 #include "platform/record_file.h"
+#include "platform/system.h"
 
 namespace talkas {
 
 class WriteBatch {
  public:
+  // A batch of the programs: the action's name and the local time of its apply go into its change-log
+  // entry.
+  WriteBatch(const DataDirectory& dir, SystemServices& system, std::string_view action)
+      : dir_(dir), system_(&system), action_(action) {}
+  // Without a name ("SCHREIBEN") and with the machine's clock: for tests and benchmarks.
   explicit WriteBatch(const DataDirectory& dir) : dir_(dir) {}
 
   // Record n (from 1) of a file with the given record length; bytes are cut or zero-padded to it.
@@ -85,10 +95,14 @@ class WriteBatch {
  private:
   bool OnlyWrites(std::string_view file) const;
   FileError Prepare(Journal& journal) const;
+  // The change-log entry of the prepared batch, as the batch's last operation.
+  FileError AddChangeLogEntry(Journal& journal) const;
   // Redo and undo of a journal; both may run again on what an earlier, cut-off run left.
   static FileError CarryOut(const DataDirectory& dir, const Journal& journal);
   static FileError PutBack(const DataDirectory& dir, const Journal& journal);
   const DataDirectory& dir_;
+  SystemServices* system_ = nullptr;
+  std::string action_;
   std::vector<BatchOperation> operations_;
 };
 

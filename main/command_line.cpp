@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "datafiles/change_log.h"
 #include "main/admin/new_start_password.h"
 #include "main/exports/export_command_line.h"
 #include "platform/cp437.h"
@@ -132,7 +133,7 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
     std::printf(
         "talkas - Kassenbuch: Hauptprogramm\n"
         "\n"
-        "Aufruf: talkas [--help | --version | --neustart-passwort | --pdf DATEI.txt]\n"
+        "Aufruf: talkas [--help | --version | --neustart-passwort | --pdf DATEI.txt | --protokoll-pruefen]\n"
         "\n"
         "Startet das Kassenbuch im aktuellen Verzeichnis, dem Datenverzeichnis mit den *.DAT-Dateien.\n"
         "Einstellungen stehen in talkas.conf im Datenverzeichnis.\n"
@@ -143,7 +144,10 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
         "                        nach sechs Zeichen und legt sie nur als Hash in talkas.conf des\n"
         "                        aktuellen Verzeichnisses ab (ohne Eintrag gilt das voreingestellte)\n"
         "  --pdf DATEI.txt       macht aus einer Druckdatei (DRUCK/... oder aus einem Jahresarchiv)\n"
-        "                        Seiten im A4-Format: DATEI.pdf daneben\n");
+        "                        Seiten im A4-Format: DATEI.pdf daneben\n"
+        "  --protokoll-pruefen   prueft das Aenderungsprotokoll PROTOKOLL.LOG des aktuellen Verzeichnisses\n"
+        "                        gegen seine Kette und die Datendateien: Status 0, wenn es vollstaendig\n"
+        "                        und unveraendert ist, sonst 1 und der erste beschaedigte Eintrag\n");
     PrintExportHelp();
     return 0;
   }
@@ -153,6 +157,38 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
       return 2;
     }
     return SetNewStartPassword();
+  }
+  if (std::strcmp(argv[1], "--protokoll-pruefen") == 0) {
+    if (argc > 2) {
+      std::fprintf(stderr, "talkas: --protokoll-pruefen nimmt kein weiteres Argument (siehe talkas --help)\n");
+      return 2;
+    }
+    // A program at work, or a batch that a start has yet to finish, would show the data files ahead of
+    // the log: that is no damage, so the check waits for the books at rest.
+    const DataDirectory data(".");
+    std::string inUse;
+    const std::optional<DataLock> lock = DataLock::Take(data, inUse);
+    if (!lock) {
+      std::fprintf(stderr, "talkas: %s\n", inUse.c_str());
+      return 2;
+    }
+    if (std::filesystem::exists(data.PathOf(kJournalFileName))) {
+      std::fprintf(stderr, "talkas: eine Speicherung ist nicht abgeschlossen (%s); talkas einmal starten, dann pruefen\n",
+                   std::string(kJournalFileName).c_str());
+      return 2;
+    }
+    const ChangeLogCheck check = CheckChangeLog(data);
+    if (check.whole) {
+      const std::size_t n = check.entries.size();
+      std::printf("%s\n", Utf8FromCp437(std::string("Protokoll vollständig und unverändert ("_cp) + std::to_string(n) +
+                                         (n == 1 ? std::string(" Eintrag)") : std::string(" Einträge)"_cp)))
+                               .c_str());
+      return 0;
+    }
+    std::printf("%s\n", Utf8FromCp437(std::string("PROTOKOLL BESCHÄDIGT ab Eintrag "_cp) +
+                                       std::to_string(check.firstBroken) + ": " + check.reason)
+                             .c_str());
+    return 1;
   }
   if (auto exported = HandleExportArguments(argc, argv)) return *exported;
   if (std::strcmp(argv[1], "--pdf") == 0) {

@@ -26,11 +26,12 @@ class CashDeposit : public ::testing::Test {
 
   // Every file but VERW.DAT is as it was; VERW.DAT holds the new balance between the bytes as read.
   void ExpectOnlyTheBalance(std::string_view newCash) {
-    auto after = t.Snapshot();
+    auto after = t.Books();
     EXPECT_EQ(after["VERW.DAT"], Field(" 17", 6) + Field(newCash, 10) + "92 ");
     after.erase("VERW.DAT");
     auto expected = before;
     expected.erase("VERW.DAT");
+    expected.erase("PROTOKOLL.LOG");  // the cases run one after the other on the same books
     EXPECT_EQ(after, expected);
   }
 

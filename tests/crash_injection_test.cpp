@@ -20,6 +20,7 @@
 #include <string>
 
 #include "closing/closing_program.h"
+#include "datafiles/change_log.h"
 #include "datafiles/write_batch.h"
 #include "main/admin/new_start.h"
 #include "main/bookings/booking_steps.h"
@@ -229,6 +230,17 @@ void ExpectBeforeOrAfter(const TestMachine& t, const Files& before, const Undist
   EXPECT_TRUE(now == before || std::find(run.states.begin(), run.states.end(), now) != run.states.end())
       << Describe(now);
   EXPECT_FALSE(t.Exists(kJournalFileName));
+  // The change log has no entry of the action, or one whole entry for each batch that was applied,
+  // and the data files are what its last entries wrote.
+  const auto entries = [](const Files& files) {
+    const auto log = files.find(std::string(kChangeLogFileName));
+    return log == files.end() ? 0u : CheckChangeLogBytes(log->second).entries.size();
+  };
+  const auto state = std::find(run.states.begin(), run.states.end(), now);
+  const std::size_t applied = state == run.states.end() ? 0u : static_cast<std::size_t>(state - run.states.begin()) + 1;
+  const ChangeLogCheck log = CheckChangeLog(t.data);
+  EXPECT_TRUE(log.whole) << log.reason;
+  EXPECT_EQ(log.entries.size(), entries(before) + applied);
 }
 
 TEST(CrashInjection, EveryActionCutOffAtEveryStepIsWholeOrNotAtAllAfterTheNextStart) {

@@ -182,7 +182,7 @@ TEST(NewStart, TheRightPasswordLeavesExactlyTheInitialFiles) {
   expected["VERW.DAT.bak"] = "Sicherung";
   expected["X.DAT/INNER.DAT"] = "im Unterordner";
   expected["DRUCK/JOURNAL.DAT"] = "Druck";
-  EXPECT_EQ(t.Snapshot(), expected);
+  EXPECT_EQ(t.Books(), expected);
   EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("X.DAT")));
 }
 
@@ -225,7 +225,7 @@ TEST(NewStart, AnEmptyDataDirectoryGetsTheInitialFiles) {
   t.console.Type("KOBALT");
   FinishNewStart(t, "1234567", "93");
   EXPECT_EQ(NewStart(t), Next::MainMenu);
-  EXPECT_EQ(t.Snapshot(), InitialFiles(" 12345.67", "93"));
+  EXPECT_EQ(t.Books(), InitialFiles(" 12345.67", "93"));
 }
 
 TEST(NewStart, TheScreensOfTheWriteStepAndTheValues) {
@@ -283,7 +283,7 @@ TEST(NewStart, AOneCharacterYearAsksForBothValuesAgain) {
   });
   FinishNewStart(t, "100", "9.");  // "9." is two characters long
   EXPECT_EQ(NewStart(t), Next::MainMenu);
-  EXPECT_EQ(t.Snapshot(), InitialFiles(" 1", "9."));
+  EXPECT_EQ(t.Books(), InitialFiles(" 1", "9."));
 }
 
 TEST(NewStart, DecliningEitherValueAsksForBothAgain) {
@@ -297,7 +297,7 @@ TEST(NewStart, DecliningEitherValueAsksForBothAgain) {
   t.console.Press("N");
   FinishNewStart(t, "250", "92");
   EXPECT_EQ(NewStart(t), Next::MainMenu);
-  EXPECT_EQ(t.Snapshot(), InitialFiles(" 2.5", "92"));
+  EXPECT_EQ(t.Books(), InitialFiles(" 2.5", "92"));
 }
 
 TEST(NewStart, ABalanceTooLongForItsTenPlacesIsRefusedAndAskedAgain) {
@@ -312,7 +312,7 @@ TEST(NewStart, ABalanceTooLongForItsTenPlacesIsRefusedAndAskedAgain) {
   t.console.Press("x");
   FinishNewStart(t, "250", "92");
   EXPECT_EQ(NewStart(t), Next::MainMenu);
-  EXPECT_EQ(t.Snapshot(), InitialFiles(" 2.5", "92"));
+  EXPECT_EQ(t.Books(), InitialFiles(" 2.5", "92"));
 
   // 10,000,000 DM has one significant digit: its exponent form fits and reads back.
   TestMachine w;
@@ -371,7 +371,7 @@ TEST(NewStart, AChangedPasswordFromTheSettingWorksAndTheDefaultNoLonger) {
     t.console.Type("GEHEIM");
     FinishNewStart(t, "250", "92");
     EXPECT_EQ(NewStart(t), Next::MainMenu);
-    EXPECT_EQ(t.Snapshot(), InitialFiles(" 2.5", "92"));
+    EXPECT_EQ(t.Books(), InitialFiles(" 2.5", "92"));
   }
 }
 

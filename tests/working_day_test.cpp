@@ -116,7 +116,7 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
   for (const auto& b : february) expectedFeb += BookingBytes(b);
   EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), expectedJan);
   EXPECT_EQ(t.ReadFile("BUCHFEB.DAT"), expectedFeb);
-  EXPECT_EQ(t.Snapshot().size(), 7u);  // no other file came into being
+  EXPECT_EQ(t.Books().size(), 7u);  // no other file came into being
 
   // The running totals are what the booking files add up to.
   double cash = 500 + 250;

@@ -103,7 +103,7 @@ TEST(WriteBatch, AWriteThatFailsHalfWayPutsBackEveryFileItTouched) {
   const auto before = t.Snapshot();
   FileError error;
   {
-    FileSizeLimit limit(1000);  // room for the intent file, not for C.DAT
+    FileSizeLimit limit(1800);  // room for the intent file, not for C.DAT (2000 bytes)
     error = batch.Apply();
   }
   ASSERT_TRUE(error);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include "datafiles/change_log.h"
+#include "datafiles/write_batch.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -347,6 +350,42 @@ TEST(YearChangeScript, TheRealYearClosingArchivesTheWholeOldYear) {
     EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 0", " 1069", "93 "));
     EXPECT_FALSE(t.Exists("BUCHJAN.DAT"));
   }
+}
+
+// The change log goes on through the year closing: the archive holds it as it stood before the
+// closing, agreeing with the archived files, and the closing's own entry follows it in the data directory.
+TEST(YearChangeScript, TheChangeLogIsArchivedWithTheYearAndGoesOn) {
+  TestMachine t;
+  WriteClosedYear(t);
+  {
+    WriteBatch batch(t.data, t.system, "FIRMENDATEN");
+    batch.WriteRecord("FIRMA.DAT", 200, 1, "MUSTER");
+    ASSERT_FALSE(batch.Apply());
+  }
+  const std::string logBefore = t.ReadFile("PROTOKOLL.LOG");
+  BuiltScript script(TALKAS_BIN_DIR "/wechsel.bat");
+  Machine machine{t.console, t.printer, t.data, script, t.settings};
+  PressUpToAccounts(t);
+  t.console.Press({"j", "n", "j", "j"});
+  {
+    InDirectory here(t.Dir());
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(machine); }));
+  }
+  EXPECT_EQ(t.ReadFile("JAHR1992/PROTOKOLL.LOG"), logBefore);
+  const ChangeLogCheck archived = CheckChangeLog(DataDirectory(t.data.PathOf("JAHR1992")));
+  EXPECT_TRUE(archived.whole) << archived.reason;
+  EXPECT_EQ(archived.entries.size(), 1u);
+
+  const ChangeLogCheck log = CheckChangeLog(t.data);
+  EXPECT_TRUE(log.whole) << log.reason;
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_TRUE(t.ReadFile("PROTOKOLL.LOG").starts_with(logBefore));
+  EXPECT_EQ(log.entries[1].action, "JAHRESABSCHLUSS");
+  EXPECT_EQ(log.entries[1].previous, archived.entries[0].seal);
+  const bool removesBookings = std::any_of(log.entries[1].writes.begin(), log.entries[1].writes.end(), [](const auto& w) {
+    return w.kind == OperationKind::Remove && w.file == "BUCHJAN.DAT";
+  });
+  EXPECT_TRUE(removesBookings);
 }
 
 TEST(YearChangeScript, AMissingScriptShowsTheNotice) {

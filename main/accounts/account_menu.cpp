@@ -113,7 +113,7 @@ Next CreateAccount(Machine& m) {
   WriteAt(c, 13, 50, 3, 0, shownBalance);
 
   if (AskYesNo(c, 15, 32, "EINGABEN O.K. ? : (J)a  (N)ein  ", 51)) {
-    WriteBatch batch(m.data);
+    WriteBatch batch(m.data, m.system, "KONTO ANLEGEN");
     const Accounts stored = LoadAccounts(batch);
     if (stored.error) {
       ShowReadFailure(c, stored.error);

@@ -77,7 +77,7 @@ Next EditCompanyData(Machine& m, bool afterNewStart) {
     typed.fields[static_cast<std::size_t>(i)] = value;
     WriteAt(c, kFields[i].row, kFields[i].valueColumn, 14, 12, " " + value + " ");
   }
-  WriteBatch batch(m.data);
+  WriteBatch batch(m.data, m.system, "FIRMENDATEN");
   batch.WriteRecord(kCompanyFileName, kCompanyRecordLength, 1, typed.Encode());
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);

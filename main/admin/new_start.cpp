@@ -133,10 +133,10 @@ YearStart AskYearStart(Console& c) {
 // The whole new start as one batch: every data file of the directory goes, then the fresh text,
 // VAT-rate, administration, opening-balance and month files are written in this order. Applied at
 // once, so that the old books stay whole until both values are confirmed, and a failure puts them back.
-WriteBatch NewBooks(const DataDirectory& dir, const std::vector<std::string>& dataFiles, const YearStart& start) {
+WriteBatch NewBooks(const DataDirectory& dir, SystemServices& system, const std::vector<std::string>& dataFiles, const YearStart& start) {
   static constexpr std::string_view kFreshFiles[] = {kTextFileName, kVatRateFileName, kAdminFileName,
                                                      kOpeningBalanceFileName, kMonthStatusFileName};
-  WriteBatch batch(dir);
+  WriteBatch batch(dir, system, "NEUSTART");
   for (const auto& name : dataFiles)
     if (std::find(std::begin(kFreshFiles), std::end(kFreshFiles), name) == std::end(kFreshFiles))
       batch.RemoveFile(name);
@@ -182,7 +182,7 @@ Next NewStart(Machine& m) {
   // Only now do the old books go: a program ended while the values were typed leaves them untouched.
   std::vector<std::string> dataFiles;
   FileError error = ListDataFiles(m.data, dataFiles);
-  if (!error) error = NewBooks(m.data, dataFiles, start).Apply();
+  if (!error) error = NewBooks(m.data, m.system, dataFiles, start).Apply();
   if (error) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;

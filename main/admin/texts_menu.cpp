@@ -71,7 +71,7 @@ Next AddText(Machine& m) {
   do {
     text = AskText(c, record);
   } while (!Confirmed(c));
-  WriteBatch batch(m.data);
+  WriteBatch batch(m.data, m.system, "BUCHUNGSTEXT NEU");
   batch.WriteRecord(kTextFileName, kTextRecordLength, 1, TextFileHeader{static_cast<float>(record)}.Encode());
   batch.WriteRecord(kTextFileName, kTextRecordLength, record, TextRecord{ToUpperText(text)}.Encode());
   return Store(m, batch);
@@ -110,7 +110,7 @@ Next ChangeText(Machine& m) {
     ClearArea(c, 7, 7, 34, 36);
     text = AskText(c, record);
   } while (!Confirmed(c));
-  WriteBatch batch(m.data);
+  WriteBatch batch(m.data, m.system, "BUCHUNGSTEXT ÄNDERN"_cp);
   batch.WriteRecord(kTextFileName, kTextRecordLength, record, TextRecord{ToUpperText(text)}.Encode());
   return Store(m, batch);
 }

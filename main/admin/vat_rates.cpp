@@ -69,7 +69,7 @@ Next ChangeVatRates(Machine& m, bool afterNewStart) {
     c.Beep();
     WriteAt(c, 15, 11, "    ");
   }
-  WriteBatch batch(m.data);
+  WriteBatch batch(m.data, m.system, "MWST-SATZ");
   batch.WriteRecord(kVatRateFileName, kVatRateRecordLength, rateNumber + 1,
                     VatRateRecord{FormatNumberText(rate), VatRateCode(rate)}.Encode());
   if (FileError error = batch.Apply()) {

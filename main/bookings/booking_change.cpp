@@ -255,7 +255,7 @@ Next ChangeBooking(Machine& m) {
   auto chosen = SelectBooking(m, DialogMode::Change);
   if (!chosen) return Next::MainMenu;
   // One batch for the whole change: until "ÄNDERUNG BEENDEN" the files keep the booking as it was.
-  WriteBatch batch(m.data);
+  WriteBatch batch(m.data, m.system, "BUCHUNG ÄNDERN"_cp);
   // The reversal takes the amount off the account's total: with KONTO.DAT unreadable it would move the
   // cash alone.
   if (const Accounts accounts = LoadAccounts(batch); accounts.error) {

@@ -138,7 +138,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   WriteAt(c, 13, 5, FormatTemplate(texts::kCashTemplate, {cash}));
 
   // VERW.DAT, KONTO.DAT, MONAT.DAT, booking file: the batch applies the files in this order.
-  WriteBatch batch(m.data);
+  WriteBatch batch(m.data, m.system, "BUCHUNG");
   AdminRecord admin = values.admin;
   admin.lastBookingNumber = values.bookingNumber;
   admin.cashBalance = cash;

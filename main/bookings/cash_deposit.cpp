@@ -44,7 +44,7 @@ Next DepositCash(Machine& m) {
     ClearWorkArea(c);
   }
   ClearWorkArea(c);
-  WriteBatch batch(m.data);
+  WriteBatch batch(m.data, m.system, "KASSE NEUTRAL");
   batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, AdminRecord::WithCashBalance(record, newCash));
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);

@@ -1,4 +1,5 @@
 #include "datafiles/admin_files.h"
+#include "main/reports/change_log_report.h"
 #include "main/reports/print_run.h"
 #include "main/reports/reports.h"
 #include "main/statistics/statistics.h"
@@ -11,16 +12,18 @@ namespace talkas {
 Next PrintMenu(Machine& m) {
   static const std::vector<std::string> kItems = {
       " BUCHUNGEN          ", " GRAFIKEN           ", " STATISTIKEN        ", " VORSTEUERANMELDUNG ",
-      std::string(" KONTENÜBERSICHT    "_cp), std::string(" ZURÜCK ZUM MENUE   "_cp)};
+      std::string(" KONTENÜBERSICHT    "_cp), std::string(" ÄNDERUNGSPROTOKOLL "_cp),
+      std::string(" ZURÜCK ZUM MENUE   "_cp)};
   const int item = RunMenuBar(m.console, kItems, 6, 3);
-  if (item == 6) return ReturnToMainMenu(m);
+  if (item == 7) return ReturnToMainMenu(m);
   ClearMenuColumn(m.console);
   switch (item) {
     case 1: return BookingPrintMenu(m);
     case 2: return YearlyPrintMenu(m, YearlyPrintTarget::Chart);
     case 3: return YearlyPrintMenu(m, YearlyPrintTarget::Table);
     case 4: return VatReturn(m);
-    default: return AccountOverview(m);
+    case 5: return AccountOverview(m);
+    default: return ChangeLogReport(m);
   }
 }
 

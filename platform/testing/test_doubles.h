@@ -29,10 +29,12 @@ class MemoryPrintDestination : public PrintDestination {
 class FakeSystemServices : public SystemServices {
  public:
   std::string today = "12-22-2026";
+  std::string now = "2026-12-22 09:15:00";
   std::vector<ProgramName> started;
   std::vector<std::string> scripts;
   int scriptStatus = 0;
   std::string Today() override { return today; }
+  std::string LocalDateTime() override { return now; }
   void RunProgram(ProgramName program) override { started.push_back(program); }
   int RunScript(const std::string& scriptPath) override {
     scripts.push_back(scriptPath);

@@ -100,6 +100,7 @@ for round in 1 2 3; do
   state=$(books_state "$DATA")
   [[ "$state" == "$before" || "$state" == "$after" ]] || fail "round $round: books half changed"
   [[ ! -e "$DATA/talkas.journal" ]] || fail "round $round: an intent file is left"
-  rm -f "$DATA"/*.DAT
+  log_whole "$DATA" || fail "round $round: the change log does not agree with the books"
+  rm -f "$DATA"/*.DAT "$DATA/PROTOKOLL.LOG"
   write_books "$DATA"
 done

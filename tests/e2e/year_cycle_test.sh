@@ -117,7 +117,7 @@ for month in 1 2 3 4 5 6 7 8 9 10 11 12; do close_month "$month"; done
 expect_bytes BESTAND.DAT '" 1000" . " " x 11 . (" 1119" . " " x 11) x 12'
 expect_bytes JEIN92.DAT '" 119" . " " x 9 . (" 0" . " " x 11) x 11'
 mkdir "$E2E_WORK/year92"
-cp -p "$DATA"/*.DAT "$E2E_WORK/year92/"
+cp -p "$DATA"/*.DAT "$DATA/PROTOKOLL.LOG" "$E2E_WORK/year92/"
 
 # The year closing into 93: MIETE kept, PORTO dropped.
 start talkas1
@@ -151,6 +151,11 @@ for file in "$E2E_WORK/year92"/*; do
   cmp -s "$file" "$DATA/JAHR1992/$(basename "$file")" || fail "JAHR1992/$(basename "$file") differs from the year 92"
 done
 grep -q "JAHR1992" "$DATA/wechsel.log" || fail "wechsel.log says nothing of the archive"
+# The change log: in the archive as it stood before the closing, agreeing with the archived files; in
+# the data directory it goes on with the closing's own entry.
+(cd "$DATA/JAHR1992" && "$BIN_DIR/talkas" --protokoll-pruefen >/dev/null) || fail "the archived change log does not check"
+(cd "$DATA" && "$BIN_DIR/talkas" --protokoll-pruefen >/dev/null) || fail "the change log does not check after the year closing"
+grep -q "^AKTION JAHRESABSCHLUSS$" "$DATA/PROTOKOLL.LOG" || fail "no entry of the year closing"
 # The new year starts clean.
 [[ ! -e "$DATA/BUCHJAN.DAT" && ! -e "$DATA/FIN.DAT" ]] || fail "the old bookings or VAT figures are still there"
 expect_bytes VERW.DAT '" 0    " . " 1119     " . "93 "'

@@ -55,6 +55,12 @@ std::map<std::string, std::string> TestMachine::Snapshot() const {
   return files;
 }
 
+std::map<std::string, std::string> TestMachine::Books() const {
+  auto files = Snapshot();
+  files.erase("PROTOKOLL.LOG");
+  return files;
+}
+
 bool RunUntilKeysRunOut(const std::function<void()>& f) {
   try {
     f();

@@ -41,6 +41,8 @@ class TestMachine {
   bool Exists(std::string_view name) const;
   // Every file of the data directory with its bytes, to prove that nothing changed.
   std::map<std::string, std::string> Snapshot() const;
+  // The same without the change log beside the books, which every action that writes adds to.
+  std::map<std::string, std::string> Books() const;
 };
 
 // Runs f until it waits for a key the script does not have; false when f returned instead.

@@ -1,0 +1,398 @@
+#include "datafiles/change_log.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "platform/cp437.h"
+
+namespace talkas {
+
+std::string Sha256Hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kDigits[digest[i] >> 4];
+    hex += kDigits[digest[i] & 15];
+  }
+  return hex;
+}
+
+namespace {
+
+// What a file holds during a batch, known only where the intent file recorded it (every byte an
+// operation touches) and where the batch itself wrote.
+class KnownFile {
+ public:
+  KnownFile(const FileBefore& before) : size_(before.size) {
+    for (const auto& region : before.regions) parts_.push_back({region.offset, region.bytes});
+  }
+  // The bytes in [offset, offset + count) that the file has; fewer where it ends.
+  std::string Read(std::int64_t offset, std::int64_t count) const {
+    const std::int64_t end = std::min(size_, offset + count);
+    if (end <= offset) return {};
+    std::string out(static_cast<std::size_t>(end - offset), '\0');
+    for (const auto& [from, bytes] : parts_) {
+      const std::int64_t a = std::max(from, offset);
+      const std::int64_t b = std::min(from + static_cast<std::int64_t>(bytes.size()), end);
+      for (std::int64_t pos = a; pos < b; ++pos)
+        out[static_cast<std::size_t>(pos - offset)] = bytes[static_cast<std::size_t>(pos - from)];
+    }
+    return out;
+  }
+  void Write(std::int64_t offset, const std::string& bytes) {
+    parts_.push_back({offset, bytes});
+    size_ = std::max(size_, offset + static_cast<std::int64_t>(bytes.size()));
+  }
+  void Cut(std::int64_t length) {
+    std::vector<std::pair<std::int64_t, std::string>> kept;
+    for (auto& [from, bytes] : parts_) {
+      if (from >= length) continue;
+      if (from + static_cast<std::int64_t>(bytes.size()) > length) bytes.resize(static_cast<std::size_t>(length - from));
+      kept.push_back({from, std::move(bytes)});
+    }
+    parts_ = std::move(kept);
+    size_ = length;
+  }
+  std::int64_t Size() const { return size_; }
+
+ private:
+  std::int64_t size_;
+  std::vector<std::pair<std::int64_t, std::string>> parts_;  // a later part lies over an earlier one
+};
+
+std::string Hex(std::string_view bytes) {
+  if (bytes.empty()) return "-";
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (unsigned char ch : bytes) {
+    hex += kDigits[ch >> 4];
+    hex += kDigits[ch & 15];
+  }
+  return hex;
+}
+
+int HexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return -1;
+}
+
+bool FromHex(std::string_view hex, std::string& bytes) {
+  bytes.clear();
+  if (hex == "-") return true;
+  if (hex.empty() || hex.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return true;
+}
+
+// A file name or an action as one word of a line: blanks, control bytes and % as %XX.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (unsigned char ch : text) {
+    if (ch <= ' ' || ch == '%' || ch == 127) {
+      char code[4];
+      std::snprintf(code, sizeof code, "%%%02x", ch);
+      out += code;
+    } else {
+      out += static_cast<char>(ch);
+    }
+  }
+  return out.empty() ? "%00" : out;
+}
+
+bool Unescaped(std::string_view word, std::string& text) {
+  text.clear();
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '%') {
+      text += word[i];
+      continue;
+    }
+    if (i + 2 >= word.size()) return false;
+    const int high = HexDigit(word[i + 1]), low = HexDigit(word[i + 2]);
+    if (high < 0 || low < 0) return false;
+    const char ch = static_cast<char>(high * 16 + low);
+    if (ch != '\0') text += ch;
+    i += 2;
+  }
+  return true;
+}
+
+std::string Number8(int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08d", number);
+  return text;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t pos = 0;
+  while (pos <= line.size()) {
+    const std::size_t blank = line.find(' ', pos);
+    const std::size_t end = blank == std::string_view::npos ? line.size() : blank;
+    words.push_back(line.substr(pos, end - pos));
+    if (blank == std::string_view::npos) break;
+    pos = blank + 1;
+  }
+  return words;
+}
+
+bool ParseNumber(std::string_view digits, std::int64_t& value) {
+  if (digits.empty() || digits.size() > 18) return false;
+  value = 0;
+  for (char ch : digits) {
+    if (ch < '0' || ch > '9') return false;
+    value = value * 10 + (ch - '0');
+  }
+  return true;
+}
+
+bool IsSeal(std::string_view hex) {
+  return hex.size() == 64 && std::all_of(hex.begin(), hex.end(), [](char ch) { return HexDigit(ch) >= 0; });
+}
+
+std::string SealLine(int number, std::string_view seal) { return "SIEGEL " + Number8(number) + " " + std::string(seal) + "\n"; }
+
+// One entry from pos on; false when the bytes there are no whole entry. The seal is read, not checked.
+bool ParseEntry(std::string_view bytes, std::size_t& pos, ChangeLogEntry& entry, std::string& body) {
+  const std::size_t start = pos;
+  auto nextLine = [&](std::string_view& line) {
+    const std::size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos) return false;
+    line = bytes.substr(pos, end - pos);
+    pos = end + 1;
+    return true;
+  };
+  std::string_view line;
+  std::int64_t number = 0;
+  if (!nextLine(line)) return false;
+  auto words = Words(line);
+  if (words.size() != 2 || words[0] != "EINTRAG" || !ParseNumber(words[1], number) || number > 99999999) return false;
+  entry.number = static_cast<int>(number);
+  if (!nextLine(line)) return false;
+  words = Words(line);
+  if (words.size() != 3 || words[0] != "ZEIT" || words[1].size() != 10 || words[2].size() != 8) return false;
+  entry.date = words[1];
+  entry.time = words[2];
+  if (!nextLine(line)) return false;
+  words = Words(line);
+  if (words.size() != 2 || words[0] != "AKTION" || !Unescaped(words[1], entry.action)) return false;
+  if (!nextLine(line)) return false;
+  words = Words(line);
+  if (words.size() != 2 || words[0] != "VORHER") return false;
+  entry.previous = words[1];
+  for (;;) {
+    const std::size_t lineStart = pos;
+    if (!nextLine(line)) return false;
+    words = Words(line);
+    if (words.empty()) return false;
+    if (words[0] == "SIEGEL") {
+      std::int64_t sealNumber = 0;
+      if (words.size() != 3 || !ParseNumber(words[1], sealNumber) || sealNumber != number || !IsSeal(words[2]))
+        return false;
+      entry.seal = words[2];
+      body.assign(bytes.substr(start, lineStart - start));
+      return true;
+    }
+    ChangeLogWrite write;
+    if (words[0] == "SCHREIBEN" && words.size() == 5) {
+      write.kind = OperationKind::Write;
+      if (!Unescaped(words[1], write.file) || !ParseNumber(words[2], write.offset) || !FromHex(words[3], write.before) ||
+          !FromHex(words[4], write.after))
+        return false;
+    } else if (words[0] == "KUERZEN" && words.size() == 4) {
+      write.kind = OperationKind::Cut;
+      if (!Unescaped(words[1], write.file) || !ParseNumber(words[2], write.offset) || !FromHex(words[3], write.before))
+        return false;
+    } else if (words[0] == "ENTFERNEN" && words.size() == 3) {
+      write.kind = OperationKind::Remove;
+      if (!Unescaped(words[1], write.file) || !FromHex(words[2], write.before)) return false;
+    } else {
+      return false;
+    }
+    entry.writes.push_back(std::move(write));
+  }
+}
+
+}  // namespace
+
+std::vector<ChangeLogWrite> ChangeLogWritesOf(const Journal& journal) {
+  std::map<std::string, KnownFile> files;
+  for (const auto& before : journal.files) files.emplace(before.file, KnownFile(before));
+  std::vector<ChangeLogWrite> writes;
+  for (const auto& op : journal.operations) {
+    auto it = files.find(op.file);
+    if (it == files.end()) continue;
+    KnownFile& known = it->second;
+    ChangeLogWrite& write = writes.emplace_back();
+    write.kind = op.kind;
+    write.file = op.file;
+    switch (op.kind) {
+      case OperationKind::Write:
+        write.offset = op.offset;
+        write.before = known.Read(op.offset, static_cast<std::int64_t>(op.bytes.size()));
+        write.after = op.bytes;
+        known.Write(op.offset, op.bytes);
+        break;
+      case OperationKind::Cut:
+        write.offset = op.offset;
+        write.before = known.Read(op.offset, known.Size() - op.offset);
+        known.Cut(op.offset);
+        break;
+      case OperationKind::Remove:
+        write.before = known.Read(0, known.Size());
+        known.Cut(0);
+        break;
+    }
+  }
+  return writes;
+}
+
+std::string EncodeChangeLogEntry(ChangeLogEntry& entry) {
+  std::string out = "EINTRAG " + Number8(entry.number) + "\n";
+  out += "ZEIT " + entry.date + " " + entry.time + "\n";
+  out += "AKTION " + Escaped(entry.action) + "\n";
+  out += "VORHER " + (entry.previous.empty() ? std::string("-") : entry.previous) + "\n";
+  for (const auto& w : entry.writes) {
+    switch (w.kind) {
+      case OperationKind::Write:
+        out += "SCHREIBEN " + Escaped(w.file) + " " + std::to_string(w.offset) + " " + Hex(w.before) + " " + Hex(w.after) + "\n";
+        break;
+      case OperationKind::Cut:
+        out += "KUERZEN " + Escaped(w.file) + " " + std::to_string(w.offset) + " " + Hex(w.before) + "\n";
+        break;
+      case OperationKind::Remove: out += "ENTFERNEN " + Escaped(w.file) + " " + Hex(w.before) + "\n"; break;
+    }
+  }
+  entry.seal = Sha256Hex(out);
+  return out + SealLine(entry.number, entry.seal);
+}
+
+ChangeLogTail ReadChangeLogTail(std::string_view lastBytes, bool empty) {
+  if (empty) return {0, std::string(kChainStart)};
+  if (lastBytes.size() < kChangeLogTailBytes) return {};
+  const std::string_view line = lastBytes.substr(lastBytes.size() - kChangeLogTailBytes);
+  const auto words = Words(line.substr(0, line.size() - 1));
+  std::int64_t number = 0;
+  if (line.back() != '\n' || words.size() != 3 || words[0] != "SIEGEL" || !ParseNumber(words[1], number) ||
+      !IsSeal(words[2]))
+    return {};
+  return {static_cast<int>(number), std::string(words[2])};
+}
+
+ChangeLogCheck CheckChangeLogBytes(std::string_view bytes) {
+  ChangeLogCheck check;
+  std::string previous(kChainStart);
+  std::size_t pos = 0;
+  auto broken = [&](std::string reason) {
+    check.whole = false;
+    check.firstBroken = static_cast<int>(check.entries.size()) + 1;
+    check.reason = std::move(reason);
+    return check;
+  };
+  while (pos < bytes.size()) {
+    ChangeLogEntry entry;
+    std::string body;
+    if (!ParseEntry(bytes, pos, entry, body)) return broken(std::string("unvollständig oder unlesbar"_cp));
+    const int expected = static_cast<int>(check.entries.size()) + 1;
+    if (entry.number != expected)
+      return broken("steht als Eintrag " + std::to_string(entry.number) + " an dieser Stelle");
+    if (entry.previous != previous) return broken(std::string("Kette unterbrochen: Vorgänger passt nicht"_cp));
+    if (Sha256Hex(body) != entry.seal) return broken(std::string("Inhalt verändert: Siegel passt nicht"_cp));
+    previous = entry.seal;
+    check.entries.push_back(std::move(entry));
+  }
+  return check;
+}
+
+namespace {
+
+// The bytes the log's writes left in one data file, and which entry wrote each.
+struct LoggedFile {
+  bool removed = false;
+  int removedBy = 0;
+  std::string bytes;
+  std::vector<int> writtenBy;  // 0: not known from the log
+};
+
+}  // namespace
+
+ChangeLogCheck CheckChangeLog(const DataDirectory& dir) {
+  std::string bytes;
+  if (FileError error = ReadWholeFile(dir, kChangeLogFileName, bytes)) {
+    ChangeLogCheck check;
+    check.whole = false;
+    check.firstBroken = 1;
+    check.reason = error.message;
+    return check;
+  }
+  ChangeLogCheck check = CheckChangeLogBytes(bytes);
+  if (!check.whole) return check;
+
+  std::map<std::string, LoggedFile> files;
+  for (const auto& entry : check.entries) {
+    for (const auto& w : entry.writes) {
+      LoggedFile& f = files[w.file];
+      switch (w.kind) {
+        case OperationKind::Write: {
+          f.removed = false;
+          const auto end = static_cast<std::size_t>(w.offset) + w.after.size();
+          if (f.bytes.size() < end) {
+            f.bytes.resize(end, '\0');
+            f.writtenBy.resize(end, 0);
+          }
+          std::copy(w.after.begin(), w.after.end(), f.bytes.begin() + static_cast<std::ptrdiff_t>(w.offset));
+          std::fill(f.writtenBy.begin() + static_cast<std::ptrdiff_t>(w.offset),
+                    f.writtenBy.begin() + static_cast<std::ptrdiff_t>(end), entry.number);
+          break;
+        }
+        case OperationKind::Cut:
+          if (f.bytes.size() > static_cast<std::size_t>(w.offset)) {
+            f.bytes.resize(static_cast<std::size_t>(w.offset));
+            f.writtenBy.resize(static_cast<std::size_t>(w.offset));
+          }
+          break;
+        case OperationKind::Remove:
+          f = LoggedFile{};
+          f.removed = true;
+          f.removedBy = entry.number;
+          break;
+      }
+    }
+  }
+  const int next = static_cast<int>(check.entries.size()) + 1;
+  for (const auto& [name, logged] : files) {
+    std::string now;
+    const FileError error = ReadWholeFile(dir, name, now);
+    const bool exists = std::filesystem::exists(dir.PathOf(name));
+    int since = 0;
+    if (error) {
+      since = -1;
+    } else if (logged.removed) {
+      if (exists) since = logged.removedBy;
+    } else {
+      for (std::size_t i = 0; i < logged.bytes.size() && !since; ++i)
+        if (logged.writtenBy[i] && (i >= now.size() || now[i] != logged.bytes[i])) since = logged.writtenBy[i];
+    }
+    if (!since) continue;
+    check.whole = false;
+    check.firstBroken = next;
+    check.reason = name + (since > 0 ? std::string(" nicht wie nach Eintrag ") + std::to_string(since) : std::string(" nicht lesbar")) +
+                   std::string(": ein Eintrag fehlt, oder die Datei wurde außerhalb des Kassenbuchs geändert"_cp);
+    return check;
+  }
+  return check;
+}
+
+}  // namespace talkas

@@ -1,0 +1,281 @@
+#include "main/reports/change_log_report.h"
+
+#include <cstdio>
+
+#include "datafiles/account_files.h"
+#include "datafiles/admin_files.h"
+#include "datafiles/booking_file.h"
+#include "datafiles/closing_files.h"
+#include "datafiles/text_files.h"
+#include "main/reports/print_run.h"
+#include "main/reports/report_lines.h"
+#include "main/reports/reports.h"
+#include "screen/field_editor.h"
+#include "screen/kit.h"
+#include "screen/number_template.h"
+
+namespace talkas {
+
+namespace {
+
+using report::Blanks;
+using report::FromColumn;
+using report::Lines;
+
+constexpr std::string_view kAmountTemplate = "#,###,###.## DM";
+
+// A text padded with blanks (or cut) to width.
+std::string Padded(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+// A framed header line: "=", the text from column 22, blanks, "=" in column 80.
+std::string FrameLine(std::string_view text) {
+  return "=" + Padded(Blanks(20) + std::string(text), 78) + "=";
+}
+
+std::string Trimmed(std::string_view field) {
+  std::string text = report::Printed(field, static_cast<int>(field.size()));
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Whole(float value) { return std::to_string(static_cast<long long>(value)); }
+
+std::string Amount(float value) { return FormatTemplate(kAmountTemplate, {value}); }
+
+// TT.MM.JJJJ from YYYY-MM-DD.
+std::string GermanDate(std::string_view isoDate) {
+  if (isoDate.size() != 10) return std::string(isoDate);
+  return std::string(isoDate.substr(8, 2)) + "." + std::string(isoDate.substr(5, 2)) + "." +
+         std::string(isoDate.substr(0, 4));
+}
+
+// Record length of a data file by its name, 0 for a file of unknown layout.
+int RecordLengthOf(std::string_view file) {
+  if (file == kAdminFileName) return kAdminRecordLength;
+  if (file == kMonthStatusFileName) return kMonthStatusRecordLength;
+  if (file == kAccountFileName) return kAccountRecordLength;
+  if (file == kVatRateFileName) return kVatRateRecordLength;
+  if (file == kTextFileName) return kTextRecordLength;
+  if (file == kCompanyFileName) return kCompanyRecordLength;
+  if (file == kVatReturnFileName) return kVatReturnRecordLength;
+  if (file == kOpeningBalanceFileName) return kOpeningBalanceRecordLength;
+  if (file.size() == 11 && file.substr(7) == ".DAT") {
+    if (file.substr(0, 4) == "BUCH") return kBookingRecordLength;
+    if (file.substr(0, 4) == "JEIN" || file.substr(0, 4) == "JAUS" || file.substr(0, 4) == "JKAS")
+      return kYearSeriesRecordLength;
+  }
+  return 0;
+}
+
+bool IsBookingFile(std::string_view file) { return RecordLengthOf(file) == kBookingRecordLength; }
+
+bool NeverWritten(std::string_view bytes) { return bytes.find_first_not_of('\0') == std::string_view::npos; }
+
+// One line of a changed field: name, old value, "->", new value.
+std::string ChangedField(std::string_view name, std::string_view before, std::string_view after) {
+  return FromColumn(5, Padded(name, 16) + Padded(before, 22) + "-> " + std::string(after));
+}
+
+struct Field {
+  std::string_view name;
+  std::string value;
+};
+
+std::vector<Field> BookingFields(const BookingRecord& b) {
+  return {{"BUCHUNGSNUMMER", Whole(b.bookingNumber)}, {"BELEGNUMMER", Whole(b.receiptNumber)},
+          {"BELEGDATUM", Trimmed(b.receiptDate)},     {"KONTO", Trimmed(b.accountName)},
+          {"BETRAG", Trimmed(Amount(b.gross))},       {"KOMMENTAR", Trimmed(b.comment)}};
+}
+
+std::vector<Field> AdminFields(const AdminRecord& a) {
+  return {{"LETZTE BUCHUNG", Whole(a.lastBookingNumber)},
+          {"KASSENSTAND", Trimmed(Amount(a.cashBalance))},
+          {"BUCHUNGSJAHR", Trimmed(a.bookingYear)}};
+}
+
+// The fields that differ, old and new; "UNVERÄNDERT" when none does.
+void PrintChangedFields(Lines& out, const std::vector<Field>& before, const std::vector<Field>& after) {
+  bool any = false;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i].value == after[i].value) continue;
+    out.Line(ChangedField(before[i].name, before[i].value, after[i].value));
+    any = true;
+  }
+  if (!any) out.Line(FromColumn(5, "UNVERÄNDERT"_cp));
+}
+
+void PrintNewFields(Lines& out, const std::vector<Field>& fields) {
+  for (const Field& f : fields) out.Line(FromColumn(5, Padded(f.name, 16) + f.value));
+}
+
+std::string Record(std::string_view bytes, int length) {
+  std::string record(bytes.substr(0, static_cast<std::size_t>(length)));
+  record.resize(static_cast<std::size_t>(length), '\0');
+  return record;
+}
+
+void PrintWrite(Lines& out, const ChangeLogWrite& w) {
+  const std::string file = report::Printed(w.file, static_cast<int>(w.file.size()));
+  switch (w.kind) {
+    case OperationKind::Remove:
+      out.Line("  " + file + "  ENTFERNT (" + std::to_string(w.before.size()) + " BYTES)");
+      return;
+    case OperationKind::Cut:
+      out.Line("  " + file + std::string("  GEKÜRZT AUF "_cp) + std::to_string(w.offset) + " BYTES");
+      return;
+    case OperationKind::Write: break;
+  }
+  const int length = RecordLengthOf(w.file);
+  const bool fresh = NeverWritten(w.before);
+  const std::string state = fresh ? "NEU" : w.before == w.after ? std::string("UNVERÄNDERT"_cp) : std::string("GEÄNDERT"_cp);
+  if (length == 0) {
+    out.Line("  " + file + "  AB BYTE " + std::to_string(w.offset) + " " + std::to_string(w.after.size()) + " BYTES " + state);
+    return;
+  }
+  const auto recordNumber = w.offset / length + 1;
+  if (IsBookingFile(w.file) && recordNumber >= 2 && w.offset % length == 0) {
+    const BookingRecord after = BookingRecord::Decode(Record(w.after, length));
+    out.Line("  " + file + "  BUCHUNG NR. " + Whole(after.bookingNumber) + " " + state);
+    if (fresh) PrintNewFields(out, BookingFields(after));
+    else PrintChangedFields(out, BookingFields(BookingRecord::Decode(Record(w.before, length))), BookingFields(after));
+    return;
+  }
+  if (w.file == kAdminFileName && w.offset == 0) {
+    out.Line("  " + file + "  " + state);
+    const AdminRecord after = AdminRecord::Decode(Record(w.after, length));
+    if (fresh) PrintNewFields(out, AdminFields(after));
+    else PrintChangedFields(out, AdminFields(AdminRecord::Decode(Record(w.before, length))), AdminFields(after));
+    return;
+  }
+  out.Line("  " + file + "  SATZ " + std::to_string(recordNumber) + " " + state);
+}
+
+// The writes of one entry, each place once: where a batch writes the same bytes of a file twice (a
+// change takes the booking out of the cash balance and books it back), from the first before to the
+// last after.
+std::vector<ChangeLogWrite> Coalesced(const std::vector<ChangeLogWrite>& writes) {
+  std::vector<ChangeLogWrite> out;
+  for (const auto& w : writes) {
+    auto same = std::find_if(out.begin(), out.end(), [&](const ChangeLogWrite& o) {
+      return o.kind == OperationKind::Write && w.kind == OperationKind::Write && o.file == w.file &&
+             o.offset == w.offset && o.after.size() == w.after.size();
+    });
+    if (same != out.end()) same->after = w.after;
+    else out.push_back(w);
+  }
+  return out;
+}
+
+void PrintEntry(Lines& out, const ChangeLogEntry& entry) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%6d", entry.number);
+  out.Line("EINTRAG " + std::string(number) + "  " + GermanDate(entry.date) + "  " + entry.time + "  " +
+           report::Printed(entry.action, static_cast<int>(entry.action.size())));
+  for (const auto& w : Coalesced(entry.writes)) PrintWrite(out, w);
+  out.Empty();
+}
+
+std::string EntryCount(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? std::string(" Eintrag") : std::string(" Einträge"_cp));
+}
+
+std::string DamageLine(const ChangeLogCheck& check) {
+  return std::string("PROTOKOLL BESCHÄDIGT ab Eintrag "_cp) + std::to_string(check.firstBroken) + " (" +
+         EntryCount(check.entries.size()) + std::string(" davor unverändert)"_cp);
+}
+
+// A long reason over as many lines as it needs, two blanks in front of each.
+void PrintWrapped(Lines& out, std::string_view text) {
+  constexpr std::size_t kWidth = 78;
+  while (!text.empty()) {
+    std::size_t cut = text.size() <= kWidth ? text.size() : text.rfind(' ', kWidth);
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(kWidth, text.size());
+    out.Line("  " + std::string(text.substr(0, cut)));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+}
+
+// YYYY-MM-DD of a TTMMJJ input; empty for an empty input, nullopt for anything but a calendar date.
+std::optional<std::string> RangeDate(std::string_view typed) {
+  if (typed.empty()) return std::string();
+  if (typed.size() != 6 || typed.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  const int day = (typed[0] - '0') * 10 + (typed[1] - '0');
+  const int month = (typed[2] - '0') * 10 + (typed[3] - '0');
+  const int yy = (typed[4] - '0') * 10 + (typed[5] - '0');
+  const int year = yy < 80 ? 2000 + yy : 1900 + yy;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return std::nullopt;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+  char iso[16];
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+  return std::string(iso);
+}
+
+// Asks one date of the range until it is empty or a calendar date.
+std::string AskRangeDate(Console& c, int row, std::string_view label) {
+  for (;;) {
+    c.SetColours(4, 7);
+    WriteAt(c, row, 5, std::string(label) + ">      <");
+    const auto date = RangeDate(EditField(c, row, 11, 6, DigitChars));
+    if (date) return *date;
+    c.Beep();
+  }
+}
+
+}  // namespace
+
+void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const ChangeLogCheck& check,
+                          const ChangeLogRange& range) {
+  Lines out(printer);
+  std::string title(std::string_view("ÄNDERUNGSPROTOKOLL"_cp));
+  if (!range.from.empty()) title += " VOM " + GermanDate(range.from);
+  if (!range.to.empty()) title += " BIS " + GermanDate(range.to);
+  out.Line(report::Rule());
+  out.Line(check.whole ? FrameLine({}) : FrameLine("PROTOKOLL BESCHÄDIGT"_cp));
+  out.Line(FrameLine(title));
+  out.Line(report::Rule());
+  out.Line(report::CompanyFields(company, {CompanyRecord::Name1, CompanyRecord::Name2, CompanyRecord::Branch}));
+  out.Line(report::CompanyFields(company, {CompanyRecord::Street, CompanyRecord::PostcodeTown}));
+  out.Line(report::Rule());
+  out.Empty();
+  if (check.whole) {
+    out.Line(std::string("Protokoll vollständig und unverändert ("_cp) + EntryCount(check.entries.size()) + ")");
+  } else {
+    out.Line(DamageLine(check));
+    PrintWrapped(out, check.reason);
+  }
+  out.Empty();
+  for (const auto& entry : check.entries) {
+    if (!range.from.empty() && entry.date < range.from) continue;
+    if (!range.to.empty() && entry.date > range.to) continue;
+    PrintEntry(out, entry);
+  }
+  // On continuous paper the header is far above the last entry: the damage is said at the end too.
+  if (!check.whole) out.Line(DamageLine(check));
+  out.Line(report::Rule());
+}
+
+Next ChangeLogReport(Machine& m) {
+  Console& c = m.console;
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 3, 33, 5);
+  c.SetColours(4, 7);
+  WriteAt(c, 7, 5, "Zeitraum (TTMMJJ, leer = alles)");
+  ChangeLogRange range;
+  range.from = AskRangeDate(c, 9, "von: ");
+  range.to = AskRangeDate(c, 11, "bis: ");
+  ClearWorkArea(c);
+  if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
+  const ChangeLogCheck check = CheckChangeLog(m.data);
+  PrintChangeLogReport(m.printer, report::LoadCompanyRecord(m.data), check, range);
+  return FinishPrintRun(m, "AENDERUNGSPROTOKOLL");
+}
+
+}  // namespace talkas

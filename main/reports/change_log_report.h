@@ -1,0 +1,26 @@
+// The printed change log "ÄNDERUNGSPROTOKOLL": the check of the whole chain first, then the entries of
+// a date range with the bookings' fields old and new in readable form.
+#pragma once
+
+#include <string>
+
+#include "datafiles/change_log.h"
+#include "datafiles/text_files.h"
+#include "main/next.h"
+#include "platform/platform.h"
+
+namespace talkas {
+
+// Dates as YYYY-MM-DD, both ends included; empty: no limit on that side.
+struct ChangeLogRange {
+  std::string from;
+  std::string to;
+};
+
+// The date range, the confirmation box, then the report.
+Next ChangeLogReport(Machine& m);
+
+void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const ChangeLogCheck& check,
+                          const ChangeLogRange& range);
+
+}  // namespace talkas

@@ -1,0 +1,445 @@
+// The change log PROTOKOLL.LOG: what each action leaves in it, what it leaves out, what the check finds
+// when the log has been tampered with, and the printed ÄNDERUNGSPROTOKOLL.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "datafiles/change_log.h"
+#include "datafiles/write_batch.h"
+#include "main/admin/new_start.h"
+#include "main/bookings/booking_steps.h"
+#include "main/command_line.h"
+#include "main/submenus.h"
+#include "support/booking_fixture.h"
+#include "support/test_machine.h"
+
+namespace talkas::test {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const std::string kLog(kChangeLogFileName);
+
+const FixtureBooking kFirst{" JANUAR   ", " 12", "020192", "WARENVERKAUF", " 2", "EINNAHME", " 15", " 115", " 15",
+                            " 100",       "BARVERKAUF", " 1", " 2"};
+const FixtureBooking kSecond{" JANUAR   ", " 13", "050192", "BUEROBEDARF", " 3", "AUSGABE", " 7", " 10", " .65",
+                             " 9.35",      "EINKAUF", " 2", " 3"};
+
+// Opening cash 400, booking 1 (income 115.00 on WARENVERKAUF) and booking 2 (expense 10.00 on
+// BUEROBEDARF) in January; written before the log began, so the log knows none of it.
+void WriteBooks(TestMachine& t) {
+  BookingFixture f;
+  f.lastBookingNumber = " 2";
+  f.cash = " 505";
+  f.movements[0] = " 105";
+  f.texts = {"----------", "BARVERKAUF"};
+  f.accounts = {IncomeAccount15(" 115"), ExpenseAccount7(" 10")};
+  f.WriteTo(t);
+  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(kFirst) + BookingBytes(kSecond));
+}
+
+void ChooseMenuItem(TestMachine& t, int item) {
+  t.console.Press(keys::Down, item - 1);
+  t.console.Press(keys::Return);
+}
+
+// Booking 1 gets the amount 200.00 and the expense account BUEROBEDARF.
+void ChangeFirstBooking(TestMachine& t) {
+  ChooseMenuItem(t, 1);  // January
+  ChooseMenuItem(t, 1);  // BUCHUNGSNUMMER
+  t.console.Type("1");
+  t.console.Press({keys::Return, "j"});
+  ChooseMenuItem(t, 5);  // BETRAG
+  t.console.Type("20000");
+  t.console.Press({keys::Return, "j"});
+  ChooseMenuItem(t, 3);  // KONTO
+  t.console.Press({keys::Down, keys::Return});
+  ChooseMenuItem(t, 6);  // ÄNDERUNG BEENDEN
+  RunUntilKeysRunOut([&] { ChangeBooking(t); });
+}
+
+void Deposit(TestMachine& t, std::string_view pfennigs) {
+  t.console.Type(pfennigs);
+  t.console.Press({keys::Return, "j"});
+  EXPECT_EQ(DepositCash(t), Next::MainMenu);
+}
+
+// The entry turns the books before into the books after, and each of its writes names the bytes its
+// file held at that moment.
+void ExpectEntryTurns(const Files& before, const Files& after, const ChangeLogEntry& entry) {
+  Files files = before;
+  for (const auto& w : entry.writes) {
+    SCOPED_TRACE(w.file + " at " + std::to_string(w.offset));
+    std::string& bytes = files[w.file];
+    switch (w.kind) {
+      case OperationKind::Write: {
+        const auto offset = static_cast<std::size_t>(w.offset);
+        EXPECT_EQ(w.before, offset < bytes.size() ? bytes.substr(offset, w.after.size()) : "");
+        if (bytes.size() < offset + w.after.size()) bytes.resize(offset + w.after.size(), '\0');
+        bytes.replace(offset, w.after.size(), w.after);
+        break;
+      }
+      case OperationKind::Cut:
+        EXPECT_EQ(w.before, bytes.substr(static_cast<std::size_t>(w.offset)));
+        bytes.resize(static_cast<std::size_t>(w.offset));
+        break;
+      case OperationKind::Remove:
+        EXPECT_EQ(w.before, bytes);
+        files.erase(w.file);
+        break;
+    }
+  }
+  EXPECT_EQ(files, after);
+}
+
+ChangeLogCheck WholeLog(const TestMachine& t) {
+  ChangeLogCheck check = CheckChangeLog(t.data);
+  EXPECT_TRUE(check.whole) << check.reason;
+  return check;
+}
+
+TEST(ChangeLog, AChangeLogsTheExactOldAndNewBytesOfEachFile) {
+  TestMachine t;
+  WriteBooks(t);
+  const Files before = t.Books();
+  ChangeFirstBooking(t);
+  const Files after = t.Books();
+  ASSERT_NE(before, after);
+
+  const ChangeLogCheck log = WholeLog(t);
+  ASSERT_EQ(log.entries.size(), 1u);
+  const ChangeLogEntry& entry = log.entries[0];
+  EXPECT_EQ(entry.number, 1);
+  EXPECT_EQ(entry.action, Cp("BUCHUNG ÄNDERN"));
+  EXPECT_EQ(entry.date, "2026-12-22");
+  EXPECT_EQ(entry.time, "09:15:00");
+  EXPECT_EQ(entry.previous, kChainStart);
+  ExpectEntryTurns(before, after, entry);
+  // The booking's original record stays readable in the log, beside the changed one.
+  const auto booking = std::find_if(entry.writes.begin(), entry.writes.end(),
+                                    [](const ChangeLogWrite& w) { return w.file == "BUCHJAN.DAT"; });
+  ASSERT_NE(booking, entry.writes.end());
+  EXPECT_EQ(booking->offset, 129);
+  EXPECT_EQ(booking->before, BookingBytes(kFirst));
+  EXPECT_EQ(booking->after, after.at("BUCHJAN.DAT").substr(129, 129));
+  EXPECT_NE(booking->after, booking->before);
+}
+
+TEST(ChangeLog, ADepositLogsTheOldAndNewAdministrationRecord) {
+  TestMachine t;
+  WriteBooks(t);
+  const Files before = t.Books();
+  Deposit(t, "5000");
+  const ChangeLogCheck log = WholeLog(t);
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].action, "KASSE NEUTRAL");
+  const ChangeLogWrite expected{OperationKind::Write, "VERW.DAT", 0, AdminBytes(" 2", " 505"), AdminBytes(" 2", " 555")};
+  EXPECT_EQ(log.entries[0].writes, std::vector<ChangeLogWrite>{expected});
+  ExpectEntryTurns(before, t.Books(), log.entries[0]);
+}
+
+TEST(ChangeLog, WhatIsNotWrittenIsNotLogged) {
+  {
+    SCOPED_TRACE("a declined change");
+    TestMachine t;
+    WriteBooks(t);
+    ChooseMenuItem(t, 1);  // January
+    ChooseMenuItem(t, 1);  // BUCHUNGSNUMMER
+    t.console.Type("1");
+    t.console.Press({keys::Return, "n"});
+    EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+    EXPECT_FALSE(t.Exists(kLog));
+  }
+  {
+    SCOPED_TRACE("a booking refused for want of cash");
+    TestMachine t;
+    WriteBooks(t);
+    t.console.Press(keys::Return);  // January
+    PressBookingKeys(t, {.accountDowns = 1, .amount = "100000"});  // 1000.00 DM out of 505.00
+    t.console.Press("j");
+    RunUntilKeysRunOut([&] { EnterBooking(t); });
+    EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 2", " 505"));
+    EXPECT_FALSE(t.Exists(kLog));
+  }
+}
+
+TEST(ChangeLog, AnActionWhoseBatchFailsLeavesNoEntry) {
+  using StepKind = WriteBatch::StepKind;
+  struct Case {
+    const char* name;
+    StepKind kind;
+    std::string_view file;
+  };
+  // The disk fails at one step; the put-back that follows takes the whole batch back.
+  const Case cases[] = {{"the write of VERW.DAT", StepKind::Write, "VERW.DAT"},
+                        {"the write of the entry", StepKind::Write, kChangeLogFileName},
+                        {"the sync of the entry", StepKind::FileSync, kChangeLogFileName}};
+  for (const Case& c : cases) {
+    for (bool earlierEntry : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (earlierEntry ? " after one entry" : " as the first entry"));
+      TestMachine t;
+      WriteBooks(t);
+      if (earlierEntry) Deposit(t, "100");
+      const Files before = t.Snapshot();
+      int failed = 0;
+      WriteBatch::SetStepHookForTests([&](const WriteBatch::Step& step) {
+        const bool fails = failed == 0 && step.kind == c.kind && step.file == c.file;
+        failed += fails;
+        return fails ? WriteBatch::StepFault{ENOSPC, step.bytes / 2} : WriteBatch::StepFault{};
+      });
+      t.console.Type("5000");
+      t.console.Press({keys::Return, "j"});
+      RunUntilKeysRunOut([&] { DepositCash(t); });
+      WriteBatch::SetStepHookForTests(nullptr);
+      EXPECT_EQ(failed, 1);
+      EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
+      EXPECT_EQ(t.Snapshot(), before);
+      EXPECT_EQ(WholeLog(t).entries.size(), earlierEntry ? 1u : 0u);
+    }
+  }
+}
+
+// Three deposits: three entries.
+std::string ThreeEntries(TestMachine& t) {
+  WriteBooks(t);
+  for (const char* pfennigs : {"100", "200", "300"}) Deposit(t, pfennigs);
+  return t.ReadFile(kLog);
+}
+
+std::size_t EntryStart(const std::string& log, int number) {
+  return log.find("EINTRAG 0000000" + std::to_string(number) + "\n");
+}
+
+// The report printed from the menu, its range left empty.
+std::string PrintedReport(TestMachine& t) {
+  ChooseMenuItem(t, 6);  // ÄNDERUNGSPROTOKOLL
+  t.console.Press({keys::Return, keys::Return, "j"});
+  EXPECT_EQ(PrintMenu(t), Next::MainMenu);
+  EXPECT_EQ(t.printed.runs.size(), 1u);
+  return t.printed.runs.empty() ? std::string() : t.printed.runs.back().bytes;
+}
+
+TEST(ChangeLog, TamperingIsFoundByTheCheckAndShownInTheReport) {
+  struct Case {
+    const char* name;
+    std::string (*tamper)(std::string log);
+    int firstBroken;
+  };
+  const Case cases[] = {
+      {"one byte of the second entry's bytes before",
+       [](std::string log) {
+         const auto at = log.find("SCHREIBEN", EntryStart(log, 2)) + 40;
+         log[at] = log[at] == '3' ? '4' : '3';
+         return log;
+       },
+       2},
+      {"one byte of the last entry's time",
+       [](std::string log) {
+         log[log.find("ZEIT", EntryStart(log, 3)) + 20] = '9';
+         return log;
+       },
+       3},
+      {"the last entry cut off",
+       [](std::string log) { return log.substr(0, EntryStart(log, 3)); },
+       3},
+      {"half of the last entry cut off",
+       [](std::string log) { return log.substr(0, EntryStart(log, 3) + 60); },
+       3},
+      {"the second and third entry swapped",
+       [](std::string log) {
+         const auto second = EntryStart(log, 2), third = EntryStart(log, 3);
+         return log.substr(0, second) + log.substr(third) + log.substr(second, third - second);
+       },
+       2},
+      {"the first entry removed",
+       [](std::string log) { return log.substr(EntryStart(log, 2)); },
+       1},
+  };
+  {
+    TestMachine t;
+    ThreeEntries(t);
+    EXPECT_EQ(WholeLog(t).entries.size(), 3u);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine t;
+    const std::string tampered = c.tamper(ThreeEntries(t));
+    t.WriteFile(kLog, tampered);
+    const ChangeLogCheck check = CheckChangeLog(t.data);
+    EXPECT_FALSE(check.whole);
+    EXPECT_EQ(check.firstBroken, c.firstBroken) << check.reason;
+    EXPECT_EQ(check.entries.size(), static_cast<std::size_t>(c.firstBroken - 1));
+
+    const std::string report = PrintedReport(t);
+    const int sound = c.firstBroken - 1;
+    const std::string damage = Cp("PROTOKOLL BESCHÄDIGT ab Eintrag ") + std::to_string(c.firstBroken) + " (" +
+                               std::to_string(sound) + (sound == 1 ? " Eintrag" : Cp(" Einträge")) +
+                               Cp(" davor unverändert)\r\n");
+    const std::string rule(80, '=');
+    EXPECT_EQ(report.substr(0, 164), rule + "\r\n=" + std::string(20, ' ') + Cp("PROTOKOLL BESCHÄDIGT") +
+                                         std::string(38, ' ') + "=\r\n");
+    EXPECT_NE(report.find("\r\n\r\n" + damage), std::string::npos);
+    EXPECT_TRUE(report.ends_with(damage + rule + "\r\n"));
+    // Nothing was repaired.
+    EXPECT_EQ(t.ReadFile(kLog), tampered);
+  }
+}
+
+TEST(ChangeLog, TheLogSurvivesTheNewStartWhichIsAnEntryOfItsOwn) {
+  TestMachine t;
+  WriteBooks(t);
+  Deposit(t, "100");
+  const Files before = t.Books();
+  t.console.Type("KOBALT");
+  for (const char* line : {"250", "92"}) {
+    t.console.Type(line);
+    t.console.Press({keys::Return, "j"});
+  }
+  t.console.Press("n");  // no company data
+  t.console.Type("9");
+  t.console.Press(keys::Return);
+  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  ASSERT_FALSE(t.Exists("BUCHJAN.DAT"));
+
+  const ChangeLogCheck log = WholeLog(t);
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_EQ(log.entries[0].action, "KASSE NEUTRAL");
+  EXPECT_EQ(log.entries[1].action, "NEUSTART");
+  EXPECT_EQ(log.entries[1].previous, log.entries[0].seal);
+  // Every old file's bytes are in the entry of the removal.
+  ExpectEntryTurns(before, t.Books(), log.entries[1]);
+  const auto removedBookings = std::find_if(log.entries[1].writes.begin(), log.entries[1].writes.end(), [](const auto& w) {
+    return w.kind == OperationKind::Remove && w.file == "BUCHJAN.DAT";
+  });
+  ASSERT_NE(removedBookings, log.entries[1].writes.end());
+  EXPECT_EQ(removedBookings->before, before.at("BUCHJAN.DAT"));
+}
+
+// The fixture journal: a deposit, the change of booking 1, a new booking, each entry made by the
+// program from the keys, printed with the company header.
+TEST(ChangeLogReport, TheFixtureJournalPrintedByteForByte) {
+  TestMachine t;
+  WriteBooks(t);
+  t.WriteFile("FIRMA.DAT", Field("MUSTER", 20) + Field("GMBH", 20) + Field("KIOSK", 20) + Field("HAUPTSTR. 1", 20) +
+                               Field("12345 MUSTERSTADT", 20) + std::string(100, ' '));
+  Deposit(t, "5000");
+  ChangeFirstBooking(t);
+  t.console.Press(keys::Return);  // January
+  PressBookingKeys(t, {.accountDowns = 0, .receipt = "14", .date = "070192", .newComment = "bar", .amount = "2500"});
+  t.console.Press({"j", "n"});
+  EXPECT_EQ(EnterBooking(t), Next::BookingMenu);
+
+  const std::string rule(80, '=');
+  const std::string b = std::string(20, ' ');
+  const std::vector<std::string> expected = {
+      rule,
+      "=" + std::string(78, ' ') + "=",
+      "=" + b + Cp("ÄNDERUNGSPROTOKOLL") + std::string(40, ' ') + "=",
+      rule,
+      Field("MUSTER", 20) + Field("GMBH", 20) + Field("KIOSK", 20),
+      Field("HAUPTSTR. 1", 20) + Field("12345 MUSTERSTADT", 20),
+      rule,
+      "",
+      Cp("Protokoll vollständig und unverändert (3 Einträge)"),
+      "",
+      "EINTRAG      1  22.12.2026  09:15:00  KASSE NEUTRAL",
+      "  VERW.DAT  " + Cp("GEÄNDERT"),
+      "    KASSENSTAND     505.00 DM             -> 555.00 DM",
+      "",
+      Cp("EINTRAG      2  22.12.2026  09:15:00  BUCHUNG ÄNDERN"),
+      "  VERW.DAT  " + Cp("GEÄNDERT"),
+      "    KASSENSTAND     555.00 DM             -> 240.00 DM",
+      "  KONTO.DAT  SATZ 2 " + Cp("GEÄNDERT"),
+      "  KONTO.DAT  SATZ 3 " + Cp("GEÄNDERT"),
+      "  MONAT.DAT  SATZ 1 " + Cp("GEÄNDERT"),
+      "  BUCHJAN.DAT  BUCHUNG NR. 1 " + Cp("GEÄNDERT"),
+      "    KONTO           WARENVERKAUF          -> BUEROBEDARF",
+      "    BETRAG          115.00 DM             -> 200.00 DM",
+      "",
+      "EINTRAG      3  22.12.2026  09:15:00  BUCHUNG",
+      "  VERW.DAT  " + Cp("GEÄNDERT"),
+      "    LETZTE BUCHUNG  2                     -> 3",
+      "    KASSENSTAND     240.00 DM             -> 265.00 DM",
+      "  KONTO.DAT  SATZ 2 " + Cp("GEÄNDERT"),
+      "  MONAT.DAT  SATZ 1 " + Cp("GEÄNDERT"),
+      "  BUCHJAN.DAT  SATZ 1 " + Cp("GEÄNDERT"),
+      "  BUCHJAN.DAT  BUCHUNG NR. 3 NEU",
+      "    BUCHUNGSNUMMER  3",
+      "    BELEGNUMMER     14",
+      "    BELEGDATUM      070192",
+      "    KONTO           WARENVERKAUF",
+      "    BETRAG          25.00 DM",
+      "    KOMMENTAR       BAR",
+      "",
+      rule,
+  };
+  std::string bytes;
+  for (const auto& line : expected) bytes += line + "\r\n";
+  EXPECT_EQ(PrintedReport(t), bytes);
+  EXPECT_EQ(t.printed.runs.back().reportName, "AENDERUNGSPROTOKOLL");
+}
+
+TEST(ChangeLogReport, TheDateRangeChoosesTheEntriesAndTheCheckCoversTheWholeLog) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* title;
+    bool entryShown;
+  };
+  const Case cases[] = {
+      {"221226", "221226", "VOM 22.12.2026 BIS 22.12.2026", true},
+      {"231226", "", "VOM 23.12.2026", false},
+      {"", "211226", "BIS 21.12.2026", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + "-" + c.to);
+    TestMachine t;
+    WriteBooks(t);
+    Deposit(t, "100");
+    ChooseMenuItem(t, 6);
+    t.console.Type("310299");  // no such day: asked again
+    t.console.Press(keys::Return);
+    t.console.Type(c.from);
+    t.console.Press(keys::Return);
+    t.console.Type(c.to);
+    t.console.Press({keys::Return, "j"});
+    EXPECT_EQ(PrintMenu(t), Next::MainMenu);
+    ASSERT_EQ(t.printed.runs.size(), 1u);
+    const std::string& report = t.printed.runs[0].bytes;
+    const std::string title = Cp("ÄNDERUNGSPROTOKOLL ") + c.title;
+    EXPECT_NE(report.find("=" + std::string(20, ' ') + title + std::string(58 - title.size(), ' ') + "=\r\n"),
+              std::string::npos);
+    EXPECT_NE(report.find(Cp("Protokoll vollständig und unverändert (1 Eintrag)")), std::string::npos);
+    EXPECT_EQ(report.find("EINTRAG      1") != std::string::npos, c.entryShown);
+  }
+}
+
+// talkas --protokoll-pruefen in the data directory: 0 and the count for a whole log, 1 and the first
+// broken entry otherwise.
+TEST(ChangeLogCommandLine, TheCheckSaysWholeOrTheFirstBrokenEntry) {
+  TestMachine t;
+  const std::string log = ThreeEntries(t);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(t.Dir());
+  auto check = [](std::string& out) {
+    char program[] = "talkas", option[] = "--protokoll-pruefen";
+    char* argv[] = {program, option, nullptr};
+    testing::internal::CaptureStdout();
+    const std::optional<int> status = HandleMainCommandLine(2, argv);
+    out = testing::internal::GetCapturedStdout();
+    return status.value_or(-1);
+  };
+  std::string out;
+  EXPECT_EQ(check(out), 0);
+  EXPECT_EQ(out, "Protokoll vollständig und unverändert (3 Einträge)\n");
+  t.WriteFile(kLog, log.substr(0, EntryStart(log, 3)));
+  EXPECT_EQ(check(out), 1);
+  EXPECT_TRUE(out.starts_with("PROTOKOLL BESCHÄDIGT ab Eintrag 3: VERW.DAT nicht wie nach Eintrag 2")) << out;
+  std::filesystem::current_path(old);
+}
+
+}  // namespace
+}  // namespace talkas::test
