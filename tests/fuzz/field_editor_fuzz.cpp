@@ -1,6 +1,6 @@
 // The field editor over arbitrary keys, at any place a field fits on the screen: it returns at most
-// its width of admitted characters (or of the text it was given) without trailing blanks, and draws
-// nowhere but in its field.
+// its width of admitted characters (or of the text it was given, or the blanks of the field between
+// them) without trailing blanks, and draws nowhere but in its field.
 #include <cstdint>
 #include <string>
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talkas::fuzz::Check(result.size() <= static_cast<std::size_t>(width), "result longer than the field");
   talkas::fuzz::Check(result.empty() || result.back() != ' ', "result with a trailing blank");
   for (char ch : result)
-    talkas::fuzz::Check(allowed.find(ch) != std::string_view::npos || text.find(ch) != std::string::npos,
+    talkas::fuzz::Check(ch == ' ' || allowed.find(ch) != std::string_view::npos || text.find(ch) != std::string::npos,
                         "result with a character neither admitted nor given");
   talkas::fuzz::Check(console.OffScreenWrites() == 0, "written outside the screen");
   for (int r = 1; r <= kScreenRows; ++r) {

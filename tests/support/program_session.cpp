@@ -230,17 +230,38 @@ SessionResult RunSession(const std::string& bytes, FirstProgram first) {
 }
 
 SessionResult RunSession(const std::uint8_t* data, std::size_t size, FirstProgram first) {
-  SessionResult result;
   Reader in(data, size);
-  DataDirectory dir(MakeTempDir());
-  const int books = in.Byte() % 3;
-  if (books > 0) WriteSampleBooks(dir, books == 2);
+  SessionSetup setup;
+  setup.first = first;
+  setup.books = in.Byte() % 3;
   const int damages = in.Byte() % 8;
-  for (int i = 0; i < damages; ++i) Damage(dir, in);
+  std::vector<std::string> damageBytes;
+  for (int i = 0; i < damages; ++i) {
+    std::string op = in.Bytes(4);
+    const std::uint8_t length = in.Byte();
+    op += static_cast<char>(length);
+    op += in.Bytes(length);
+    damageBytes.push_back(std::move(op));
+  }
+  setup.damage = [&damageBytes](const std::filesystem::path& root) {
+    const DataDirectory dir(root);
+    for (const auto& op : damageBytes) {
+      Reader r(reinterpret_cast<const std::uint8_t*>(op.data()), op.size());
+      Damage(dir, r);
+    }
+  };
+  while (!in.Empty() && setup.keys.size() < kMaxKeys) setup.keys.push_back(SessionKey(in.Byte()));
+  return RunSession(setup);
+}
+
+SessionResult RunSession(const SessionSetup& setup) {
+  SessionResult result;
+  DataDirectory dir(MakeTempDir());
+  if (setup.books > 0) WriteSampleBooks(dir, setup.books == 2);
+  if (setup.damage) setup.damage(dir.Root());
 
   HeadlessConsole console;
-  std::size_t keys = 0;
-  while (!in.Empty() && keys++ < kMaxKeys) console.Press(SessionKey(in.Byte()));
+  for (const auto& key : setup.keys) console.Press(key);
   MemoryPrintDestination printed;
   Printer printer(printed);
   FakeSystemServices system;
@@ -248,7 +269,7 @@ SessionResult RunSession(const std::uint8_t* data, std::size_t size, FirstProgra
   Machine machine{console, printer, dir, system, settings};
   {
     BooksInvariantWatch watch(dir);
-    bool mainNext = first == FirstProgram::Main;
+    bool mainNext = setup.first == FirstProgram::Main;
     try {
       for (;;) {
         ++result.programRuns;

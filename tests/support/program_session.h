@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,16 @@ struct SessionResult {
 };
 
 SessionResult RunSession(const std::uint8_t* data, std::size_t size, FirstProgram first);
+
+// The same session set up directly: the sample books (0, 1 or 2 as above), then the damage done to
+// the data directory, then the keys.
+struct SessionSetup {
+  int books = 1;
+  std::function<void(const std::filesystem::path& dataDirectory)> damage;
+  std::vector<std::string> keys;
+  FirstProgram first = FirstProgram::Main;
+};
+SessionResult RunSession(const SessionSetup& setup);
 SessionResult RunSession(const std::string& bytes, FirstProgram first);
 
 // The key a byte stands for (see above).
