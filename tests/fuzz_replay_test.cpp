@@ -16,6 +16,7 @@ namespace {
 void ReplayEvery(const std::filesystem::path& folder, FirstProgram first) {
   if (!std::filesystem::is_directory(folder)) return;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().front() == '.') continue;  // .keep holds an empty folder in git
     SCOPED_TRACE(entry.path().string());
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;

@@ -61,9 +61,10 @@ class HeadlessConsole : public Console {
   // that going round the menus does not nest.
   std::size_t DeepestWaitStack() const { return deepest_; }
 
-  // Between two keys no dialog writes more than this many characters (500 full screens) or looks for a
-  // key without waiting more than this often; past either the console throws RunawayOutput.
-  static constexpr std::uint64_t kDefaultOutputLimit = 1'000'000;
+  // Between two keys no dialog writes more than this many characters or looks for a key without
+  // waiting more than this often; past either the console throws RunawayOutput. The largest honest
+  // output is the month closing's running totals over 99,999 bookings, some 4 million characters.
+  static constexpr std::uint64_t kDefaultOutputLimit = 100'000'000;
   static constexpr std::uint64_t kDefaultPollLimit = 1'000'000;
   void SetLimits(std::uint64_t outputCharacters, std::uint64_t polls) {
     SetOutputLimit(outputCharacters);

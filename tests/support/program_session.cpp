@@ -261,6 +261,9 @@ SessionResult RunSession(const SessionSetup& setup) {
   if (setup.damage) setup.damage(dir.Root());
 
   HeadlessConsole console;
+  // The data files of a session hold a few hundred bookings at most (a count cannot claim more than
+  // the file holds): far less output than the console's own limit allows between two keys.
+  console.SetLimits(5'000'000, HeadlessConsole::kDefaultPollLimit);
   for (const auto& key : setup.keys) console.Press(key);
   MemoryPrintDestination printed;
   Printer printer(printed);
