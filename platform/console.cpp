@@ -35,8 +35,16 @@ void Console::Put(std::uint8_t ch) {
     c.fg = static_cast<std::uint8_t>(foreground_ & 15);
     c.bg = static_cast<std::uint8_t>(background_ & 15);
     c.blink = (foreground_ & 16) != 0;
+  } else {
+    ++offScreenWrites_;
   }
   ++column_;
+  if (++writtenSinceKey_ > outputLimit_ && outputLimit_ != 0) OutputLimitReached();
+}
+
+std::string Console::KeyHandedOut(std::string key) {
+  if (!key.empty()) writtenSinceKey_ = 0;
+  return key;
 }
 
 void Console::WriteText(std::string_view text, bool lineEnd) {
@@ -47,13 +55,13 @@ void Console::WriteText(std::string_view text, bool lineEnd) {
   }
 }
 
-std::string Console::ReadKey() { return NextKey(false); }
+std::string Console::ReadKey() { return KeyHandedOut(NextKey(false)); }
 
 std::string Console::WaitKey() {
   std::string key = NextKey(false);
-  if (!key.empty()) return key;
+  if (!key.empty()) return KeyHandedOut(std::move(key));
   Flush();
-  return NextKey(true);
+  return KeyHandedOut(NextKey(true));
 }
 
 std::string Console::ReadLine() {

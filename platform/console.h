@@ -82,6 +82,12 @@ class Console {
   void RememberKey(std::string key) { lastKey_ = std::move(key); }
   int Background() const { return background_; }
 
+  // Characters written since a key was last handed to the program, and characters that fell outside the
+  // 80x25 grid (they are dropped). A dialog that writes without end between two keys is a fault the
+  // headless console stops (see SetOutputLimit); one that writes off the grid loses what it shows.
+  std::uint64_t WrittenSinceKey() const { return writtenSinceKey_; }
+  std::uint64_t OffScreenWrites() const { return offScreenWrites_; }
+
  protected:
   Console() = default;
   using Grid = std::array<std::array<Cell, kScreenColumns>, kScreenRows>;
@@ -92,9 +98,13 @@ class Console {
   virtual void Sound() = 0;
   // Show the grid and the cursor on the device (the headless back end does nothing).
   virtual void Present() = 0;
+  // Called once WrittenSinceKey passes the limit (0: no limit); the headless console throws there.
+  void SetOutputLimit(std::uint64_t characters) { outputLimit_ = characters; }
+  virtual void OutputLimitReached() {}
 
  private:
   void Put(std::uint8_t ch);
+  std::string KeyHandedOut(std::string key);
 
   Grid grid_{};
   int row_ = 1;
@@ -103,6 +113,9 @@ class Console {
   int foreground_ = 7;
   int background_ = 0;
   std::string lastKey_;
+  std::uint64_t writtenSinceKey_ = 0;
+  std::uint64_t offScreenWrites_ = 0;
+  std::uint64_t outputLimit_ = 0;
 };
 
 }  // namespace talkas

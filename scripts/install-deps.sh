@@ -4,13 +4,14 @@
 # the missing packages and stops.
 #
 # Required: what the build and the test command cannot do without. Optional: installed where the
-# package can be had, never a reason to fail (without Google Benchmark the benchmarks are not built).
+# package can be had, never a reason to fail (without Google Benchmark the benchmarks are not built,
+# without clang 16 and its libFuzzer runtime scripts/fuzz.sh skips the fuzz targets).
 set -euo pipefail
 
 required=(g++ cmake make libncurses-dev libgtest-dev libcrypt-dev tmux libxml2-utils
           pkg-config libcairo2-dev fonts-dejavu-core poppler-utils  # PDF pages; poppler-utils for the tests
           libssl-dev)  # SHA-256 of the change log
-optional=(libbenchmark-dev)
+optional=(libbenchmark-dev clang-16 libclang-rt-16-dev)
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   # Not a Debian system: check what can be checked and leave the libraries to CMake.
@@ -37,7 +38,7 @@ mapfile -t missing_optional < <(not_installed "${optional[@]}")
 
 if [[ $(id -u) -ne 0 ]] || ! command -v apt-get >/dev/null 2>&1; then
   if ((${#missing_optional[@]})); then
-    echo "install-deps: optional, not installed: ${missing_optional[*]} (the benchmarks are built only with it)" >&2
+    echo "install-deps: optional, not installed: ${missing_optional[*]} (the benchmarks and the fuzz targets are built only with them)" >&2
   fi
   ((${#missing[@]} == 0)) && exit 0
   echo "install-deps: these Debian packages are missing: ${missing[*]}" >&2

@@ -13,7 +13,15 @@ std::vector<const HeadlessConsole*>& AliveConsoles() {
 
 }  // namespace
 
-HeadlessConsole::HeadlessConsole() { AliveConsoles().push_back(this); }
+HeadlessConsole::HeadlessConsole() {
+  SetLimits(kDefaultOutputLimit, kDefaultPollLimit);
+  AliveConsoles().push_back(this);
+}
+
+void HeadlessConsole::OutputLimitReached() {
+  throw RunawayOutput("the program wrote " + std::to_string(WrittenSinceKey()) +
+                      " characters without waiting for a key");
+}
 
 HeadlessConsole::~HeadlessConsole() { std::erase(AliveConsoles(), this); }
 
@@ -69,7 +77,13 @@ std::string HeadlessConsole::NextKey(bool block) {
       for (auto& key : step.keys) typed_.push_back(std::move(key));
     }
   }
-  if (typed_.empty()) return "";
+  if (typed_.empty()) {
+    if (++pollsSinceKey_ > pollLimit_ && pollLimit_ != 0)
+      throw RunawayOutput("the program looked for a key " + std::to_string(pollsSinceKey_ - 1) +
+                          " times without waiting for one");
+    return "";
+  }
+  pollsSinceKey_ = 0;
   std::string key = typed_.front();
   typed_.pop_front();
   return key;

@@ -23,6 +23,13 @@ class KeysExhausted : public std::runtime_error {
   KeysExhausted() : std::runtime_error("the program waits for a key, but the test script has none left") {}
 };
 
+// Thrown when the program, between two keys, writes more than the console's output limit or asks for a
+// key without waiting more often than its poll limit: a dialog that loops without waiting for the user.
+class RunawayOutput : public std::runtime_error {
+ public:
+  explicit RunawayOutput(const std::string& what) : std::runtime_error(what) {}
+};
+
 class HeadlessConsole : public Console {
  public:
   HeadlessConsole();
@@ -54,6 +61,16 @@ class HeadlessConsole : public Console {
   // that going round the menus does not nest.
   std::size_t DeepestWaitStack() const { return deepest_; }
 
+  // Between two keys no dialog writes more than this many characters or looks for a key without
+  // waiting more than this often; past either the console throws RunawayOutput. The largest honest
+  // output is the month closing's running totals over 99,999 bookings, some 4 million characters.
+  static constexpr std::uint64_t kDefaultOutputLimit = 100'000'000;
+  static constexpr std::uint64_t kDefaultPollLimit = 1'000'000;
+  void SetLimits(std::uint64_t outputCharacters, std::uint64_t polls) {
+    SetOutputLimit(outputCharacters);
+    pollLimit_ = polls;
+  }
+
   // Grid text of a row as UTF-8, for readable assertions.
   std::string Line(int row) const;
   std::string Line(int row, int column, int count) const;
@@ -68,6 +85,7 @@ class HeadlessConsole : public Console {
   std::string NextKey(bool block) override;
   void Sound() override { ++beeps_; }
   void Present() override {}
+  void OutputLimitReached() override;
 
  private:
   struct Step {
@@ -82,6 +100,8 @@ class HeadlessConsole : public Console {
   int waits_ = 0;
   std::uintptr_t firstWaitStack_ = 0;
   std::size_t deepest_ = 0;
+  std::uint64_t pollLimit_ = kDefaultPollLimit;
+  std::uint64_t pollsSinceKey_ = 0;
 };
 
 }  // namespace talkas

@@ -1,0 +1,371 @@
+// The programs at the limits of the formats: a month of 99,999 bookings on 999 accounts, nine VAT rates
+// and 999 booking texts. The month closing and the journals are measured against their natural
+// baseline, reading the booking file once with read(), in the same run (counter "ratio"); the VAT
+// return, the statistics load and one booking commit on the full month stand alone. The start of each
+// program to its first drawn screen, one key to its screen update and the resident memory are measured
+// on the real binaries on a pseudo-terminal.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "closing/closing_program.h"
+#include "datafiles/account_files.h"
+#include "datafiles/admin_files.h"
+#include "datafiles/booking_file.h"
+#include "datafiles/closing_files.h"
+#include "datafiles/readers.h"
+#include "datafiles/text_files.h"
+#include "datafiles/write_batch.h"
+#include "main/bookings/booking_steps.h"
+#include "main/reports/monthly_journal.h"
+#include "main/reports/reports.h"
+#include "main/statistics/statistics.h"
+#include "platform/testing/headless_console.h"
+#include "platform/testing/test_doubles.h"
+
+namespace talkas {
+namespace {
+
+constexpr int kBookings = 99999;
+constexpr int kAccounts = 999;
+
+std::string AccountName(int k) { return "KONTO " + std::to_string(k); }
+
+std::string MonthFile(bool januaryClosed) {
+  std::string months;
+  for (int m = 1; m <= 12; ++m) months += MonthStatusRecord{januaryClosed || m > 1 ? " 1" : " 0", std::string(10, ' '), 0}.Encode();
+  return months;
+}
+
+class FullBooks {
+ public:
+  FullBooks() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kasse-limits-XXXXXX").string();
+    dir_.emplace(::mkdtemp(pattern.data()));
+    WriteBatch batch(*dir_);
+    batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, AdminRecord{kBookings, 9000000, "92 "}.Encode());
+    std::string balances;
+    for (int m = 0; m < 13; ++m) balances += OpeningBalanceRecord{1000}.Encode();
+    batch.WriteBytes(kOpeningBalanceFileName, 0, balances);
+    batch.WriteBytes(kMonthStatusFileName, 0, MonthFile(false));
+    std::string rates;
+    for (int r = 0; r < kVatRateRecords; ++r) rates += VatRateRecord{" " + std::to_string(r * 2 + 1), " " + std::to_string(r + 1)}.Encode();
+    batch.WriteBytes(kVatRateFileName, 0, rates);
+    std::string texts = TextFileHeader{1000}.Encode();
+    for (int t = 1; t <= 999; ++t) texts += TextRecord{"TEXT " + std::to_string(t)}.Encode();
+    batch.WriteBytes(kTextFileName, 0, texts);
+    std::string accounts = AccountFileHeader{kAccounts, std::string(45, '\0')}.Encode();
+    for (int k = 1; k <= kAccounts; ++k)
+      accounts += AccountRecord{AccountName(k), k % 3 ? "EINNAHME" : "AUSGABE ", " 15  ", 0, " 2 "}.Encode();
+    batch.WriteBytes(kAccountFileName, 0, accounts);
+    std::string bookings = BookingFileHeader{kBookings, std::string(123, '\0')}.Encode();
+    for (int n = 1; n <= kBookings; ++n) {
+      const int k = (n * 7919) % kAccounts + 1;
+      BookingRecord b;
+      b.monthName = " JANUAR   ";
+      b.receiptNumber = static_cast<float>(n);
+      b.receiptDate = "150192  ";
+      b.accountName = AccountName(k);
+      b.accountRecord = static_cast<float>(k + 1);
+      b.accountType = k % 3 ? "EINNAHME" : "AUSGABE ";
+      b.rateText = " 15  ";
+      b.gross = 11.5f;
+      b.vat = 1.5f;
+      b.net = 10;
+      b.comment = "TAGESKASSE";
+      b.bookingNumber = static_cast<float>(n);
+      b.rateCode = " 2 ";
+      bookings += b.Encode();
+    }
+    batch.WriteBytes("BUCHJAN.DAT", 0, bookings);
+    for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"}) {
+      std::string amounts;
+      for (int m = 1; m <= 12; ++m) amounts += YearSeriesFile::Encode(1000.5f * static_cast<float>(m));
+      batch.WriteBytes(series, 0, amounts);
+    }
+    std::string fin;
+    for (int m = 1; m <= 12; ++m) fin += VatReturnRecord{1, 2, 3, 4, 5, 6, 7, 8}.Encode();
+    batch.WriteBytes(kVatReturnFileName, 0, fin);
+    if (FileError error = batch.Apply()) throw std::runtime_error(error.message);
+  }
+  ~FullBooks() { std::filesystem::remove_all(dir_->Root()); }
+  DataDirectory& dir() { return *dir_; }
+  void ReopenJanuary() const {
+    std::ofstream(dir_->PathOf(kMonthStatusFileName), std::ios::binary | std::ios::trunc) << MonthFile(false);
+  }
+
+ private:
+  std::optional<DataDirectory> dir_;
+};
+
+FullBooks& Books() {
+  static FullBooks books;
+  return books;
+}
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// The baseline: the whole booking file read once.
+std::size_t ReadBookingFileOnce() {
+  const int fd = ::open(Books().dir().PathOf("BUCHJAN.DAT").c_str(), O_RDONLY);
+  static std::string buffer(1 << 20, '\0');
+  std::size_t total = 0;
+  for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(n);
+  ::close(fd);
+  return total;
+}
+
+void BM_ReadBookingFileOnce(benchmark::State& state) {
+  Books();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadBookingFileOnce());
+}
+BENCHMARK(BM_ReadBookingFileOnce)->Unit(benchmark::kMillisecond);
+
+struct Session {
+  HeadlessConsole console;
+  MemoryPrintDestination printed;
+  Printer printer{printed};
+  FakeSystemServices system;
+  Settings settings;
+  Machine machine{console, printer, Books().dir(), system, settings};
+};
+
+// Month closing of January on the headless console: the month, the confirmation, the two result
+// screens and the restart notice; MONAT.DAT reopened between runs. Reported with the baseline's ratio.
+void BM_MonthClosing(benchmark::State& state) {
+  Books();
+  double closing = 0, baseline = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Books().ReopenJanuary();
+    Session s;
+    s.console.Press({keys::Return, "j", " ", " ", " ", " "});
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(ReadBookingFileOnce());
+    baseline += Seconds(t0);
+    state.ResumeTiming();
+    auto t1 = Clock::now();
+    try {
+      RunMonthClosing(s.machine);
+    } catch (const KeysExhausted&) {
+    }
+    closing += Seconds(t1);
+  }
+  state.counters["ratio"] = closing / baseline;
+}
+BENCHMARK(BM_MonthClosing)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+std::size_t JournalRun(JournalMode mode) {
+  MemoryPrintDestination printed;
+  Printer printer(printed);
+  JournalData data;
+  if (FileError error = LoadJournalData(Books().dir(), 1, mode, data)) throw std::runtime_error(error.message);
+  PrintJournalHeader(printer, data);
+  PrintJournalTable(printer, mode, data, AccountName(1));
+  printer.EndRun("MONATSJOURNAL");
+  return printed.runs.at(0).bytes.size();
+}
+
+void BM_JournalAgainstOneRead(benchmark::State& state, JournalMode mode) {
+  Books();
+  double journal = 0, baseline = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(JournalRun(mode));
+    journal += Seconds(t0);
+    state.PauseTiming();
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(ReadBookingFileOnce());
+    baseline += Seconds(t1);
+    state.ResumeTiming();
+  }
+  state.counters["ratio"] = journal / baseline;
+}
+BENCHMARK_CAPTURE(BM_JournalAgainstOneRead, WholeMonth, JournalMode::WholeMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JournalAgainstOneRead, ByAccount, JournalMode::ByAccount)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JournalAgainstOneRead, SingleAccount, JournalMode::SingleAccount)->Unit(benchmark::kMillisecond);
+
+// The VAT return of the first quarter from the menu: period, month, confirmation, printed into memory.
+void BM_VatReturnQuarter(benchmark::State& state) {
+  Books();
+  for (auto _ : state) {
+    Session s;
+    s.console.Press({keys::Down, keys::Return, keys::Return, "j", " ", " "});
+    try {
+      VatReturn(s.machine);
+    } catch (const KeysExhausted&) {
+    }
+  }
+}
+BENCHMARK(BM_VatReturnQuarter)->Unit(benchmark::kMicrosecond);
+
+void BM_StatisticsLoad(benchmark::State& state) {
+  Books();
+  for (auto _ : state)
+    for (SeriesKind kind : {SeriesKind::Income, SeriesKind::Expenses, SeriesKind::CashBalance})
+      benchmark::DoNotOptimize(LoadYearSeries(Books().dir(), kind, MonthLabels::Full));
+}
+BENCHMARK(BM_StatisticsLoad)->Unit(benchmark::kMicrosecond);
+
+// One booking committed behind 99,999 bookings of the month and 999 accounts: the final confirmation,
+// the write batch of the four files.
+void BM_BookingCommitOnFullMonth(benchmark::State& state) {
+  Books();
+  BookingValues values;
+  values.month = BookingMonthOf(1);
+  values.admin = LoadAdminRecord(Books().dir());
+  values.bookingNumber = kBookings;
+  values.accountRecordNumber = kAccounts + 1;
+  values.account = LoadAccounts(Books().dir()).accounts.back();
+  values.receiptNumber = 1;
+  values.receiptDate = "150192";
+  values.comment = "BAR";
+  values.gross = 1;
+  for (auto _ : state) {
+    Session s;
+    s.console.Press({"j", "n"});
+    try {
+      benchmark::DoNotOptimize(CommitBooking(s.machine, values));
+    } catch (const KeysExhausted&) {
+    }
+    state.PauseTiming();
+    // Back to the full month: the appended record cut off again.
+    std::filesystem::resize_file(Books().dir().PathOf("BUCHJAN.DAT"), static_cast<std::uintmax_t>(kBookings + 1) * kBookingRecordLength);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BookingCommitOnFullMonth)->Unit(benchmark::kMicrosecond);
+
+// --- The real programs on a pseudo-terminal ---
+
+struct Running {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string seen;
+  ~Running() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  // Reads until the output holds the text (true) or the time is up.
+  bool WaitFor(std::string_view text, double seconds = 5) {
+    const auto start = Clock::now();
+    while (seen.find(text) == std::string::npos) {
+      if (Seconds(start) > seconds) return false;
+      if (!ReadSome(100)) continue;
+    }
+    return true;
+  }
+  bool ReadSome(int milliseconds) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, milliseconds) <= 0) return false;
+    char buf[65536];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    seen.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+  void Send(std::string_view keys) { (void)!::write(fd, keys.data(), keys.size()); }
+  long ResidentKilobytes(const char* field = "VmRSS:") const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+    return -1;
+  }
+};
+
+void Start(Running& r, const char* program) {
+  winsize size{25, 80, 0, 0};
+  r.pid = ::forkpty(&r.fd, nullptr, nullptr, &size);
+  if (r.pid == 0) {
+    if (::chdir(Books().dir().Root().c_str()) != 0) ::_exit(127);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("LANG", "C.UTF-8", 1);
+    const std::string path = std::string(TALKAS_BIN_DIR) + "/" + program;
+    ::execl(path.c_str(), program, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+}
+
+void BM_StartToFirstScreen(benchmark::State& state, const char* program, const char* firstText) {
+  Books();
+  Books().ReopenJanuary();
+  for (auto _ : state) {
+    Running r;
+    Start(r, program);
+    if (!r.WaitFor(firstText)) {
+      state.SkipWithError("no first screen");
+      break;
+    }
+    state.PauseTiming();
+    {
+      Running gone = std::move(r);
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_StartToFirstScreen, talkas, "talkas", "T A L U M O")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StartToFirstScreen, talkas1, "talkas1", "MONATSABSCHLUSS")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One arrow key in the main menu to the first bytes of its screen update (curses writes an update in
+// one go); the resident memory once the browsing list of the full month is open.
+void BM_KeyToScreenUpdate(benchmark::State& state) {
+  Books();
+  Running r;
+  Start(r, "talkas");
+  r.WaitFor("T A L U M O");
+  r.Send(" ");
+  r.WaitFor("Dieses Programm");
+  r.Send(" ");
+  r.WaitFor("PROGRAMM BEENDEN");
+  while (r.ReadSome(50)) {
+  }
+  bool down = true;
+  for (auto _ : state) {
+    r.seen.clear();
+    r.Send(down ? "\x1bOB" : "\x1bOA");
+    down = !down;
+    if (!r.ReadSome(1000)) {
+      state.SkipWithError("no screen update");
+      break;
+    }
+    state.PauseTiming();
+    while (r.ReadSome(2)) {
+    }
+    state.ResumeTiming();
+  }
+  // BUCHEN, BUCHUNG ANSCHAUEN, JANUAR, SUCHEN MIT CURSOR: the month of 99,999 bookings is loaded.
+  r.Send(down ? "" : "\x1bOA");
+  r.Send("\r");
+  r.WaitFor("BUCHUNG ANSCHAUEN");
+  r.Send("\x1bOB\x1bOB\r");
+  r.WaitFor("JANUAR");
+  r.Send("\r");
+  r.WaitFor("SUCHEN MIT CURSOR");
+  r.Send("\x1bOB\r");
+  r.WaitFor("KOMMENTAR");
+  while (r.ReadSome(200)) {
+  }
+  state.counters["rss_kB"] = static_cast<double>(r.ResidentKilobytes());
+  state.counters["peak_rss_kB"] = static_cast<double>(r.ResidentKilobytes("VmHWM:"));
+}
+BENCHMARK(BM_KeyToScreenUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(200);
+
+}  // namespace
+}  // namespace talkas

@@ -1,0 +1,29 @@
+// Number templates: any template with any values is formatted without harm; the literal text before
+// the first field stays as it is, and a value that fits is never cut.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz_check.h"
+#include "screen/number_template.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 13) return 0;
+  float v[3];
+  std::memcpy(v, data + 1, sizeof v);
+  const std::string templ(reinterpret_cast<const char*>(data) + 13, std::min<std::size_t>(size - 13, 200));
+  std::string out;
+  switch (data[0] % 4) {
+    case 0: out = talkas::FormatTemplate(templ, {}); break;
+    case 1: out = talkas::FormatTemplate(templ, {v[0]}); break;
+    case 2: out = talkas::FormatTemplate(templ, {v[0], v[1]}); break;
+    default: out = talkas::FormatTemplate(templ, {v[0], v[1], v[2]}); break;
+  }
+  const std::size_t literal = std::min(templ.find('#'), templ.size());
+  talkas::fuzz::Check(out.compare(0, literal, templ, 0, literal) == 0,
+                      "the text before the first field changed: \"" + templ + "\" gave \"" + out + "\"");
+  talkas::fuzz::Check(out.size() >= literal, "output shorter than the literal text");
+  talkas::fuzz::Check(out.size() <= templ.size() + 3 * 64, "output of " + std::to_string(out.size()) + " characters");
+  return 0;
+}

@@ -1,0 +1,50 @@
+// The inputs of the whole-program fuzz targets kept in the repository, replayed as ordinary tests: the
+// seed corpus and every input a fuzz run found a fault with (tests/fuzz/regressions/), each through
+// the same session as the fuzzer, so a fault once found stays fixed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/program_session.h"
+
+namespace talkas::test {
+namespace {
+
+void ReplayEvery(const std::filesystem::path& folder, FirstProgram first) {
+  if (!std::filesystem::is_directory(folder)) return;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().front() == '.') continue;  // .keep holds an empty folder in git
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const SessionResult result = RunSession(bytes.str(), first);
+    for (const auto& finding : result.findings) ADD_FAILURE() << finding;
+  }
+}
+
+const std::filesystem::path kFuzz = std::filesystem::path(TALKAS_TEST_SOURCE_DIR) / "fuzz";
+
+TEST(FuzzReplay, SeedsAndFoundInputsOfTheMainProgram) {
+  ReplayEvery(kFuzz / "corpus" / "main_program_fuzz", FirstProgram::Main);
+  ReplayEvery(kFuzz / "regressions" / "main_program_fuzz", FirstProgram::Main);
+}
+
+TEST(FuzzReplay, SeedsAndFoundInputsOfTheClosingProgram) {
+  ReplayEvery(kFuzz / "corpus" / "closing_program_fuzz", FirstProgram::Closing);
+  ReplayEvery(kFuzz / "regressions" / "closing_program_fuzz", FirstProgram::Closing);
+}
+
+// The seeds reach what they are named after: a booking is written and watched.
+TEST(FuzzReplay, TheBookingSeedWritesABatchTheWatchSees) {
+  std::ifstream in(kFuzz / "corpus" / "main_program_fuzz" / "booking", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_GE(RunSession(bytes.str(), FirstProgram::Main).batches, 1);
+}
+
+}  // namespace
+}  // namespace talkas::test

@@ -1,0 +1,183 @@
+#include "support/books_ledger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "datafiles/booking_month.h"
+#include "datafiles/change_log.h"
+#include "datafiles/readers.h"
+#include "datafiles/write_batch.h"
+
+namespace talkas::test {
+
+namespace {
+
+// The account a booking belongs to, as the change dialog finds it: the record the booking names when
+// that account still carries its name, else the last account of that name; -1 for none.
+int AccountIndexOf(const BookingRecord& booking, const Accounts& accounts) {
+  const int count = static_cast<int>(accounts.accounts.size());
+  const float stored = booking.accountRecord;
+  if (stored >= 0 && stored < 100000 && std::floor(stored) == stored) {
+    const int remembered = static_cast<int>(stored) - Accounts::RecordNumberOf(0);
+    if (remembered >= 0 && remembered < count &&
+        accounts.accounts[static_cast<std::size_t>(remembered)].name == booking.accountName)
+      return remembered;
+  }
+  for (int index = count - 1; index >= 0; --index)
+    if (accounts.accounts[static_cast<std::size_t>(index)].name == booking.accountName) return index;
+  return -1;
+}
+
+double CashEffect(const BookingRecord& booking) {
+  if (booking.accountType.empty()) return 0;
+  if (booking.accountType[0] == 'E') return booking.gross;
+  if (booking.accountType[0] == 'A') return -static_cast<double>(booking.gross);
+  return 0;
+}
+
+bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(a - b); }
+
+std::string Number(double value) {
+  std::ostringstream s;
+  s.precision(12);
+  s << value;
+  return s.str();
+}
+
+}  // namespace
+
+BooksFigures MeasureBooks(const DataDirectory& dir) {
+  BooksFigures f;
+  const AdminFile admin = LoadAdminFile(dir);
+  const Accounts accounts = LoadAccounts(dir);
+  const MonthStatuses months = LoadMonthStatuses(dir);
+  f.readable = !admin.error && !accounts.error && !months.error;
+  f.cash = admin.admin.cashBalance;
+  for (int m = 0; m < 12; ++m) f.movement[static_cast<std::size_t>(m)] = months.months[static_cast<std::size_t>(m)].movement;
+  f.accountTotal.reserve(accounts.accounts.size());
+  for (const auto& account : accounts.accounts) f.accountTotal.push_back(account.total);
+  f.bookedToAccount.assign(accounts.accounts.size(), 0);
+  for (int m = 1; m <= 12; ++m) {
+    const Bookings month = LoadBookings(dir, BookingMonthOf(m).bookingFileName);
+    if (month.error) f.readable = false;
+    for (const auto& booking : month.bookings) {
+      const double effect = CashEffect(booking);
+      f.bookedCash += effect;
+      f.bookedMovement[static_cast<std::size_t>(m - 1)] += effect;
+      f.bookedMagnitude += std::fabs(static_cast<double>(booking.gross));
+      if (const int index = AccountIndexOf(booking, accounts); index >= 0)
+        f.bookedToAccount[static_cast<std::size_t>(index)] += booking.gross;
+    }
+  }
+  return f;
+}
+
+BooksInvariantWatch::BooksInvariantWatch(const DataDirectory& dir) : dir_(dir), last_(MeasureBooks(dir)) {
+  Rebase(cash_, last_.cash, last_.bookedCash);
+  for (std::size_t m = 0; m < 12; ++m) Rebase(months_[m], last_.movement[m], last_.bookedMovement[m]);
+  accounts_.resize(last_.accountTotal.size());
+  for (std::size_t k = 0; k < accounts_.size(); ++k) Rebase(accounts_[k], last_.accountTotal[k], last_.bookedToAccount[k]);
+  WriteBatch::SetStepHookForTests([this](const WriteBatch::Step& step) {
+    using Kind = WriteBatch::StepKind;
+    // The change log's entry rides along with every batch; it is no part of the books.
+    if (step.file == kChangeLogFileName) return WriteBatch::StepFault{};
+    switch (step.kind) {
+      case Kind::Write:
+      case Kind::Cut:
+        if (std::find(touched_.begin(), touched_.end(), step.file) == touched_.end()) touched_.emplace_back(step.file);
+        break;
+      case Kind::Remove:
+        removed_ = true;
+        touched_.emplace_back(step.file);
+        break;
+      case Kind::JournalRemove: BatchEnded(); break;  // every data file of the batch is written by now
+      default: break;
+    }
+    return WriteBatch::StepFault{};
+  });
+}
+
+BooksInvariantWatch::~BooksInvariantWatch() { WriteBatch::SetStepHookForTests(nullptr); }
+
+void BooksInvariantWatch::Rebase(Held& held, double total, double booked) {
+  held.checked = Finite(total, booked);
+  held.difference = held.checked ? total - booked : 0;
+  held.allowance = 0;
+}
+
+void BooksInvariantWatch::Check(Held& held, double total, double booked, double before, double bookedBefore,
+                                const std::string& what) {
+  if (!Finite(total, booked)) {
+    held.checked = false;
+    return;
+  }
+  if (!held.checked) return Rebase(held, total, booked);
+  const bool moved = total != before || booked != bookedBefore;
+  if (moved)
+    held.allowance += 1e-6 * (std::fabs(before) + std::fabs(total) + std::fabs(booked - bookedBefore)) + 0.01 +
+                      1e-12 * last_.bookedMagnitude;
+  const double drift = (total - booked) - held.difference;
+  if (std::fabs(drift) <= held.allowance) return;
+  std::string files;
+  for (const auto& file : touched_) files += " " + file;
+  violations_.push_back("batch " + std::to_string(batches_) + " (" + files + " ): " + what + " " + Number(total) +
+                        " against bookings of " + Number(booked) + ", off by " + Number(drift) + " beyond " +
+                        Number(held.allowance));
+  Rebase(held, total, booked);  // report each fault once
+}
+
+void BooksInvariantWatch::BatchEnded() {
+  ++batches_;
+  const BooksFigures now = MeasureBooks(dir_);
+  const bool depositOnly = touched_.size() == 1 && touched_[0] == "VERW.DAT";
+  const bool accountsOnly = touched_.size() == 1 && touched_[0] == "KONTO.DAT";
+  if (removed_ || !now.readable || !last_.readable) {
+    Rebase(cash_, now.cash, now.bookedCash);
+    for (std::size_t m = 0; m < 12; ++m) Rebase(months_[m], now.movement[m], now.bookedMovement[m]);
+    accounts_.assign(now.accountTotal.size(), Held{});
+    for (std::size_t k = 0; k < accounts_.size(); ++k) Rebase(accounts_[k], now.accountTotal[k], now.bookedToAccount[k]);
+  } else {
+    if (depositOnly) {
+      if (Finite(now.cash, last_.cash) && now.cash < last_.cash - 1e-6 * std::fabs(last_.cash) - 0.01)
+        violations_.push_back("batch " + std::to_string(batches_) + " (VERW.DAT alone): the cash fell from " +
+                              Number(last_.cash) + " to " + Number(now.cash));
+      Rebase(cash_, now.cash, now.bookedCash);
+    } else {
+      Check(cash_, now.cash, now.bookedCash, last_.cash, last_.bookedCash, "cash in VERW.DAT");
+    }
+    for (std::size_t m = 0; m < 12; ++m)
+      Check(months_[m], now.movement[m], now.bookedMovement[m], last_.movement[m], last_.bookedMovement[m],
+            "movement of month " + std::to_string(m + 1) + " in MONAT.DAT");
+    const std::size_t before = accounts_.size();
+    if (accountsOnly) {
+      // An account was added (or the file rewritten as it was): the accounts there were keep their
+      // totals, and the bookings may now belong to the new one of the same name.
+      for (std::size_t k = 0; k < before && k < now.accountTotal.size() && k < last_.accountTotal.size(); ++k)
+        if (Finite(now.accountTotal[k], last_.accountTotal[k]) && now.accountTotal[k] != last_.accountTotal[k])
+          violations_.push_back("batch " + std::to_string(batches_) + " (KONTO.DAT alone): the total of account " +
+                                std::to_string(k + 1) + " went from " + Number(last_.accountTotal[k]) + " to " +
+                                Number(now.accountTotal[k]));
+      accounts_.assign(now.accountTotal.size(), Held{});
+      for (std::size_t k = 0; k < accounts_.size(); ++k)
+        Rebase(accounts_[k], now.accountTotal[k], now.bookedToAccount[k]);
+    }
+    if (now.accountTotal.size() != before && !accountsOnly)
+      violations_.push_back("batch " + std::to_string(batches_) + ": the accounts in use went from " +
+                            std::to_string(before) + " to " + std::to_string(now.accountTotal.size()));
+    accounts_.resize(now.accountTotal.size());
+    for (std::size_t k = 0; k < accounts_.size() && !accountsOnly; ++k) {
+      if (k >= before || k >= last_.accountTotal.size()) {
+        Rebase(accounts_[k], now.accountTotal[k], now.bookedToAccount[k]);
+        continue;
+      }
+      Check(accounts_[k], now.accountTotal[k], now.bookedToAccount[k], last_.accountTotal[k], last_.bookedToAccount[k],
+            "total of account " + std::to_string(k + 1) + " in KONTO.DAT");
+    }
+  }
+  last_ = now;
+  touched_.clear();
+  removed_ = false;
+}
+
+}  // namespace talkas::test

@@ -1,0 +1,81 @@
+// The three running totals of the books held against what the booking files add up to: the cash
+// balance in VERW.DAT, each account's total in KONTO.DAT and each month's movement in MONAT.DAT. Used by
+// the fuzz targets and by the tests that replay what they found; needs no test framework.
+//
+// The books need not start out consistent (a damaged or foreign data directory rarely is): what is
+// held is the difference between each total and its bookings, which no action may move. Each applied
+// write batch is looked at as it ends:
+// - a batch that removes files (the new start, the year closing) begins new books: every difference
+//   is taken afresh;
+// - a batch that writes VERW.DAT alone is a cash deposit: the cash may only grow, and its difference
+//   is taken afresh;
+// - an account that a batch adds (KONTO.DAT alone, a record past the accounts in use) starts with the
+//   total it is given;
+// - every other batch must keep every difference.
+//
+// Tolerance: amounts are single-precision values kept as number text of 7 significant digits, so every
+// write of a total may round it by half a unit of its seventh digit, and so may the stored gross amount
+// of the booking against the value that was added. Each batch therefore widens the allowance of the
+// totals it touches by 1e-6 of the amounts involved (the total before and after and the change of its
+// bookings: twice the worst rounding), plus a cent for the Pfennig typed against the stored text. A
+// total, or a sum of its bookings, that is not a finite number (a damaged "1E+99") is not checked until
+// a batch gives it a finite value again.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/record_file.h"
+
+namespace talkas::test {
+
+struct BooksFigures {
+  double cash = 0;        // VERW.DAT
+  double bookedCash = 0;  // income minus expenses of every booking of the twelve month files
+  std::array<double, 12> movement{};
+  std::array<double, 12> bookedMovement{};
+  std::vector<double> accountTotal;     // the accounts in use, in file order
+  std::vector<double> bookedToAccount;  // gross amounts of the bookings that belong to each of them
+  double bookedMagnitude = 0;           // sum of the absolute gross amounts of every booking
+  bool readable = true;                 // false when a file could not be read
+};
+
+// What the data directory holds now, through the readers the programs use.
+BooksFigures MeasureBooks(const DataDirectory& dir);
+
+// Watches every write batch applied while it lives (through the batch's step hook) and records each
+// broken invariant. Only one may live at a time.
+class BooksInvariantWatch {
+ public:
+  explicit BooksInvariantWatch(const DataDirectory& dir);
+  ~BooksInvariantWatch();
+  BooksInvariantWatch(const BooksInvariantWatch&) = delete;
+  BooksInvariantWatch& operator=(const BooksInvariantWatch&) = delete;
+
+  // One line per broken invariant, naming the batch (the files it wrote) and the totals.
+  const std::vector<std::string>& Violations() const { return violations_; }
+  int BatchesSeen() const { return batches_; }
+
+ private:
+  struct Held {
+    double difference = 0;
+    double allowance = 0;
+    bool checked = false;
+  };
+  void BatchEnded();
+  void Check(Held& held, double total, double booked, double before, double bookedBefore, const std::string& what);
+  void Rebase(Held& held, double total, double booked);
+
+  const DataDirectory& dir_;
+  BooksFigures last_;
+  Held cash_;
+  std::array<Held, 12> months_;
+  std::vector<Held> accounts_;
+  std::vector<std::string> touched_;
+  bool removed_ = false;
+  int batches_ = 0;
+  std::vector<std::string> violations_;
+};
+
+}  // namespace talkas::test
