@@ -21,6 +21,7 @@
 #include <string>
 
 #include "closing/closing_program.h"
+#include "closing/month_closing.h"
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
@@ -167,6 +168,28 @@ void BM_MonthClosing(benchmark::State& state) {
   state.counters["ratio"] = closing / baseline;
 }
 BENCHMARK(BM_MonthClosing)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The closing's pass over the bookings alone (the three amounts and the rate of each booking read
+// and added up), without its screens and its write batch: what the closing's compute comes down to.
+void BM_MonthClosingPassAlone(benchmark::State& state) {
+  Books();
+  double pass = 0, baseline = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(ReadBookingFileOnce());
+    baseline += Seconds(t0);
+    auto t1 = Clock::now();
+    MonthTotals totals;
+    const FileError error = ScanBookings(Books().dir(), "BUCHJAN.DAT", [&](std::size_t, std::string_view record) {
+      AddBooking(totals, BookingAmounts::Decode(record), RateClasses{15, 7});
+    });
+    benchmark::DoNotOptimize(totals);
+    pass += Seconds(t1);
+    if (error) state.SkipWithError(error.message.c_str());
+  }
+  state.counters["ratio"] = pass / baseline;
+}
+BENCHMARK(BM_MonthClosingPassAlone)->Unit(benchmark::kMillisecond);
 
 std::size_t JournalRun(JournalMode mode) {
   MemoryPrintDestination printed;
@@ -336,6 +359,7 @@ void BM_KeyToScreenUpdate(benchmark::State& state) {
   r.WaitFor("PROGRAMM BEENDEN");
   while (r.ReadSome(50)) {
   }
+  const long menuKilobytes = r.ResidentKilobytes();
   bool down = true;
   for (auto _ : state) {
     r.seen.clear();
@@ -364,6 +388,10 @@ void BM_KeyToScreenUpdate(benchmark::State& state) {
   }
   state.counters["rss_kB"] = static_cast<double>(r.ResidentKilobytes());
   state.counters["peak_rss_kB"] = static_cast<double>(r.ResidentKilobytes("VmHWM:"));
+  state.counters["menu_rss_kB"] = static_cast<double>(menuKilobytes);
+  // Of the resident memory: the program's own (heap, stacks) and the pages of its code and libraries.
+  state.counters["anon_kB"] = static_cast<double>(r.ResidentKilobytes("RssAnon:"));
+  state.counters["file_kB"] = static_cast<double>(r.ResidentKilobytes("RssFile:"));
 }
 BENCHMARK(BM_KeyToScreenUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(200);
 

@@ -25,22 +25,31 @@ bool ConfirmClosing(Console& c, std::string_view secondLine) {
 }
 
 void AddBooking(MonthTotals& t, const BookingRecord& b, const RateClasses& rates) {
-  const float rate = ParseNumberText(b.rateText);
-  if (!b.accountType.empty() && b.accountType[0] == 'A') {
+  BookingAmounts amounts;
+  amounts.accountTypeFirst = b.accountType.empty() ? '\0' : b.accountType[0];
+  amounts.rate = ParseNumberText(b.rateText);
+  amounts.gross = b.gross;
+  amounts.vat = b.vat;
+  amounts.net = b.net;
+  AddBooking(t, amounts, rates);
+}
+
+void AddBooking(MonthTotals& t, const BookingAmounts& b, const RateClasses& rates) {
+  if (b.accountTypeFirst == 'A') {
     t.expenseGross += b.gross;
     t.inputVat += b.vat;
     t.expenseNet += b.net;
     return;
   }
   t.incomeGross += b.gross;
-  if (rate == 0) {
+  if (b.rate == 0) {
     t.taxFreeTurnover += b.net;
   } else {
     t.taxableTurnover += b.net;
-    if (rate == rates.first) {
+    if (b.rate == rates.first) {
       t.vat1 += b.vat;
       t.turnover1 += b.net;
-    } else if (rate == rates.second) {
+    } else if (b.rate == rates.second) {
       t.vat2 += b.vat;
       t.turnover2 += b.net;
     } else {
@@ -136,22 +145,27 @@ ClosingNext RunMonthClosing(Machine& m) {
   DrawHeader(c, company, month, admin.admin);
   DrawTotalBoxes(c);
 
-  const Bookings bookings = LoadBookings(m.data, chosen->bookingFileName);
-  if (bookings.error) return Fail(m, bookings.error);
   const VatRates vatRates = LoadVatRates(m.data);
-  if (vatRates.error) return Fail(m, vatRates.error);
-  const OpeningBalances balances = LoadOpeningBalances(m.data);
-  if (balances.error) return Fail(m, balances.error);
+  const OpeningBalances balances = vatRates.error ? OpeningBalances{} : LoadOpeningBalances(m.data);
   const RateClasses rates{vatRates.rates[1].Rate(), vatRates.rates[2].Rate()};
 
+  // The running totals reach the terminal only when the closing waits for the key below, so each box
+  // is drawn once, with its last totals, and only when a booking of its kind came: the screen at the
+  // wait is the one that drawing after every booking leaves.
   MonthTotals totals;
-  for (const BookingRecord& booking : bookings.bookings) {
-    AddBooking(totals, booking, rates);
-    if (!booking.accountType.empty() && booking.accountType[0] == 'A')
-      ShowExpenses(c, totals);
-    else
-      ShowIncome(c, totals);
-  }
+  bool anyIncome = false;
+  bool anyExpense = false;
+  const FileError bookingsError =
+      ScanBookings(m.data, chosen->bookingFileName, [&](std::size_t, std::string_view record) {
+        const BookingAmounts booking = BookingAmounts::Decode(record);
+        AddBooking(totals, booking, rates);
+        (booking.accountTypeFirst == 'A' ? anyExpense : anyIncome) = true;
+      });
+  if (bookingsError) return Fail(m, bookingsError);
+  if (vatRates.error) return Fail(m, vatRates.error);
+  if (balances.error) return Fail(m, balances.error);
+  if (anyIncome) ShowIncome(c, totals);
+  if (anyExpense) ShowExpenses(c, totals);
   c.Beep();
   WriteAt(c, 8, 31, 7, 0, "Bitte Taste drücken ..."_cp);
   WaitForKey(c);

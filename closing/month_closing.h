@@ -34,5 +34,6 @@ struct MonthTotals {
 
 // Adds one booking; every sum is kept in single precision, one addition at a time.
 void AddBooking(MonthTotals& totals, const BookingRecord& booking, const RateClasses& rates);
+void AddBooking(MonthTotals& totals, const BookingAmounts& booking, const RateClasses& rates);
 
 }  // namespace talkas

@@ -2,7 +2,27 @@
 
 #include "datafiles/fields.h"
 
+#include "datafiles/number_text.h"
+
 namespace talkas {
+
+namespace {
+
+// Where the fields lie, in the order Decode reads them.
+constexpr std::size_t kAccountTypeAt = 10 + 6 + 8 + 20 + 4;
+constexpr std::size_t kRateTextAt = kAccountTypeAt + 8;
+constexpr std::size_t kGrossAt = kRateTextAt + 5;
+constexpr std::size_t kVatAt = kGrossAt + 13;
+constexpr std::size_t kNetAt = kVatAt + 13;
+constexpr std::size_t kBookingNumberAt = kNetAt + 13 + 20;
+static_assert(kBookingNumberAt + 6 + 3 == kBookingRecordLength);
+
+// The bytes of a field; fewer where a short record ends, which reads as the zero bytes beyond it would.
+std::string_view FieldAt(std::string_view record, std::size_t at, std::size_t width) {
+  return at < record.size() ? record.substr(at, width) : std::string_view();
+}
+
+}  // namespace
 
 BookingFileHeader BookingFileHeader::Decode(std::string_view record) {
   FieldReader r(record);
@@ -33,6 +53,20 @@ BookingRecord BookingRecord::Decode(std::string_view record) {
   b.bookingNumber = r.Number(6);
   b.rateCode = r.Text(3);
   return b;
+}
+
+float BookingRecord::BookingNumberOf(std::string_view record) {
+  return ParseNumberText(FieldAt(record, kBookingNumberAt, 6));
+}
+
+BookingAmounts BookingAmounts::Decode(std::string_view record) {
+  BookingAmounts a;
+  if (kAccountTypeAt < record.size()) a.accountTypeFirst = record[kAccountTypeAt];
+  a.rate = ParseNumberText(FieldAt(record, kRateTextAt, 5));
+  a.gross = ParseNumberText(FieldAt(record, kGrossAt, 13));
+  a.vat = ParseNumberText(FieldAt(record, kVatAt, 13));
+  a.net = ParseNumberText(FieldAt(record, kNetAt, 13));
+  return a;
 }
 
 std::string BookingRecord::Encode() const {

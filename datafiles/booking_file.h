@@ -32,6 +32,19 @@ struct BookingRecord {
   std::string rateCode;       // 3
   static BookingRecord Decode(std::string_view record);
   std::string Encode() const;
+  // The booking number alone, read from the record's bytes without decoding the rest.
+  static float BookingNumberOf(std::string_view record);
+};
+
+// The fields of a booking that a closing adds up, read from the record's bytes without building the
+// whole record: one pass over a full month stays free of allocations.
+struct BookingAmounts {
+  char accountTypeFirst = '\0';  // 'A' for "AUSGABE"; the first byte of the account type as stored
+  float rate = 0;                // the rate text read as a number
+  float gross = 0;
+  float vat = 0;
+  float net = 0;
+  static BookingAmounts Decode(std::string_view record);
 };
 
 }  // namespace talkas

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -102,6 +103,42 @@ std::string FormatNumberText(float value) {
   return out;
 }
 
+namespace {
+
+// 10^0 .. 10^10 are exact floats (5^10 < 2^24).
+constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// digits x 10^scale as the nearest float. With at most seven digits the integer is an exact float, and
+// so is a power of ten up to 10^10: one multiplication or division of two exact floats rounds once, to
+// the nearest float of the exact quotient, which is what the full decimal conversion gives. Everything
+// else goes through that conversion. The booking files hold little but such short texts, and every
+// amount a closing adds up is read here.
+float DecimalToFloat(std::string_view digits, long long scale) {
+#if FLT_EVAL_METHOD == 0
+  if (digits.size() <= 7 && scale >= -10 && scale <= 10) {
+    std::int32_t whole = 0;
+    for (char d : digits) whole = whole * 10 + (d - '0');
+    const float value = static_cast<float>(whole);
+    return scale < 0 ? value / kExactPowersOfTen[-scale] : value * kExactPowersOfTen[scale];
+  }
+#endif
+  // "digits e scale" has no point, so the conversion cannot depend on the locale either way.
+  std::string plain(digits);
+  plain += 'e';
+  plain += std::to_string(scale);
+  float magnitude = 0.0f;
+  auto res = std::from_chars(plain.data(), plain.data() + plain.size(), magnitude);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Beyond the range: the largest float (the classic overflow), or 0 for a value too small to hold.
+    const long long order = static_cast<long long>(digits.size()) + scale;
+    magnitude = order > 0 ? FLT_MAX : 0.0f;
+  }
+  if (std::isinf(magnitude)) magnitude = FLT_MAX;
+  return magnitude;
+}
+
+}  // namespace
+
 float ParseNumberText(std::string_view text) {
   const std::size_t n = text.size();
   std::size_t i = 0;
@@ -113,21 +150,33 @@ float ParseNumberText(std::string_view text) {
   auto isDigit = [&](std::size_t at) { return at < n && text[at] >= '0' && text[at] <= '9'; };
 
   // The digits of integer and fraction part joined, leading zeros dropped; value = digits x 10^scale.
-  std::string digits;
+  // Short texts collect their digits on the stack: a closing reads hundreds of thousands of them.
+  char shortDigits[32];
+  std::size_t shortCount = 0;
+  std::string longDigits;
+  auto keep = [&](char d) {
+    if (shortCount < sizeof shortDigits) {
+      shortDigits[shortCount++] = d;
+      return;
+    }
+    if (longDigits.empty()) longDigits.assign(shortDigits, shortCount);
+    longDigits += d;
+  };
+  auto kept = [&]() { return longDigits.empty() ? std::string_view(shortDigits, shortCount) : std::string_view(longDigits); };
   long long scale = 0;
   bool anyDigit = false;
   for (; isDigit(i); ++i) {
     anyDigit = true;
-    if (!digits.empty() || text[i] != '0') digits += text[i];
+    if (shortCount != 0 || text[i] != '0') keep(text[i]);
   }
   if (i < n && text[i] == '.') {
     for (++i; isDigit(i); ++i) {
       anyDigit = true;
       --scale;
-      if (!digits.empty() || text[i] != '0') digits += text[i];
+      if (shortCount != 0 || text[i] != '0') keep(text[i]);
     }
   }
-  if (!anyDigit || digits.empty()) return 0.0f;
+  if (!anyDigit || shortCount == 0) return 0.0f;
 
   // An exponent counts only with at least one digit; "2.5E" is 2.5. Its value is capped far beyond the
   // float range, so that a run of digits cannot overflow the count.
@@ -142,16 +191,7 @@ float ParseNumberText(std::string_view text) {
     }
   }
 
-  // "digits e scale" has no point, so the conversion cannot depend on the locale either way.
-  std::string plain = digits + 'e' + std::to_string(scale);
-  float magnitude = 0.0f;
-  auto res = std::from_chars(plain.data(), plain.data() + plain.size(), magnitude);
-  if (res.ec == std::errc::result_out_of_range) {
-    // Beyond the range: the largest float (the classic overflow), or 0 for a value too small to hold.
-    const long long order = static_cast<long long>(digits.size()) + scale;
-    magnitude = order > 0 ? FLT_MAX : 0.0f;
-  }
-  if (std::isinf(magnitude)) magnitude = FLT_MAX;
+  const float magnitude = DecimalToFloat(kept(), scale);
   return negative ? -magnitude : magnitude;
 }
 

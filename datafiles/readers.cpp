@@ -1,5 +1,7 @@
 #include "datafiles/readers.h"
 
+#include <algorithm>
+
 #include "datafiles/record_count.h"
 #include "datafiles/write_batch.h"
 
@@ -77,6 +79,75 @@ Bookings LoadBookings(const DataDirectory& dir, std::string_view bookingFileName
 }
 Bookings LoadBookings(const WriteBatch& batch, std::string_view bookingFileName) {
   return LoadBookingsFrom({nullptr, &batch}, bookingFileName);
+}
+
+namespace {
+
+// An open booking file and the records in use behind its header. A missing file leaves `file` empty.
+struct OpenedBookings {
+  std::optional<RecordFile> file;
+  std::size_t inUse = 0;
+  FileError error;
+};
+
+OpenedBookings OpenBookings(const DataDirectory& dir, std::string_view name) {
+  OpenedBookings opened;
+  if ((opened.error = RecordFile::OpenExisting(dir, name, opened.file)) || !opened.file) return opened;
+  const std::int64_t size = opened.file->Size();
+  const int recordsInFile = static_cast<int>((size + kBookingRecordLength - 1) / kBookingRecordLength);
+  std::string header(kBookingRecordLength, '\0');
+  std::size_t got = 0;
+  if ((opened.error = opened.file->ReadInto(0, header.data(), header.size(), got, name))) return opened;
+  opened.inUse = static_cast<std::size_t>(RecordsInUse(BookingFileHeader::Decode(header).count, recordsInFile));
+  return opened;
+}
+
+std::int64_t OffsetOfBooking(std::size_t index) {
+  return static_cast<std::int64_t>(index + 1) * kBookingRecordLength;
+}
+
+}  // namespace
+
+FileError ScanBookings(const DataDirectory& dir, std::string_view bookingFileName,
+                       const std::function<void(std::size_t index, std::string_view record)>& each) {
+  OpenedBookings opened = OpenBookings(dir, bookingFileName);
+  if (opened.error || !opened.file) return opened.error;
+  constexpr std::size_t kRecordsAtOnce = 512;
+  std::string chunk(kRecordsAtOnce * kBookingRecordLength, '\0');
+  for (std::size_t first = 0; first < opened.inUse; first += kRecordsAtOnce) {
+    const std::size_t records = std::min(kRecordsAtOnce, opened.inUse - first);
+    const std::size_t wanted = records * kBookingRecordLength;
+    std::size_t got = 0;
+    if (FileError error = opened.file->ReadInto(OffsetOfBooking(first), chunk.data(), wanted, got, bookingFileName))
+      return error;
+    std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(got), chunk.begin() + static_cast<std::ptrdiff_t>(wanted), '\0');
+    const std::string_view bytes(chunk.data(), wanted);
+    for (std::size_t r = 0; r < records; ++r)
+      each(first + r, bytes.substr(r * kBookingRecordLength, kBookingRecordLength));
+  }
+  return {};
+}
+
+BookingFileView BookingFileView::Open(const DataDirectory& dir, std::string_view bookingFileName) {
+  OpenedBookings opened = OpenBookings(dir, bookingFileName);
+  BookingFileView view;
+  view.name_ = std::string(bookingFileName);
+  view.error_ = std::move(opened.error);
+  if (view.error_) return view;
+  view.file_ = std::move(opened.file);
+  view.count_ = opened.inUse;
+  return view;
+}
+
+FileError BookingFileView::Read(std::size_t index, BookingRecord& booking) const {
+  char record[kBookingRecordLength] = {};
+  std::size_t got = 0;
+  FileError error;
+  if (file_ && index < count_) error = file_->ReadInto(OffsetOfBooking(index), record, sizeof record, got, name_);
+  if (error) std::fill(record, record + sizeof record, '\0');
+  else std::fill(record + got, record + sizeof record, '\0');
+  booking = BookingRecord::Decode(std::string_view(record, sizeof record));
+  return error;
 }
 
 Accounts LoadAccounts(const DataDirectory& dir) { return LoadAccountsFrom({&dir, nullptr}); }

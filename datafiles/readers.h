@@ -8,6 +8,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +36,34 @@ struct Bookings {
 };
 Bookings LoadBookings(const DataDirectory& dir, std::string_view bookingFileName);
 Bookings LoadBookings(const WriteBatch& batch, std::string_view bookingFileName);
+
+// A month's booking file record by record, for a pass that needs only a few fields of each booking:
+// the file is read in pieces and never held whole. `each` gets the index (as in Bookings::bookings)
+// and the record's kBookingRecordLength bytes (zero bytes where the file ends) of every record in use,
+// by the count rule of LoadBookings, in the order of the file. A missing file holds no bookings. A file
+// that cannot be read returns the error, and what was handed out before it must not be used.
+FileError ScanBookings(const DataDirectory& dir, std::string_view bookingFileName,
+                       const std::function<void(std::size_t index, std::string_view record)>& each);
+
+// A month's booking file held open, each booking decoded when it is asked for: a list over the whole
+// month without the month in memory. The same bookings, count rule and errors as LoadBookings; the
+// file is opened once, and no other program changes it while the data lock is held.
+class BookingFileView {
+ public:
+  static BookingFileView Open(const DataDirectory& dir, std::string_view bookingFileName);
+  const FileError& error() const { return error_; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // Booking `index` (record index + 2). A failed read returns the error, and `booking` is then the
+  // record of zero bytes.
+  FileError Read(std::size_t index, BookingRecord& booking) const;
+
+ private:
+  std::optional<RecordFile> file_;
+  std::string name_;
+  std::size_t count_ = 0;
+  FileError error_;
+};
 
 // KONTO.DAT. accounts[i] is record i + 2 of the file.
 struct Accounts {

@@ -121,6 +121,19 @@ std::string RecordFile::ReadAt(std::int64_t offset, std::size_t count, std::int6
   return out;
 }
 
+FileError RecordFile::ReadInto(std::int64_t offset, char* into, std::size_t count, std::size_t& got,
+                               std::string_view name) const {
+  got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {Describe("Kann nicht lesen:", name)};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
 FileError RecordFile::ReadExactly(std::int64_t offset, std::size_t count, std::string& bytes) const {
   bytes.assign(count, '\0');
   std::size_t done = 0;

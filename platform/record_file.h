@@ -62,6 +62,9 @@ class RecordFile {
   int RecordCount() const;
   int RecordLength() const { return recordLength_; }
   std::int64_t Size() const;
+  // Up to count bytes at an offset into `into`, fewer only where the file ends (`got` says how many);
+  // a failed read is an error naming the file as `name`.
+  FileError ReadInto(std::int64_t offset, char* into, std::size_t count, std::size_t& got, std::string_view name) const;
   // Exactly count bytes at an offset; an error when the file cannot give them.
   FileError ReadExactly(std::int64_t offset, std::size_t count, std::string& bytes) const;
 

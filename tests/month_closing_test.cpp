@@ -129,6 +129,48 @@ TEST(MonthClosing, ExampleScreensAndResultFiles) {
     EXPECT_EQ(v.ReadFile(unchanged), before.at(unchanged)) << unchanged;
 }
 
+// At the wait for the key each box shows the sums of all bookings of its kind, and a box no booking
+// came to keeps its blank amount, in either direction.
+TEST(MonthClosing, FirstScreenShowsEachBoxOnlyWithItsBookings) {
+  struct Case {
+    const char* name;
+    std::vector<FixtureBooking> bookings;
+    const char* incomeGross;
+    const char* expenseGross;
+  };
+  const std::vector<Case> cases = {
+      {"expenses only", {Expense(" 50", " 3.27", " 46.73"), Expense(" 20", " 1.31", " 18.69")}, "             ",
+       "       70.00 "},
+      {"income only", {Income(" 119", " 15.52", " 103.48"), Income(" 1.5", " .2", " 1.3")}, "      120.50 ",
+       "             "},
+  };
+  for (const Case& c : cases) {
+    TestMachine t;
+    WriteExample(t);
+    WriteBookings(t, "BUCHJAN.DAT", c.bookings);
+    PressMonthAndYes(t, 1);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunMonthClosing(t); }));
+    EXPECT_EQ(t.console.Line(8, 31, 23), "Bitte Taste drücken ...") << c.name;
+    EXPECT_EQ(t.console.Line(14, 5, 30).substr(0, 15 + 13), std::string("Gesamtbetrag : ") + c.incomeGross) << c.name;
+    EXPECT_EQ(t.console.Line(14, 44, 30).substr(0, 15 + 13), std::string("Gesamtbetrag : ") + c.expenseGross) << c.name;
+    if (std::string_view(c.incomeGross).find('.') == std::string_view::npos) {
+      EXPECT_EQ(t.console.Line(16, 5, 30), "Umsatzsteuer :              DM") << c.name;
+      EXPECT_EQ(t.console.Line(18, 5, 30), "Nettobetrag  :              DM") << c.name;
+    } else {
+      EXPECT_EQ(t.console.Line(16, 5, 30), "Umsatzsteuer :        15.72 DM") << c.name;
+      EXPECT_EQ(t.console.Line(18, 5, 30), "Nettobetrag  :       104.78 DM") << c.name;
+    }
+    if (std::string_view(c.expenseGross).find('.') == std::string_view::npos) {
+      EXPECT_EQ(t.console.Line(16, 44, 30), "Vorsteuer    :              DM") << c.name;
+      EXPECT_EQ(t.console.Line(18, 44, 30), "Nettobetrag  :              DM") << c.name;
+    } else {
+      EXPECT_EQ(t.console.Line(16, 44, 30), "Vorsteuer    :         4.58 DM") << c.name;
+      EXPECT_EQ(t.console.Line(18, 44, 30), "Nettobetrag  :        65.42 DM") << c.name;
+    }
+    EXPECT_EQ(t.console.Beeps(), 1) << c.name;
+  }
+}
+
 TEST(MonthClosing, ClosesWhatTheBookingDialogsWrote) {
   TestMachine t;
   BookingFixture f;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -202,6 +203,26 @@ TEST(NumberText, AmountTextsReadBackToTheSameCents) {
   for (int pfennig = 0; pfennig <= 9999999; pfennig += 997) {
     float amount = static_cast<float>(pfennig) / 100.0f;
     EXPECT_EQ(std::lround(ParseNumberText(FormatNumberText(amount)) * 100.0), pfennig) << amount;
+  }
+}
+
+// A short text is read the quick way; it must give the float nearest to its decimal value, exactly as
+// the full conversion does. Every digit count, point position and exponent around the quick way's
+// bounds, against the standard conversion of the same text.
+TEST(NumberText, ShortTextsReadAsTheNearestFloat) {
+  std::uint32_t seed = 12345;
+  auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 200000; ++round) {
+    const int digits = 1 + static_cast<int>(next() % 9);
+    std::string mantissa;
+    for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + next() % 10);
+    const int point = static_cast<int>(next() % static_cast<std::uint32_t>(digits + 1));
+    std::string text = mantissa.substr(0, static_cast<std::size_t>(point)) + "." + mantissa.substr(static_cast<std::size_t>(point));
+    if (next() % 3 == 0) text += "E" + std::to_string(static_cast<int>(next() % 27) - 13);
+    float expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(ParseNumberText(" " + text), expected) << text;
+    ASSERT_EQ(ParseNumberText("-" + text), -expected) << text;
   }
 }
 

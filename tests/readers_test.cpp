@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 #include "support/booking_fixture.h"
@@ -129,6 +131,101 @@ TEST(Readers, EveryCountedFileCountsByTheOneRule) {
       EXPECT_EQ(seenRecords, recordsInFile);
       EXPECT_FALSE(error);
     }
+  }
+}
+
+// What the record-by-record readers of a booking file hand back, as the account name, the booking
+// number and the amounts of each booking.
+std::string Seen(const BookingRecord& b) {
+  return b.accountName + "|" + FormatNumberText(b.bookingNumber) + "|" + FormatNumberText(b.gross) + "|" +
+         FormatNumberText(b.vat) + "|" + FormatNumberText(b.net);
+}
+
+TEST(Readers, TheBookingScanAndTheBookingViewHandBackWhatLoadBookingsDoes) {
+  struct Case {
+    const char* what;
+    std::string count;
+    int dataRecords;  // -1: no file
+    std::size_t cutFromEnd;
+  };
+  // 1100 records span more than one piece of the scan.
+  const Case cases[] = {
+      {"whole", " 3", 3, 0},          {"fewer than the file holds", " 2", 3, 0},
+      {"larger than the file", " 9", 3, 0}, {"negative", "-1", 3, 0},
+      {"a part of the last record", " 3", 3, 60}, {"header alone", " 0", 0, 0},
+      {"no file", "", -1, 0},         {"many", " 1100", 1100, 0},
+      {"many, the count damaged", " 2.5", 1100, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestMachine t;
+    if (c.dataRecords >= 0) {
+      std::string bytes = BookingHeaderBytes(c.count);
+      for (int k = 1; k <= c.dataRecords; ++k) bytes += NthBooking(k);
+      bytes.resize(bytes.size() - c.cutFromEnd);
+      t.WriteFile("BUCHJAN.DAT", bytes);
+    }
+    const Bookings loaded = LoadBookings(t.data, "BUCHJAN.DAT");
+    ASSERT_FALSE(loaded.error);
+    std::vector<std::string> expected;
+    for (const BookingRecord& b : loaded.bookings) expected.push_back(Seen(b));
+
+    std::vector<std::string> scanned;
+    const FileError scanError = ScanBookings(t.data, "BUCHJAN.DAT", [&](std::size_t index, std::string_view record) {
+      EXPECT_EQ(index, scanned.size());
+      EXPECT_EQ(record.size(), static_cast<std::size_t>(kBookingRecordLength));
+      scanned.push_back(Seen(BookingRecord::Decode(record)));
+    });
+    EXPECT_FALSE(scanError);
+    EXPECT_EQ(scanned, expected);
+
+    const BookingFileView view = BookingFileView::Open(t.data, "BUCHJAN.DAT");
+    EXPECT_FALSE(view.error());
+    ASSERT_EQ(view.size(), expected.size());
+    for (std::size_t i = 0; i < view.size(); i += (i < 5 ? 1 : 97)) {
+      BookingRecord b;
+      EXPECT_FALSE(view.Read(i, b));
+      EXPECT_EQ(Seen(b), expected[i]) << i;
+    }
+    if (!view.empty()) {
+      BookingRecord last;
+      EXPECT_FALSE(view.Read(view.size() - 1, last));
+      EXPECT_EQ(Seen(last), expected.back());
+    }
+  }
+
+  // A file that cannot be read: the error of LoadBookings, and no record.
+  TestMachine u;
+  std::filesystem::create_directory(u.data.PathOf("BUCHJAN.DAT"));
+  bool handedOut = false;
+  const FileError error = ScanBookings(u.data, "BUCHJAN.DAT", [&](std::size_t, std::string_view) { handedOut = true; });
+  EXPECT_EQ(error.message, LoadBookings(u.data, "BUCHJAN.DAT").error.message);
+  EXPECT_FALSE(handedOut);
+  const BookingFileView view = BookingFileView::Open(u.data, "BUCHJAN.DAT");
+  EXPECT_EQ(view.error().message, error.message);
+  EXPECT_TRUE(view.empty());
+}
+
+// The closing reads only a few fields of each booking straight from its bytes; over any bytes they
+// must be what the whole record's codec reads.
+TEST(Readers, TheFewFieldsOfABookingReadAsTheWholeRecordDoes) {
+  std::string alphabet = " 0123456789.-+EeDAX";
+  alphabet += '\0';  // the bytes of a record read beyond the end of its file
+  std::uint32_t seed = 7;
+  auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 20000; ++round) {
+    std::string record(static_cast<std::size_t>(kBookingRecordLength), ' ');
+    for (char& ch : record) ch = alphabet[next() % alphabet.size()];
+    if (round % 2 == 0) record = BookingBytes({}).substr(0, 61) + record.substr(61);  // a plain front
+    if (round % 7 == 0) record.resize(next() % record.size());                      // short records
+    const BookingRecord whole = BookingRecord::Decode(record);
+    const BookingAmounts few = BookingAmounts::Decode(record);
+    EXPECT_EQ(few.accountTypeFirst, whole.accountType[0]);
+    EXPECT_EQ(few.rate, ParseNumberText(whole.rateText));
+    EXPECT_EQ(few.gross, whole.gross);
+    EXPECT_EQ(few.vat, whole.vat);
+    EXPECT_EQ(few.net, whole.net);
+    EXPECT_EQ(BookingRecord::BookingNumberOf(record), whole.bookingNumber);
   }
 }
 

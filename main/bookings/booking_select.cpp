@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ int StoredRecordNumber(float value) {
   return static_cast<int>(value);
 }
 
-ChosenBooking LoadChosen(const Bookings& month, const BookingValues& run, std::size_t index) {
-  return ChosenBooking{LoadBookingValues(month.bookings[index], run), Bookings::RecordNumberOf(index)};
+ChosenBooking LoadChosen(const BookingRecord& booking, const BookingValues& run, std::size_t index) {
+  return ChosenBooking{LoadBookingValues(booking, run), Bookings::RecordNumberOf(index)};
 }
 
 void DrawSearchBox(Console& c) {
@@ -110,17 +111,21 @@ std::optional<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, co
   WriteAt(c, 8, 16, ">      <");
   const float wanted = ParseNumberText(EditField(c, 8, 17, 6, DigitChars));
 
-  const Bookings month = LoadBookings(m.data, run.month.bookingFileName);
-  if (month.error) {
-    ShowReadFailure(c, month.error);
+  // Booking numbers are whole numbers: a wanted number with a fraction matches none. The first booking
+  // that carries the number counts, and only a file read to its end without an error.
+  const bool whole = std::floor(wanted) == wanted;
+  std::optional<std::size_t> foundIndex;
+  std::string foundRecord;
+  const FileError error = ScanBookings(m.data, run.month.bookingFileName, [&](std::size_t index, std::string_view record) {
+    if (!whole || foundIndex || BookingRecord::BookingNumberOf(record) != wanted) return;
+    foundIndex = index;
+    foundRecord = std::string(record);
+  });
+  if (error) {
+    ShowReadFailure(c, error);
     return std::nullopt;
   }
-  // Booking numbers are whole numbers: a wanted number with a fraction matches none.
-  auto found = month.bookings.end();
-  if (std::floor(wanted) == wanted)
-    found = std::find_if(month.bookings.begin(), month.bookings.end(),
-                         [&](const BookingRecord& booking) { return booking.bookingNumber == wanted; });
-  if (found == month.bookings.end()) {
+  if (!foundIndex) {
     c.Beep();
     WriteAt(c, 10, 5, 4, 7, "Buchungsnummer nicht gefunden.");
     WriteAt(c, 11, 5, texts::kPressKey);
@@ -129,7 +134,7 @@ std::optional<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, co
     return std::nullopt;
   }
 
-  ChosenBooking chosen = LoadChosen(month, run, static_cast<std::size_t>(found - month.bookings.begin()));
+  ChosenBooking chosen = LoadChosen(BookingRecord::Decode(foundRecord), run, *foundIndex);
   ShowBookingBox(c, chosen.values);
   if (mode == DialogMode::View) return chosen;
   if (!AskYesNo(c, 10, 5, "Buchung ändern  (J)a  (N)ein"_cp, 22)) {
@@ -141,13 +146,14 @@ std::optional<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, co
 
 std::optional<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const BookingValues& run) {
   Console& c = m.console;
-  const Bookings month = LoadBookings(m.data, run.month.bookingFileName);
-  if (month.error) {
-    ShowReadFailure(c, month.error);
+  // The month stays in its file: only the booking shown is read and decoded.
+  const BookingFileView month = BookingFileView::Open(m.data, run.month.bookingFileName);
+  if (month.error()) {
+    ShowReadFailure(c, month.error());
     return std::nullopt;
   }
   DrawSearchBox(c);
-  if (month.bookings.empty()) {
+  if (month.empty()) {
     // Nothing to browse: say so instead of showing an empty booking.
     WriteAt(c, 7, 5, 4, 7, "Keine Buchungen in diesem Monat.");
     WriteAt(c, 9, 5, texts::kPressKey);
@@ -159,12 +165,28 @@ std::optional<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const B
   WriteAt(c, 9, 5, 4, 7, texts::ArrowHint());
   WriteAt(c, 10, 5, texts::kReturnHint);
 
-  const int last = static_cast<int>(month.bookings.size()) - 1;
-  auto show = [&](int index) { ShowBookingBox(c, LoadChosen(month, run, static_cast<std::size_t>(index)).values); };
-  const ChosenBooking shown = LoadChosen(month, run, static_cast<std::size_t>(BrowseList(c, 0, last, 0, show).index));
+  // A booking that could not be read shows empty; once the list ends the failure is reported and no
+  // booking is taken, so a change never starts from one.
+  FileError readError;
+  auto bookingAt = [&](std::size_t index) {
+    BookingRecord booking;
+    if (FileError error = month.Read(index, booking); error && !readError) readError = error;
+    return booking;
+  };
+  const int last = static_cast<int>(month.size()) - 1;
+  auto show = [&](int index) {
+    const auto at = static_cast<std::size_t>(index);
+    ShowBookingBox(c, LoadChosen(bookingAt(at), run, at).values);
+  };
+  const auto chosenIndex = static_cast<std::size_t>(BrowseList(c, 0, last, 0, show).index);
+  const ChosenBooking shown = LoadChosen(bookingAt(chosenIndex), run, chosenIndex);
 
   c.SetColours(3, 1);
   ClearArea(c, 6, 9, 3, 36);
+  if (readError) {
+    ShowReadFailure(c, readError);
+    return std::nullopt;
+  }
   if (mode == DialogMode::View) {
     ClearWorkArea(c);
     return std::nullopt;
