@@ -10,7 +10,7 @@ set -euo pipefail
 
 required=(g++ cmake make libncurses-dev libgtest-dev libcrypt-dev tmux libxml2-utils
           pkg-config libcairo2-dev fonts-dejavu-core poppler-utils  # PDF pages; poppler-utils for the tests
-          libssl-dev)  # SHA-256 of the change log
+          nettle-dev)  # SHA-256 of the change log
 optional=(libbenchmark-dev clang-16 libclang-rt-16-dev)
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
@@ -19,7 +19,7 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
   for tool in g++ cmake make tmux xmllint; do command -v "$tool" >/dev/null 2>&1 || missing_tools+=("$tool"); done
   if ((${#missing_tools[@]})); then
     echo "install-deps: missing programs: ${missing_tools[*]}" >&2
-    echo "install-deps: also needed: the development files of ncursesw, GoogleTest, libcrypt and OpenSSL" >&2
+    echo "install-deps: also needed: the development files of ncursesw, GoogleTest, libcrypt and nettle" >&2
     exit 1
   fi
   exit 0
