@@ -23,24 +23,6 @@ using Files = std::map<std::string, std::string>;
 
 const std::string kLog(kChangeLogFileName);
 
-const FixtureBooking kFirst{" JANUAR   ", " 12", "020192", "WARENVERKAUF", " 2", "EINNAHME", " 15", " 115", " 15",
-                            " 100",       "BARVERKAUF", " 1", " 2"};
-const FixtureBooking kSecond{" JANUAR   ", " 13", "050192", "BUEROBEDARF", " 3", "AUSGABE", " 7", " 10", " .65",
-                             " 9.35",      "EINKAUF", " 2", " 3"};
-
-// Opening cash 400, booking 1 (income 115.00 on WARENVERKAUF) and booking 2 (expense 10.00 on
-// BUEROBEDARF) in January; written before the log began, so the log knows none of it.
-void WriteBooks(TestMachine& t) {
-  BookingFixture f;
-  f.lastBookingNumber = " 2";
-  f.cash = " 505";
-  f.movements[0] = " 105";
-  f.texts = {"----------", "BARVERKAUF"};
-  f.accounts = {IncomeAccount15(" 115"), ExpenseAccount7(" 10")};
-  f.WriteTo(t);
-  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(kFirst) + BookingBytes(kSecond));
-}
-
 void ChooseMenuItem(TestMachine& t, int item) {
   t.console.Press(keys::Down, item - 1);
   t.console.Press(keys::Return);
@@ -48,16 +30,7 @@ void ChooseMenuItem(TestMachine& t, int item) {
 
 // Booking 1 gets the amount 200.00 and the expense account BUEROBEDARF.
 void ChangeFirstBooking(TestMachine& t) {
-  ChooseMenuItem(t, 1);  // January
-  ChooseMenuItem(t, 1);  // BUCHUNGSNUMMER
-  t.console.Type("1");
-  t.console.Press({keys::Return, "j"});
-  ChooseMenuItem(t, 5);  // BETRAG
-  t.console.Type("20000");
-  t.console.Press({keys::Return, "j"});
-  ChooseMenuItem(t, 3);  // KONTO
-  t.console.Press({keys::Down, keys::Return});
-  ChooseMenuItem(t, 6);  // ÄNDERUNG BEENDEN
+  PressChangeOfTheFirstJanuaryBooking(t);
   RunUntilKeysRunOut([&] { ChangeBooking(t); });
 }
 
@@ -103,7 +76,7 @@ ChangeLogCheck WholeLog(const TestMachine& t) {
 
 TEST(ChangeLog, AChangeLogsTheExactOldAndNewBytesOfEachFile) {
   TestMachine t;
-  WriteBooks(t);
+  WriteTwoJanuaryBookings(t);
   const Files before = t.Books();
   ChangeFirstBooking(t);
   const Files after = t.Books();
@@ -123,14 +96,14 @@ TEST(ChangeLog, AChangeLogsTheExactOldAndNewBytesOfEachFile) {
                                     [](const ChangeLogWrite& w) { return w.file == "BUCHJAN.DAT"; });
   ASSERT_NE(booking, entry.writes.end());
   EXPECT_EQ(booking->offset, 129);
-  EXPECT_EQ(booking->before, BookingBytes(kFirst));
+  EXPECT_EQ(booking->before, BookingBytes(kJanuaryIncome));
   EXPECT_EQ(booking->after, after.at("BUCHJAN.DAT").substr(129, 129));
   EXPECT_NE(booking->after, booking->before);
 }
 
 TEST(ChangeLog, ADepositLogsTheOldAndNewAdministrationRecord) {
   TestMachine t;
-  WriteBooks(t);
+  WriteTwoJanuaryBookings(t);
   const Files before = t.Books();
   Deposit(t, "5000");
   const ChangeLogCheck log = WholeLog(t);
@@ -145,7 +118,7 @@ TEST(ChangeLog, WhatIsNotWrittenIsNotLogged) {
   {
     SCOPED_TRACE("a declined change");
     TestMachine t;
-    WriteBooks(t);
+    WriteTwoJanuaryBookings(t);
     ChooseMenuItem(t, 1);  // January
     ChooseMenuItem(t, 1);  // BUCHUNGSNUMMER
     t.console.Type("1");
@@ -156,7 +129,7 @@ TEST(ChangeLog, WhatIsNotWrittenIsNotLogged) {
   {
     SCOPED_TRACE("a booking refused for want of cash");
     TestMachine t;
-    WriteBooks(t);
+    WriteTwoJanuaryBookings(t);
     t.console.Press(keys::Return);  // January
     PressBookingKeys(t, {.accountDowns = 1, .amount = "100000"});  // 1000.00 DM out of 505.00
     t.console.Press("j");
@@ -181,7 +154,7 @@ TEST(ChangeLog, AnActionWhoseBatchFailsLeavesNoEntry) {
     for (bool earlierEntry : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (earlierEntry ? " after one entry" : " as the first entry"));
       TestMachine t;
-      WriteBooks(t);
+      WriteTwoJanuaryBookings(t);
       if (earlierEntry) Deposit(t, "100");
       const Files before = t.Snapshot();
       int failed = 0;
@@ -204,7 +177,7 @@ TEST(ChangeLog, AnActionWhoseBatchFailsLeavesNoEntry) {
 
 // Three deposits: three entries.
 std::string ThreeEntries(TestMachine& t) {
-  WriteBooks(t);
+  WriteTwoJanuaryBookings(t);
   for (const char* pfennigs : {"100", "200", "300"}) Deposit(t, pfennigs);
   return t.ReadFile(kLog);
 }
@@ -290,7 +263,7 @@ TEST(ChangeLog, TamperingIsFoundByTheCheckAndShownInTheReport) {
 
 TEST(ChangeLog, TheLogSurvivesTheNewStartWhichIsAnEntryOfItsOwn) {
   TestMachine t;
-  WriteBooks(t);
+  WriteTwoJanuaryBookings(t);
   Deposit(t, "100");
   const Files before = t.Books();
   t.console.Type("KOBALT");
@@ -322,7 +295,7 @@ TEST(ChangeLog, TheLogSurvivesTheNewStartWhichIsAnEntryOfItsOwn) {
 // program from the keys, printed with the company header.
 TEST(ChangeLogReport, TheFixtureJournalPrintedByteForByte) {
   TestMachine t;
-  WriteBooks(t);
+  WriteTwoJanuaryBookings(t);
   t.WriteFile("FIRMA.DAT", Field("MUSTER", 20) + Field("GMBH", 20) + Field("KIOSK", 20) + Field("HAUPTSTR. 1", 20) +
                                Field("12345 MUSTERSTADT", 20) + std::string(100, ' '));
   Deposit(t, "5000");
@@ -397,7 +370,7 @@ TEST(ChangeLogReport, TheDateRangeChoosesTheEntriesAndTheCheckCoversTheWholeLog)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + "-" + c.to);
     TestMachine t;
-    WriteBooks(t);
+    WriteTwoJanuaryBookings(t);
     Deposit(t, "100");
     ChooseMenuItem(t, 6);
     t.console.Type("310299");  // no such day: asked again

@@ -44,28 +44,10 @@ struct Action {
   std::size_t batches = 1;
 };
 
-// Opening cash 400, booking 1 (income 115.00 on WARENVERKAUF at 15 %) and booking 2 (expense 10.00 on
-// BUEROBEDARF at 7 %) in January.
-void WriteBooks(TestMachine& t) {
-  BookingFixture f;
-  f.lastBookingNumber = " 2";
-  f.cash = " 505";
-  f.movements[0] = " 105";
-  f.texts = {"----------", "BARVERKAUF"};
-  f.accounts = {IncomeAccount15(" 115"), ExpenseAccount7(" 10")};
-  f.WriteTo(t);
-  t.WriteFile("BUCHJAN.DAT",
-              BookingHeaderBytes(" 2") +
-                  BookingBytes({" JANUAR   ", " 12", "020192", "WARENVERKAUF", " 2", "EINNAHME", " 15", " 115", " 15",
-                                " 100", "BARVERKAUF", " 1", " 2"}) +
-                  BookingBytes({" JANUAR   ", " 13", "050192", "BUEROBEDARF", " 3", "AUSGABE", " 7", " 10", " .65",
-                                " 9.35", "EINKAUF", " 2", " 3"}));
-}
-
 // The books of a year in use besides: the company, January's opening balance, a file of another case
 // and things in the folder that are not books.
 void WriteMoreBooks(TestMachine& t) {
-  WriteBooks(t);
+  WriteTwoJanuaryBookings(t);
   t.WriteFile("FIRMA.DAT", Field("MUSTER GMBH", 20) + std::string(180, ' '));
   t.WriteFile("BESTAND.DAT", Field(" 400", 16));
   t.WriteFile("buchfeb.dat", BookingHeaderBytes(" 0"));
@@ -74,7 +56,7 @@ void WriteMoreBooks(TestMachine& t) {
 
 // Every month of 92 closed, with the results the closings left, ready for the year closing.
 void WriteClosedYear(TestMachine& t) {
-  WriteBooks(t);
+  WriteTwoJanuaryBookings(t);
   BookingFixture f;
   f.closedFlags.fill("1");
   f.movements[0] = " 105";
@@ -87,15 +69,10 @@ void WriteClosedYear(TestMachine& t) {
   for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"}) t.WriteFile(series, std::string(12 * 13, ' '));
 }
 
-void ChooseMenuItem(TestMachine& t, int item) {
-  t.console.Press(keys::Down, item - 1);
-  t.console.Press(keys::Return);
-}
-
 const Action kActions[] = {
     {"booking",
      [](TestMachine& t) {
-       WriteBooks(t);
+       WriteTwoJanuaryBookings(t);
        t.console.Press(keys::Return);  // January
        PressBookingKeys(t, {.accountDowns = 1, .amount = "2500"});
        t.console.Press("j");  // Buchung O.K.
@@ -103,22 +80,13 @@ const Action kActions[] = {
      [](Machine& m) { EnterBooking(m); }},
     {"change of the amount and the account",
      [](TestMachine& t) {
-       WriteBooks(t);
-       ChooseMenuItem(t, 1);  // January
-       ChooseMenuItem(t, 1);  // BUCHUNGSNUMMER
-       t.console.Type("1");
-       t.console.Press({keys::Return, "j"});
-       ChooseMenuItem(t, 5);  // BETRAG
-       t.console.Type("20000");
-       t.console.Press({keys::Return, "j"});
-       ChooseMenuItem(t, 3);  // KONTO
-       t.console.Press({keys::Down, keys::Return});
-       ChooseMenuItem(t, 6);  // fertig
+       WriteTwoJanuaryBookings(t);
+       PressChangeOfTheFirstJanuaryBooking(t);
      },
      [](Machine& m) { ChangeBooking(m); }},
     {"cash deposit",
      [](TestMachine& t) {
-       WriteBooks(t);
+       WriteTwoJanuaryBookings(t);
        t.console.Type("5000");
        t.console.Press({keys::Return, "j"});
      },

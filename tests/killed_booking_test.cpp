@@ -32,23 +32,10 @@ namespace {
 
 constexpr int kMonthsBooked = 3;
 
-// Opening cash 400; booking 1 (income 115 on WARENVERKAUF) and booking 2 (expense 10 on
-// BUEROBEDARF) in January, the totals and the cash agreeing with them.
+// The two January bookings, and January's opening balance.
 void WriteBooks(const TestMachine& t) {
-  BookingFixture f;
-  f.lastBookingNumber = " 2";
-  f.cash = " 505";
-  f.movements[0] = " 105";
-  f.texts = {"----------", "BARVERKAUF"};
-  f.accounts = {IncomeAccount15(" 115"), ExpenseAccount7(" 10")};
-  f.WriteTo(t);
+  WriteTwoJanuaryBookings(t);
   t.WriteFile("BESTAND.DAT", Field(" 400", 16));
-  t.WriteFile("BUCHJAN.DAT",
-              BookingHeaderBytes(" 2") +
-                  BookingBytes({" JANUAR   ", " 12", "020192", "WARENVERKAUF", " 2", "EINNAHME", " 15", " 115", " 15",
-                                " 100", "BARVERKAUF", " 1", " 2"}) +
-                  BookingBytes({" JANUAR   ", " 13", "050192", "BUEROBEDARF", " 3", "AUSGABE", " 7", " 10", " .65",
-                                " 9.35", "EINKAUF", " 2", " 3"}));
 }
 
 struct Try {

@@ -96,4 +96,37 @@ FixtureAccount ExpenseAccount7(std::string_view total) {
   return {"BUEROBEDARF", "AUSGABE", " 7", std::string(total), " 3"};
 }
 
+const FixtureBooking kJanuaryIncome{" JANUAR   ", " 12", "020192", "WARENVERKAUF", " 2", "EINNAHME", " 15", " 115",
+                                    " 15",        " 100", "BARVERKAUF",   " 1", " 2"};
+const FixtureBooking kJanuaryExpense{" JANUAR   ", " 13", "050192", "BUEROBEDARF", " 3", "AUSGABE", " 7", " 10",
+                                     " .65",       " 9.35", "EINKAUF",    " 2", " 3"};
+
+void WriteTwoJanuaryBookings(const TestMachine& t) {
+  BookingFixture f;
+  f.lastBookingNumber = " 2";
+  f.cash = " 505";
+  f.movements[0] = " 105";
+  f.texts = {"----------", "BARVERKAUF"};
+  f.accounts = {IncomeAccount15(" 115"), ExpenseAccount7(" 10")};
+  f.WriteTo(t);
+  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(kJanuaryIncome) + BookingBytes(kJanuaryExpense));
+}
+
+void PressChangeOfTheFirstJanuaryBooking(TestMachine& t) {
+  const auto choose = [&](int item) {
+    t.console.Press(keys::Down, item - 1);
+    t.console.Press(keys::Return);
+  };
+  choose(1);  // January
+  choose(1);  // BUCHUNGSNUMMER
+  t.console.Type("1");
+  t.console.Press({keys::Return, "j"});
+  choose(5);  // BETRAG
+  t.console.Type("20000");
+  t.console.Press({keys::Return, "j"});
+  choose(3);  // KONTO
+  t.console.Press({keys::Down, keys::Return});
+  choose(6);  // ÄNDERUNG BEENDEN
+}
+
 }  // namespace talkas::test

@@ -84,6 +84,19 @@ struct BookingFixture {
 FixtureAccount IncomeAccount15(std::string_view total = " 0");
 FixtureAccount ExpenseAccount7(std::string_view total = " 0");
 
+// Two bookings of January on those accounts: booking 1 an income of 115.00 (receipt 12), booking 2 an
+// expense of 10.00 (receipt 13).
+extern const FixtureBooking kJanuaryIncome;
+extern const FixtureBooking kJanuaryExpense;
+
+// Opening cash 400 and the two January bookings, with the cash, the account totals and January's
+// movement agreeing with them.
+void WriteTwoJanuaryBookings(const TestMachine& t);
+
+// The change dialog's keys from the month menu on: booking 1 of January gets the amount 200.00 and the
+// expense account, and the change is ended ("ÄNDERUNG BEENDEN").
+void PressChangeOfTheFirstJanuaryBooking(TestMachine& t);
+
 // The keys of one booking from the account list up to the confirmed amount ("Buchung O.K." is left to
 // the test): the account by Down presses, the receipt number and date as typed, the comment either by
 // Down presses in the text list (textDowns > 0) or typed anew, the amount in Pfennig.
