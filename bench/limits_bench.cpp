@@ -6,6 +6,8 @@
 // on the real binaries on a pseudo-terminal.
 #include <benchmark/benchmark.h>
 
+#include "generated_books.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -39,10 +41,10 @@
 namespace talkas {
 namespace {
 
-constexpr int kBookings = 99999;
-constexpr int kAccounts = 999;
+using bench::kAccounts;
+using bench::kBookings;
+using bench::AccountName;
 
-std::string AccountName(int k) { return "KONTO " + std::to_string(k); }
 
 std::string MonthFile(bool januaryClosed) {
   std::string months;
@@ -67,29 +69,9 @@ class FullBooks {
     std::string texts = TextFileHeader{1000}.Encode();
     for (int t = 1; t <= 999; ++t) texts += TextRecord{"TEXT " + std::to_string(t)}.Encode();
     batch.WriteBytes(kTextFileName, 0, texts);
-    std::string accounts = AccountFileHeader{kAccounts, std::string(45, '\0')}.Encode();
-    for (int k = 1; k <= kAccounts; ++k)
-      accounts += AccountRecord{AccountName(k), k % 3 ? "EINNAHME" : "AUSGABE ", " 15  ", 0, " 2 "}.Encode();
+    const std::string accounts = bench::LimitAccountFile();
     batch.WriteBytes(kAccountFileName, 0, accounts);
-    std::string bookings = BookingFileHeader{kBookings, std::string(123, '\0')}.Encode();
-    for (int n = 1; n <= kBookings; ++n) {
-      const int k = (n * 7919) % kAccounts + 1;
-      BookingRecord b;
-      b.monthName = " JANUAR   ";
-      b.receiptNumber = static_cast<float>(n);
-      b.receiptDate = "150192  ";
-      b.accountName = AccountName(k);
-      b.accountRecord = static_cast<float>(k + 1);
-      b.accountType = k % 3 ? "EINNAHME" : "AUSGABE ";
-      b.rateText = " 15  ";
-      b.gross = 11.5f;
-      b.vat = 1.5f;
-      b.net = 10;
-      b.comment = "TAGESKASSE";
-      b.bookingNumber = static_cast<float>(n);
-      b.rateCode = " 2 ";
-      bookings += b.Encode();
-    }
+    const std::string bookings = bench::LimitBookingFile(false);
     batch.WriteBytes("BUCHJAN.DAT", 0, bookings);
     for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"}) {
       std::string amounts;

@@ -4,6 +4,8 @@
 // account.
 #include <benchmark/benchmark.h>
 
+#include "generated_books.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -23,10 +25,10 @@
 namespace talkas {
 namespace {
 
-constexpr int kBookings = 99999;
-constexpr int kAccounts = 999;
+using bench::kAccounts;
+using bench::kBookings;
+using bench::AccountName;
 
-std::string AccountName(int k) { return "KONTO " + std::to_string(k); }
 
 // January of a generated year: VERW.DAT, BESTAND.DAT, KONTO.DAT and BUCHJAN.DAT, written in one batch.
 class GeneratedMonth {
@@ -39,32 +41,10 @@ class GeneratedMonth {
     batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, admin.Encode());
     batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1, OpeningBalanceRecord{1000}.Encode());
 
-    std::string accounts = AccountFileHeader{kAccounts, std::string(45, '\0')}.Encode();
-    for (int k = 1; k <= kAccounts; ++k)
-      accounts += AccountRecord{AccountName(k), k % 3 ? "EINNAHME" : "AUSGABE ", " 15  ", 0, " 2 "}.Encode();
+    const std::string accounts = bench::LimitAccountFile();
     batch.WriteBytes(kAccountFileName, 0, accounts);
 
-    std::string bookings = BookingFileHeader{kBookings, std::string(123, '\0')}.Encode();
-    for (int n = 1; n <= kBookings; ++n) {
-      // Spread over the accounts out of order, with every tenth account left without bookings.
-      int k = (n * 7919) % kAccounts + 1;
-      if (k % 10 == 0) k = k % kAccounts + 1;
-      BookingRecord b;
-      b.monthName = " JANUAR   ";
-      b.receiptNumber = static_cast<float>(n % 100000);
-      b.receiptDate = "150192  ";
-      b.accountName = AccountName(k);
-      b.accountRecord = static_cast<float>(k + 1);
-      b.accountType = k % 3 ? "EINNAHME" : "AUSGABE ";
-      b.rateText = " 15  ";
-      b.gross = 11.5f;
-      b.vat = 1.5f;
-      b.net = 10;
-      b.comment = "TAGESKASSE";
-      b.bookingNumber = static_cast<float>(n);
-      b.rateCode = " 2 ";
-      bookings += b.Encode();
-    }
+    const std::string bookings = bench::LimitBookingFile(true);
     batch.WriteBytes("BUCHJAN.DAT", 0, bookings);
     if (FileError error = batch.Apply()) throw std::runtime_error(error.message);
   }

@@ -1,0 +1,41 @@
+#include "generated_books.h"
+
+#include "datafiles/account_files.h"
+#include "datafiles/booking_file.h"
+
+namespace talkas::bench {
+
+std::string AccountName(int k) { return "KONTO " + std::to_string(k); }
+
+std::string LimitAccountFile() {
+  std::string accounts = AccountFileHeader{kAccounts, std::string(45, '\0')}.Encode();
+  for (int k = 1; k <= kAccounts; ++k)
+    accounts += AccountRecord{AccountName(k), k % 3 ? "EINNAHME" : "AUSGABE ", " 15  ", 0, " 2 "}.Encode();
+  return accounts;
+}
+
+std::string LimitBookingFile(bool leaveAccountsOut) {
+  std::string bookings = BookingFileHeader{kBookings, std::string(123, '\0')}.Encode();
+  for (int n = 1; n <= kBookings; ++n) {
+    int k = (n * 7919) % kAccounts + 1;
+    if (leaveAccountsOut && k % 10 == 0) k = k % kAccounts + 1;
+    BookingRecord b;
+    b.monthName = " JANUAR   ";
+    b.receiptNumber = static_cast<float>(n);
+    b.receiptDate = "150192  ";
+    b.accountName = AccountName(k);
+    b.accountRecord = static_cast<float>(k + 1);
+    b.accountType = k % 3 ? "EINNAHME" : "AUSGABE ";
+    b.rateText = " 15  ";
+    b.gross = 11.5f;
+    b.vat = 1.5f;
+    b.net = 10;
+    b.comment = "TAGESKASSE";
+    b.bookingNumber = static_cast<float>(n);
+    b.rateCode = " 2 ";
+    bookings += b.Encode();
+  }
+  return bookings;
+}
+
+}  // namespace talkas::bench
