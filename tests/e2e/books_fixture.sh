@@ -26,3 +26,22 @@ write_books() {
 books_state() { (cd "$1" && find . -maxdepth 1 -type f ! -name talkas.lock ! -name PROTOKOLL.LOG -print0 | sort -z | xargs -0 sha1sum); }
 # The change log of a folder checks whole and agrees with its data files.
 log_whole() { (cd "$1" && "$BIN_DIR/talkas" --protokoll-pruefen >/dev/null); }
+
+# For the tests that close the terminal under a running program (with lib.sh).
+# Closes the terminal under the program and waits until the program is gone.
+close_terminal() {
+  local pid
+  pid=$(program_pid)
+  tmx kill-server
+  wait_until bash -c "! kill -0 $pid 2>/dev/null"
+}
+
+# The next start: talkas up to the main menu (recovery runs before it), then ended.
+next_start() {
+  start_shell
+  launch talkas
+  to_main_menu
+  keys Up Enter
+  wait_for_line '^EXIT=0$'
+  tmx kill-server
+}

@@ -33,24 +33,6 @@ to_second_totals() {
   wait_for "Vorsteuerabzug"
 }
 
-# Closes the terminal under the program and waits until the program is gone.
-close_terminal() {
-  local pid
-  pid=$(program_pid)
-  tmx kill-server
-  wait_until bash -c "! kill -0 $pid 2>/dev/null"
-}
-
-# The next start: talkas up to the main menu (recovery runs before it), then ended.
-next_start() {
-  start_shell
-  launch talkas
-  to_main_menu
-  keys Up Enter
-  wait_for_line '^EXIT=0$'
-  tmx kill-server
-}
-
 expect_before_or_after() {  # WHAT [ALSO-AFTER]
   local state
   state=$(books_state "$DATA")

@@ -38,24 +38,6 @@ finish_change() {
   keys Down Down Down Down Down Enter
 }
 
-# Closes the terminal under the program and waits until the program is gone.
-close_terminal() {
-  local pid
-  pid=$(program_pid)
-  tmx kill-server
-  wait_until bash -c "! kill -0 $pid 2>/dev/null"
-}
-
-# The next start: talkas up to the main menu (recovery runs before it), then ended.
-next_start() {
-  start_shell
-  launch talkas
-  to_main_menu
-  keys Up Enter
-  wait_for_line '^EXIT=0$'
-  tmx kill-server
-}
-
 write_books "$DATA"
 before=$(books_state "$DATA")
 
