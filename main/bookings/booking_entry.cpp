@@ -179,9 +179,9 @@ Next EnterBooking(Machine& m) {
       return Next::BookingMenu;
     }
     // The booking goes after the last booking of the month file: a file that cannot be read is
-    // refused before anything is asked.
-    if (const Bookings month = LoadBookings(m.data, values.month.bookingFileName); month.error) {
-      ShowReadFailure(m.console, month.error);
+    // refused before anything is asked (opened, not loaded: a full month is 13 MB).
+    if (const auto month = BookingFileView::Open(m.data, values.month.bookingFileName); month.error()) {
+      ShowReadFailure(m.console, month.error());
       return Next::BookingMenu;
     }
     if (!SelectAccount(m, values)) return Next::BookingMenu;
