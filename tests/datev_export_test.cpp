@@ -10,6 +10,7 @@
 #include "main/exports/datev_export.h"
 #include "main/exports/export_command_line.h"
 #include "main/exports/windows1252.h"
+#include "platform/data_lock.h"
 #include "support/booking_fixture.h"
 
 namespace talkas::test {
@@ -416,6 +417,20 @@ TEST(ExportCommandLine, PeriodsAndExitStatus) {
   }
   char* other[] = {const_cast<char*>("talkas"), const_cast<char*>("--irgendwas")};
   EXPECT_FALSE(HandleExportArguments(2, other).has_value());
+
+  // While a program works on the books, neither export reads them.
+  {
+    std::string inUse;
+    const std::optional<DataLock> held = DataLock::Take(DataDirectory("."), inUse);
+    ASSERT_TRUE(held);
+    for (const auto& e : std::filesystem::directory_iterator(books.out)) std::filesystem::remove_all(e.path());
+    char* datev[] = {const_cast<char*>("talkas"), const_cast<char*>("--export-datev"), const_cast<char*>("01"),
+                     const_cast<char*>("ausgabe")};
+    char* gdpdu[] = {const_cast<char*>("talkas"), const_cast<char*>("--export-gdpdu"), const_cast<char*>("ausgabe")};
+    EXPECT_EQ(HandleExportArguments(4, datev), 1);
+    EXPECT_EQ(HandleExportArguments(3, gdpdu), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(books.out));
+  }
   std::filesystem::current_path(home);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datafiles/admin_files.h"
+#include "datafiles/books_access.h"
 #include "main/exports/datev_export.h"
 #include "main/exports/gdpdu_export.h"
 #include "platform/cp437.h"
@@ -29,6 +30,19 @@ int Report(const ExportResult& result) {
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "talkas: %s (siehe talkas --help)\n", message.c_str());
   return 2;
+}
+
+// An export reads the books as the programs do: not while one of them works on them, and not before a
+// write that did not end is finished.
+template <typename Export>
+int WithBooks(const DataDirectory& data, Export run) {
+  std::string refusal;
+  const std::optional<DataLock> lock = TakeBooks(data, refusal);
+  if (!lock) {
+    std::fprintf(stderr, "talkas: %s\n", refusal.c_str());
+    return 1;
+  }
+  return run();
 }
 
 // MM (1 to 12) is a month; JJ (any other two digits) or JJJJ the booking year. nullopt with a message
@@ -56,14 +70,16 @@ std::optional<int> HandleExportArguments(int argc, char** argv) {
   const DataDirectory data(".");
   if (std::strcmp(argv[1], "--export-datev") == 0) {
     if (argc != 4) return Refuse("--export-datev braucht den Zeitraum und den Zielordner: --export-datev MM|JJ ORDNER");
-    std::string error;
-    const auto period = PeriodOf(argv[2], data, error);
-    if (!period) return Refuse(error);
-    return Report(ExportDatev(data, *period, ResolveTarget(data.Root(), argv[3]), ExportStamp::Now()));
+    return WithBooks(data, [&] {
+      std::string error;
+      const auto period = PeriodOf(argv[2], data, error);
+      if (!period) return Refuse(error);
+      return Report(ExportDatev(data, *period, ResolveTarget(data.Root(), argv[3]), ExportStamp::Now()));
+    });
   }
   if (std::strcmp(argv[1], "--export-gdpdu") == 0) {
     if (argc != 3) return Refuse("--export-gdpdu braucht den Zielordner: --export-gdpdu ORDNER");
-    return Report(ExportGdpdu(data, ResolveTarget(data.Root(), argv[2]), ExportStamp::Now()));
+    return WithBooks(data, [&] { return Report(ExportGdpdu(data, ResolveTarget(data.Root(), argv[2]), ExportStamp::Now())); });
   }
   return std::nullopt;
 }
