@@ -149,21 +149,51 @@ void BM_MonthClosing(benchmark::State& state) {
   }
   state.counters["ratio"] = closing / baseline;
 }
-BENCHMARK(BM_MonthClosing)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MonthClosing)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The closing's write alone: its six records through one write batch with the same name, flushes and
+// change-log entry included. What every month closing pays, however many bookings the month holds.
+void BM_MonthClosingWriteAlone(benchmark::State& state) {
+  Books();
+  const std::string year = "92";
+  const struct {
+    std::string file;
+    int recordLength;
+    int recordNumber;
+    std::string record;
+  } writes[] = {
+      {std::string(kVatReturnFileName), kVatReturnRecordLength, 1, VatReturnRecord{1, 2, 3, 4, 5, 6, 7, 8}.Encode()},
+      {std::string(kMonthStatusFileName), kMonthStatusRecordLength, 1, MonthStatusRecord{" 0", std::string(10, ' '), 0}.Encode()},
+      {YearSeriesFileName(SeriesKind::Income, year), kYearSeriesRecordLength, 1, YearSeriesFile::Encode(1000.5f)},
+      {YearSeriesFileName(SeriesKind::Expenses, year), kYearSeriesRecordLength, 1, YearSeriesFile::Encode(1000.5f)},
+      {std::string(kOpeningBalanceFileName), kOpeningBalanceRecordLength, 2, OpeningBalanceRecord{1000}.Encode()},
+      {YearSeriesFileName(SeriesKind::CashBalance, year), kYearSeriesRecordLength, 1, YearSeriesFile::Encode(1000.5f)},
+  };
+  FakeSystemServices system;
+  for (auto _ : state) {
+    WriteBatch batch(Books().dir(), system, "MONATSABSCHLUSS");
+    for (const auto& w : writes) batch.WriteRecord(w.file, w.recordLength, w.recordNumber, w.record);
+    if (FileError error = batch.Apply()) state.SkipWithError(error.message.c_str());
+  }
+}
+BENCHMARK(BM_MonthClosingWriteAlone)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The closing's pass over the bookings alone (the three amounts and the rate of each booking read
-// and added up), without its screens and its write batch: what the closing's compute comes down to.
+// and added up), without its screens and its write batch: the work that grows with the month. Its
+// CPU time is that of all threads, the decoders included.
 void BM_MonthClosingPassAlone(benchmark::State& state) {
   Books();
   double pass = 0, baseline = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     auto t0 = Clock::now();
     benchmark::DoNotOptimize(ReadBookingFileOnce());
     baseline += Seconds(t0);
+    state.ResumeTiming();
     auto t1 = Clock::now();
     MonthTotals totals;
-    const FileError error = ScanBookings(Books().dir(), "BUCHJAN.DAT", [&](std::size_t, std::string_view record) {
-      AddBooking(totals, BookingAmounts::Decode(record), RateClasses{15, 7});
+    const FileError error = ScanBookingAmounts(Books().dir(), "BUCHJAN.DAT", [&](std::span<const BookingAmounts> block) {
+      AddBookings(totals, block, RateClasses{15, 7});
     });
     benchmark::DoNotOptimize(totals);
     pass += Seconds(t1);
@@ -171,7 +201,7 @@ void BM_MonthClosingPassAlone(benchmark::State& state) {
   }
   state.counters["ratio"] = pass / baseline;
 }
-BENCHMARK(BM_MonthClosingPassAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthClosingPassAlone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 std::size_t JournalRun(JournalMode mode) {
   MemoryPrintDestination printed;
@@ -376,6 +406,26 @@ void BM_KeyToScreenUpdate(benchmark::State& state) {
   state.counters["file_kB"] = static_cast<double>(r.ResidentKilobytes("RssFile:"));
 }
 BENCHMARK(BM_KeyToScreenUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(200);
+
+// The resident memory of talkas1 through the month closing of the full month, read at the closing's
+// totals (before its write): the decoders' threads and the decoded month at their peak.
+void BM_ClosingProgramMemory(benchmark::State& state) {
+  Books();
+  Books().ReopenJanuary();
+  for (auto _ : state) {
+    Running r;
+    Start(r, "talkas1");
+    const bool reached = r.WaitFor("MONATSABSCHLUSS") && (r.Send("\r"), r.WaitFor("BITTE BUCHUNGSMONAT")) &&
+                         (r.Send("\r"), r.WaitFor("A C H T U N G")) && (r.Send("j"), r.WaitFor("Bitte Taste"));
+    if (!reached) {
+      state.SkipWithError("no closing totals");
+      break;
+    }
+    state.counters["rss_kB"] = static_cast<double>(r.ResidentKilobytes());
+    state.counters["peak_rss_kB"] = static_cast<double>(r.ResidentKilobytes("VmHWM:"));
+  }
+}
+BENCHMARK(BM_ClosingProgramMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace talkas

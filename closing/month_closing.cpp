@@ -31,34 +31,72 @@ void AddBooking(MonthTotals& t, const BookingRecord& b, const RateClasses& rates
   amounts.gross = b.gross;
   amounts.vat = b.vat;
   amounts.net = b.net;
-  AddBooking(t, amounts, rates);
+  AddBookings(t, std::span(&amounts, 1), rates);
 }
 
-void AddBooking(MonthTotals& t, const BookingAmounts& b, const RateClasses& rates) {
-  if (b.accountTypeFirst == 'A') {
-    t.expenseGross += b.gross;
-    t.inputVat += b.vat;
-    t.expenseNet += b.net;
-    return;
+namespace {
+
+// Each sum of the month is a lane of four: a booking adds its gross, VAT or net amount times 1 to the
+// sums of its kind and times 0 to all others, so adding up a month of mixed bookings takes no branch
+// that the mix makes hard to predict. x * 1 is x, and s + 0 is s (a sum starts at +0 and cannot turn
+// into -0; amounts are read as finite numbers), so every lane is exactly the single-precision sum,
+// one addition at a time, that adding only the bookings of its kind gives.
+using Lanes = float __attribute__((vector_size(16)));
+
+struct SumLanes {
+  Lanes gross;  // incomeGross, expenseGross
+  Lanes vat;    // incomeVat, inputVat, vat1, vat2
+  Lanes vat2;   // vatOther
+  Lanes net;    // incomeNet, expenseNet, taxFreeTurnover, taxableTurnover
+  Lanes net2;   // turnover1, turnover2, turnoverOther
+};
+
+enum BookingKind { kExpense, kTaxFree, kRate1, kRate2, kOtherRate, kKinds };
+
+constexpr SumLanes kWeights[kKinds] = {
+    /* kExpense   */ {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}},
+    /* kTaxFree   */ {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}},
+    /* kRate1     */ {{1, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 0}},
+    /* kRate2     */ {{1, 0, 0, 0}, {1, 0, 0, 1}, {0, 0, 0, 0}, {1, 0, 0, 1}, {0, 1, 0, 0}},
+    /* kOtherRate */ {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 1}, {0, 0, 1, 0}},
+};
+
+// Anything but "AUSGABE" counts as income; a rate of 0 is tax free before it could match a rate class.
+int KindOf(const BookingAmounts& b, const RateClasses& rates) {
+  const int income = b.rate == 0 ? kTaxFree : b.rate == rates.first ? kRate1 : b.rate == rates.second ? kRate2 : kOtherRate;
+  return b.accountTypeFirst == 'A' ? kExpense : income;
+}
+
+}  // namespace
+
+void AddBookings(MonthTotals& t, std::span<const BookingAmounts> bookings, const RateClasses& rates) {
+  SumLanes s = {{t.incomeGross, t.expenseGross, 0, 0},
+                {t.incomeVat, t.inputVat, t.vat1, t.vat2},
+                {t.vatOther, 0, 0, 0},
+                {t.incomeNet, t.expenseNet, t.taxFreeTurnover, t.taxableTurnover},
+                {t.turnover1, t.turnover2, t.turnoverOther, 0}};
+  for (const BookingAmounts& b : bookings) {
+    const SumLanes& w = kWeights[KindOf(b, rates)];
+    s.gross += b.gross * w.gross;
+    s.vat += b.vat * w.vat;
+    s.vat2 += b.vat * w.vat2;
+    s.net += b.net * w.net;
+    s.net2 += b.net * w.net2;
   }
-  t.incomeGross += b.gross;
-  if (b.rate == 0) {
-    t.taxFreeTurnover += b.net;
-  } else {
-    t.taxableTurnover += b.net;
-    if (b.rate == rates.first) {
-      t.vat1 += b.vat;
-      t.turnover1 += b.net;
-    } else if (b.rate == rates.second) {
-      t.vat2 += b.vat;
-      t.turnover2 += b.net;
-    } else {
-      t.vatOther += b.vat;
-      t.turnoverOther += b.net;
-    }
-  }
-  t.incomeVat += b.vat;
-  t.incomeNet += b.net;
+  t.incomeGross = s.gross[0];
+  t.expenseGross = s.gross[1];
+  t.incomeVat = s.vat[0];
+  t.inputVat = s.vat[1];
+  t.vat1 = s.vat[2];
+  t.vat2 = s.vat[3];
+  t.vatOther = s.vat2[0];
+  t.incomeNet = s.net[0];
+  t.expenseNet = s.net[1];
+  t.taxFreeTurnover = s.net[2];
+  t.taxableTurnover = s.net[3];
+  t.turnover1 = s.net2[0];
+  t.turnover2 = s.net2[1];
+  t.turnoverOther = s.net2[2];
 }
 
 namespace {
@@ -156,10 +194,12 @@ ClosingNext RunMonthClosing(Machine& m) {
   bool anyIncome = false;
   bool anyExpense = false;
   const FileError bookingsError =
-      ScanBookings(m.data, chosen->bookingFileName, [&](std::size_t, std::string_view record) {
-        const BookingAmounts booking = BookingAmounts::Decode(record);
-        AddBooking(totals, booking, rates);
-        (booking.accountTypeFirst == 'A' ? anyExpense : anyIncome) = true;
+      ScanBookingAmounts(m.data, chosen->bookingFileName, [&](std::span<const BookingAmounts> block) {
+        AddBookings(totals, block, rates);
+        for (const BookingAmounts& booking : block) {
+          anyExpense |= booking.accountTypeFirst == 'A';
+          anyIncome |= booking.accountTypeFirst != 'A';
+        }
       });
   if (bookingsError) return Fail(m, bookingsError);
   if (vatRates.error) return Fail(m, vatRates.error);

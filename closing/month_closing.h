@@ -2,6 +2,7 @@
 // result files (FIN.DAT, the closed flag, the yearly series and the next month's opening balance).
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "datafiles/booking_file.h"
@@ -32,8 +33,8 @@ struct MonthTotals {
   float turnoverOther = 0, vatOther = 0;
 };
 
-// Adds one booking; every sum is kept in single precision, one addition at a time.
+// Adds bookings in their order; every sum is kept in single precision, one addition at a time.
 void AddBooking(MonthTotals& totals, const BookingRecord& booking, const RateClasses& rates);
-void AddBooking(MonthTotals& totals, const BookingAmounts& booking, const RateClasses& rates);
+void AddBookings(MonthTotals& totals, std::span<const BookingAmounts> bookings, const RateClasses& rates);
 
 }  // namespace talkas

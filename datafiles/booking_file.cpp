@@ -69,6 +69,25 @@ BookingAmounts BookingAmounts::Decode(std::string_view record) {
   return a;
 }
 
+BookingAmounts BookingAmounts::Decode(std::string_view record, RateTexts& rates) {
+  BookingAmounts a;
+  if (kAccountTypeAt < record.size()) a.accountTypeFirst = record[kAccountTypeAt];
+  a.rate = rates.RateOf(FieldAt(record, kRateTextAt, 5));
+  a.gross = ParseNumberText(FieldAt(record, kGrossAt, 13));
+  a.vat = ParseNumberText(FieldAt(record, kVatAt, 13));
+  a.net = ParseNumberText(FieldAt(record, kNetAt, 13));
+  return a;
+}
+
+float BookingAmounts::RateTexts::RateOf(std::string_view rateText) {
+  if (rateText.size() != 5) return ParseNumberText(rateText);
+  std::uint64_t key = std::uint64_t{1} << 40;  // taken, whatever the bytes are
+  for (std::size_t i = 0; i < 5; ++i) key |= std::uint64_t{static_cast<unsigned char>(rateText[i])} << (8 * i);
+  Slot& slot = slots_[(key * 0x9E3779B97F4A7C15u) >> 60];
+  if (slot.text != key) slot = {key, ParseNumberText(rateText)};
+  return slot.rate;
+}
+
 std::string BookingRecord::Encode() const {
   return FieldWriter()
       .Text(monthName, 10)

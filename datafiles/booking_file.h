@@ -2,6 +2,8 @@
 // one record per booking in the order of entry.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,22 @@ struct BookingAmounts {
   float vat = 0;
   float net = 0;
   static BookingAmounts Decode(std::string_view record);
+  // The same, for a pass over many records: a month holds only a handful of rate texts, and each is
+  // read as a number once.
+  class RateTexts;
+  static BookingAmounts Decode(std::string_view record, RateTexts& rates);
+};
+
+class BookingAmounts::RateTexts {
+ public:
+  float RateOf(std::string_view rateText);
+
+ private:
+  struct Slot {
+    std::uint64_t text = 0;  // the five bytes and a mark that the slot is taken
+    float rate = 0;
+  };
+  std::array<Slot, 16> slots_{};
 };
 
 }  // namespace talkas

@@ -137,9 +137,55 @@ float DecimalToFloat(std::string_view digits, long long scale) {
   return magnitude;
 }
 
+// The texts the programs write themselves, " 1234.56" or "-.5" with blanks behind: no exponent and at
+// most seven significant digits, read in one pass without collecting the digits. False for every other
+// text, which the full reading below takes; both give the same float, since this is the full reading's
+// own exact case (DecimalToFloat) reached directly. A closing reads three of these per booking.
+bool ReadPlainNumberText(std::string_view text, float& value) {
+#if FLT_EVAL_METHOD == 0
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p == ' ') ++p;
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::uint32_t whole = 0;
+  int significant = 0;
+  int fractionDigits = 0;
+  bool inFraction = false;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit <= 9) {
+      if (whole != 0 || digit != 0) {
+        if (++significant > kSignificantDigits) return false;
+        whole = whole * 10 + digit;
+      }
+      fractionDigits += inFraction ? 1 : 0;
+    } else if (*p == '.' && !inFraction) {
+      inFraction = true;
+    } else {
+      break;
+    }
+  }
+  if (p != end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) return false;
+  if (fractionDigits > 10) return false;
+  if (whole == 0) {  // no digits, or zeros only: 0, never -0
+    value = 0.0f;
+    return true;
+  }
+  const float magnitude = static_cast<float>(whole) / kExactPowersOfTen[fractionDigits];
+  value = negative ? -magnitude : magnitude;
+  return true;
+#else
+  (void)text;
+  (void)value;
+  return false;
+#endif
+}
+
 }  // namespace
 
 float ParseNumberText(std::string_view text) {
+  if (float plain = 0.0f; ReadPlainNumberText(text, plain)) return plain;
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n && text[i] == ' ') ++i;

@@ -1,6 +1,10 @@
 #include "datafiles/readers.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "datafiles/record_count.h"
 #include "datafiles/write_batch.h"
@@ -124,6 +128,103 @@ FileError ScanBookings(const DataDirectory& dir, std::string_view bookingFileNam
     const std::string_view bytes(chunk.data(), wanted);
     for (std::size_t r = 0; r < records; ++r)
       each(first + r, bytes.substr(r * kBookingRecordLength, kBookingRecordLength));
+  }
+  return {};
+}
+
+namespace {
+
+constexpr std::size_t kBookingsPerBlock = 2048;
+constexpr std::size_t kRecordsPerRead = 256;
+constexpr unsigned kMostDecoders = 8;
+
+// A run of bookings decoded in one go; `ready` is set once `amounts` (or `error`, or `failure`) holds
+// what the run's records say.
+struct AmountBlock {
+  std::size_t first = 0;
+  std::size_t count = 0;
+  std::vector<BookingAmounts> amounts;
+  FileError error;
+  std::exception_ptr failure;
+  std::atomic<bool> ready{false};
+};
+
+// `chunk` is the decoder's own buffer for the raw records, kept from block to block.
+void DecodeBlock(const RecordFile& file, std::string_view name, AmountBlock& block, std::string& chunk) {
+  try {
+    BookingAmounts::RateTexts rates;
+    block.amounts.resize(block.count);
+    chunk.resize(kRecordsPerRead * kBookingRecordLength);
+    for (std::size_t done = 0; done < block.count; done += kRecordsPerRead) {
+      const std::size_t records = std::min(kRecordsPerRead, block.count - done);
+      const std::size_t wanted = records * kBookingRecordLength;
+      std::size_t got = 0;
+      if ((block.error = file.ReadInto(OffsetOfBooking(block.first + done), chunk.data(), wanted, got, name))) break;
+      std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(got), chunk.begin() + static_cast<std::ptrdiff_t>(wanted), '\0');
+      for (std::size_t r = 0; r < records; ++r)
+        block.amounts[done + r] =
+            BookingAmounts::Decode(std::string_view(chunk.data() + r * kBookingRecordLength, kBookingRecordLength), rates);
+    }
+  } catch (...) {
+    block.failure = std::current_exception();
+  }
+  block.ready.store(true, std::memory_order_release);
+  block.ready.notify_one();
+}
+
+}  // namespace
+
+FileError ScanBookingAmounts(const DataDirectory& dir, std::string_view bookingFileName,
+                             const std::function<void(std::span<const BookingAmounts> block)>& eachBlock) {
+  OpenedBookings opened = OpenBookings(dir, bookingFileName);
+  if (opened.error || !opened.file) return opened.error;
+  const RecordFile& file = *opened.file;
+
+  std::vector<AmountBlock> blocks((opened.inUse + kBookingsPerBlock - 1) / kBookingsPerBlock);
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    blocks[b].first = b * kBookingsPerBlock;
+    blocks[b].count = std::min(kBookingsPerBlock, opened.inUse - blocks[b].first);
+  }
+
+  // Every decoder takes the next block not yet taken, so the blocks come ready roughly in file order,
+  // and the calling thread, handing them out in that order, decodes as well while the block it needs
+  // next is not ready. A month of a few blocks is decoded by the calling thread alone.
+  std::atomic<std::size_t> nextBlock{0};
+  std::atomic<bool> stop{false};
+  auto decodeNext = [&](std::string& chunk) {
+    const std::size_t b = nextBlock.fetch_add(1);
+    if (b >= blocks.size()) return false;
+    DecodeBlock(file, bookingFileName, blocks[b], chunk);
+    return true;
+  };
+  std::vector<std::jthread> decoders;
+  struct StopDecoders {  // destroyed before the decoders are joined, also when eachBlock throws
+    std::atomic<bool>& stop;
+    ~StopDecoders() { stop.store(true); }
+  };
+  const unsigned threads = std::min({std::max(1u, std::thread::hardware_concurrency()), kMostDecoders,
+                                     static_cast<unsigned>(blocks.size() / 2)});
+  try {
+    decoders.reserve(threads);
+    for (unsigned t = 1; t < threads; ++t)
+      decoders.emplace_back([&] {
+        std::string chunk;
+        while (!stop.load(std::memory_order_relaxed) && decodeNext(chunk)) {
+        }
+      });
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started and the calling thread do the work.
+  }
+  StopDecoders stopOnReturn{stop};
+
+  std::string chunk;
+  for (AmountBlock& block : blocks) {
+    while (!block.ready.load(std::memory_order_acquire))
+      if (!decodeNext(chunk)) block.ready.wait(false, std::memory_order_acquire);
+    if (block.failure) std::rethrow_exception(block.failure);
+    if (block.error) return block.error;
+    eachBlock(block.amounts);
+    std::vector<BookingAmounts>().swap(block.amounts);
   }
   return {};
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,14 @@ Bookings LoadBookings(const WriteBatch& batch, std::string_view bookingFileName)
 // that cannot be read returns the error, and what was handed out before it must not be used.
 FileError ScanBookings(const DataDirectory& dir, std::string_view bookingFileName,
                        const std::function<void(std::size_t index, std::string_view record)>& each);
+
+// The amounts of every booking in use (the count rule of LoadBookings), in the order of the file, handed
+// to `eachBlock` a block at a time on the calling thread. A large month is decoded by several threads,
+// each taking the next block of the file, while the caller adds up the blocks before it: a closing of
+// a full month costs little more than reading the file. A missing file holds no bookings; a file that
+// cannot be read returns the error, and the blocks handed out before it must not be used.
+FileError ScanBookingAmounts(const DataDirectory& dir, std::string_view bookingFileName,
+                             const std::function<void(std::span<const BookingAmounts> block)>& eachBlock);
 
 // A month's booking file held open, each booking decoded when it is asked for: a list over the whole
 // month without the month in memory. The same bookings, count rule and errors as LoadBookings; the

@@ -213,16 +213,19 @@ TEST(NumberText, ShortTextsReadAsTheNearestFloat) {
   std::uint32_t seed = 12345;
   auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
   for (int round = 0; round < 200000; ++round) {
-    const int digits = 1 + static_cast<int>(next() % 9);
+    const int digits = 1 + static_cast<int>(next() % 12);
     std::string mantissa;
-    for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + next() % 10);
+    for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + next() % (d % 3 == 0 ? 2 : 10));
     const int point = static_cast<int>(next() % static_cast<std::uint32_t>(digits + 1));
     std::string text = mantissa.substr(0, static_cast<std::size_t>(point)) + "." + mantissa.substr(static_cast<std::size_t>(point));
+    if (point == digits && next() % 2 == 0) text = mantissa;  // a whole number without its point
     if (next() % 3 == 0) text += "E" + std::to_string(static_cast<int>(next() % 27) - 13);
     float expected = 0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
-    ASSERT_EQ(ParseNumberText(" " + text), expected) << text;
-    ASSERT_EQ(ParseNumberText("-" + text), -expected) << text;
+    // As a field holds it: blanks behind, up to the field's width.
+    const std::string padding(next() % 2 == 0 ? 0 : 13 - std::min<std::size_t>(13, text.size() + 1), ' ');
+    ASSERT_EQ(ParseNumberText(" " + text + padding), expected) << text;
+    ASSERT_EQ(ParseNumberText("-" + text + padding), -expected) << text;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ std::string NthBooking(int k) {
   FixtureBooking b;
   b.accountName = "KONTO " + std::to_string(k);
   b.bookingNumber = " " + std::to_string(k);
+  b.accountType = k % 3 == 0 ? "AUSGABE" : "EINNAHME";
+  b.rateText = k % 4 == 0 ? " 7" : " 15";
+  b.gross = FormatNumberText(static_cast<float>(k) * 1.25f);
+  b.vat = FormatNumberText(static_cast<float>(k % 100) * 0.25f);
+  b.net = FormatNumberText(static_cast<float>(k) - 0.5f);
   return BookingBytes(b);
 }
 std::string NthAccount(int k) { return AccountBytes({"KONTO " + std::to_string(k), "EINNAHME"}); }
@@ -140,6 +146,10 @@ std::string Seen(const BookingRecord& b) {
   return b.accountName + "|" + FormatNumberText(b.bookingNumber) + "|" + FormatNumberText(b.gross) + "|" +
          FormatNumberText(b.vat) + "|" + FormatNumberText(b.net);
 }
+std::string SeenAmounts(const BookingAmounts& b) {
+  return std::string(1, b.accountTypeFirst) + "|" + FormatNumberText(b.rate) + "|" + FormatNumberText(b.gross) + "|" +
+         FormatNumberText(b.vat) + "|" + FormatNumberText(b.net);
+}
 
 TEST(Readers, TheBookingScanAndTheBookingViewHandBackWhatLoadBookingsDoes) {
   struct Case {
@@ -155,6 +165,9 @@ TEST(Readers, TheBookingScanAndTheBookingViewHandBackWhatLoadBookingsDoes) {
       {"a part of the last record", " 3", 3, 60}, {"header alone", " 0", 0, 0},
       {"no file", "", -1, 0},         {"many", " 1100", 1100, 0},
       {"many, the count damaged", " 2.5", 1100, 7},
+      // Months of many blocks, whose amounts several threads decode.
+      {"very many", " 20000", 20000, 0},
+      {"very many, the count larger than the file and the last record cut", " 25000", 20000, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,6 +191,20 @@ TEST(Readers, TheBookingScanAndTheBookingViewHandBackWhatLoadBookingsDoes) {
     });
     EXPECT_FALSE(scanError);
     EXPECT_EQ(scanned, expected);
+
+    std::vector<std::string> expectedAmounts;
+    for (const BookingRecord& b : loaded.bookings) {
+      const BookingAmounts a{b.accountType.empty() ? '\0' : b.accountType[0], ParseNumberText(b.rateText), b.gross,
+                             b.vat, b.net};
+      expectedAmounts.push_back(SeenAmounts(a));
+    }
+    std::vector<std::string> amounts;
+    const FileError amountsError = ScanBookingAmounts(t.data, "BUCHJAN.DAT", [&](std::span<const BookingAmounts> block) {
+      EXPECT_FALSE(block.empty());
+      for (const BookingAmounts& a : block) amounts.push_back(SeenAmounts(a));
+    });
+    EXPECT_FALSE(amountsError);
+    EXPECT_EQ(amounts, expectedAmounts);
 
     const BookingFileView view = BookingFileView::Open(t.data, "BUCHJAN.DAT");
     EXPECT_FALSE(view.error());
@@ -204,6 +231,30 @@ TEST(Readers, TheBookingScanAndTheBookingViewHandBackWhatLoadBookingsDoes) {
   const BookingFileView view = BookingFileView::Open(u.data, "BUCHJAN.DAT");
   EXPECT_EQ(view.error().message, error.message);
   EXPECT_TRUE(view.empty());
+  const FileError amountsError =
+      ScanBookingAmounts(u.data, "BUCHJAN.DAT", [&](std::span<const BookingAmounts>) { handedOut = true; });
+  EXPECT_EQ(amountsError.message, error.message);
+  EXPECT_FALSE(handedOut);
+}
+
+// A pass that gives up in the middle of a large month (the caller throws) ends there: the exception
+// reaches the caller, no block is handed out after it, and the next pass over the month runs as ever.
+TEST(Readers, TheAmountScanEndsCleanlyWhenTheCallerThrowsInTheMiddle) {
+  TestMachine t;
+  std::string bytes = BookingHeaderBytes(" 30000");
+  for (int k = 1; k <= 30000; ++k) bytes += NthBooking(k);
+  t.WriteFile("BUCHJAN.DAT", bytes);
+  struct Enough {};
+  int blocks = 0;
+  EXPECT_THROW(ScanBookingAmounts(t.data, "BUCHJAN.DAT",
+                                  [&](std::span<const BookingAmounts>) {
+                                    if (++blocks == 3) throw Enough{};
+                                  }),
+               Enough);
+  EXPECT_EQ(blocks, 3);
+  std::size_t bookings = 0;
+  EXPECT_FALSE(ScanBookingAmounts(t.data, "BUCHJAN.DAT", [&](std::span<const BookingAmounts> block) { bookings += block.size(); }));
+  EXPECT_EQ(bookings, 30000u);
 }
 
 // The closing reads only a few fields of each booking straight from its bytes; over any bytes they
@@ -213,6 +264,7 @@ TEST(Readers, TheFewFieldsOfABookingReadAsTheWholeRecordDoes) {
   alphabet += '\0';  // the bytes of a record read beyond the end of its file
   std::uint32_t seed = 7;
   auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
+  BookingAmounts::RateTexts rates;  // one for all records, as a pass over a month keeps it
   for (int round = 0; round < 20000; ++round) {
     std::string record(static_cast<std::size_t>(kBookingRecordLength), ' ');
     for (char& ch : record) ch = alphabet[next() % alphabet.size()];
@@ -226,6 +278,9 @@ TEST(Readers, TheFewFieldsOfABookingReadAsTheWholeRecordDoes) {
     EXPECT_EQ(few.vat, whole.vat);
     EXPECT_EQ(few.net, whole.net);
     EXPECT_EQ(BookingRecord::BookingNumberOf(record), whole.bookingNumber);
+    const BookingAmounts remembered = BookingAmounts::Decode(record, rates);
+    EXPECT_EQ(remembered.rate, few.rate) << whole.rateText;
+    EXPECT_EQ(remembered.gross, few.gross);
   }
 }
 
