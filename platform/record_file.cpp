@@ -48,7 +48,12 @@ int OpenRegular(const DataDirectory& dir, std::string_view name, int flags, File
 
 }  // namespace
 
-std::string ErrorReason(int error) { return Cp437FromUtf8(std::strerror(error)); }
+// GNU strerror_r: the text in the buffer or a constant one; unlike strerror, safe on any thread (a
+// month closing reads its bookings on several).
+std::string ErrorReason(int error) {
+  char buffer[256];
+  return Cp437FromUtf8(strerror_r(error, buffer, sizeof buffer));
+}
 
 std::optional<RecordFile> RecordFile::Open(const DataDirectory& dir, std::string_view name, int recordLength,
                                            FileError* error) {
