@@ -10,6 +10,7 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/closing_files.h"
+#include "datafiles/number_text.h"
 #include "datafiles/text_files.h"
 #include "fuzz_check.h"
 
@@ -45,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string series = YearSeriesFile::Encode(YearSeriesFile::Decode(bytes));
   talkas::fuzz::Check(series.size() == kYearSeriesRecordLength, "YearSeriesFile encodes the wrong length");
   talkas::fuzz::Check(YearSeriesFile::Encode(YearSeriesFile::Decode(series)) == series, "YearSeriesFile not stable");
+  // The few fields of a booking a closing reads straight from the bytes: what the whole record says.
+  const BookingRecord whole = BookingRecord::Decode(bytes);
+  static BookingAmounts::RateTexts rates;  // kept from input to input, as over the records of a month
+  for (const BookingAmounts& few : {BookingAmounts::Decode(bytes), BookingAmounts::Decode(bytes, rates)}) {
+    talkas::fuzz::Check(few.accountTypeFirst == (whole.accountType.empty() ? '\0' : whole.accountType[0]) &&
+                            few.rate == ParseNumberText(whole.rateText) && few.gross == whole.gross &&
+                            few.vat == whole.vat && few.net == whole.net,
+                        "BookingAmounts read other values than BookingRecord");
+  }
   // The parts of VERW.DAT a booking and a deposit write.
   const AdminRecord admin = AdminRecord::Decode(bytes);
   talkas::fuzz::Check(admin.EncodeCounters().size() == 16, "AdminRecord counters not 16 bytes");
