@@ -14,9 +14,9 @@ std::string LimitAccountFile() {
   return accounts;
 }
 
-std::string LimitBookingFile(bool leaveAccountsOut) {
-  std::string bookings = BookingFileHeader{kBookings, std::string(123, '\0')}.Encode();
-  for (int n = 1; n <= kBookings; ++n) {
+std::string LimitBookingFile(bool leaveAccountsOut, int bookingCount) {
+  std::string bookings = BookingFileHeader{static_cast<float>(bookingCount), std::string(123, '\0')}.Encode();
+  for (int n = 1; n <= bookingCount; ++n) {
     int k = (n * 7919) % kAccounts + 1;
     if (leaveAccountsOut && k % 10 == 0) k = k % kAccounts + 1;
     BookingRecord b;

@@ -14,8 +14,8 @@ std::string AccountName(int k);
 // KONTO.DAT: header and the 999 accounts (every third one an expense), all at 15 %.
 std::string LimitAccountFile();
 
-// BUCHJAN.DAT: header and 99,999 bookings of 11.50 DM. With leaveAccountsOut, every tenth account gets
-// no booking, so that the journal by account also prints empty blocks.
-std::string LimitBookingFile(bool leaveAccountsOut);
+// BUCHJAN.DAT: header and 99,999 bookings of 11.50 DM (or as many as asked for). With leaveAccountsOut,
+// every tenth account gets no booking, so that the journal by account also prints empty blocks.
+std::string LimitBookingFile(bool leaveAccountsOut, int bookingCount = kBookings);
 
 }  // namespace talkas::bench

@@ -17,6 +17,7 @@
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
+#include "datafiles/booking_month.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/write_batch.h"
 #include "main/reports/monthly_journal.h"
@@ -30,7 +31,15 @@ using bench::kBookings;
 using bench::AccountName;
 
 
-// January of a generated year: VERW.DAT, BESTAND.DAT, KONTO.DAT and BUCHJAN.DAT, written in one batch.
+// The months of the growth benchmark: an eighth, a quarter, half and all of the full month.
+struct GrowthMonth {
+  int month;
+  int bookings;
+};
+constexpr GrowthMonth kGrowthMonths[] = {{2, 12500}, {3, 25000}, {4, 50000}, {1, kBookings}};
+
+// January of a generated year: VERW.DAT, BESTAND.DAT, KONTO.DAT and BUCHJAN.DAT, and the smaller
+// months of the growth benchmark, written in one batch.
 class GeneratedMonth {
  public:
   GeneratedMonth() {
@@ -46,6 +55,8 @@ class GeneratedMonth {
 
     const std::string bookings = bench::LimitBookingFile(true);
     batch.WriteBytes("BUCHJAN.DAT", 0, bookings);
+    for (const GrowthMonth& m : kGrowthMonths)
+      if (m.bookings != kBookings) batch.WriteBytes(BookingMonthOf(m.month).bookingFileName, 0, bench::LimitBookingFile(true, m.bookings));
     if (FileError error = batch.Apply()) throw std::runtime_error(error.message);
   }
   ~GeneratedMonth() { std::filesystem::remove_all(dir_->Root()); }
@@ -61,11 +72,11 @@ const GeneratedMonth& Month() {
 }
 
 // One whole run of the journal after the confirmation: read the files, print, hand over the run.
-std::size_t JournalRun(JournalMode mode) {
+std::size_t JournalRun(JournalMode mode, int month = 1) {
   MemoryPrintDestination printed;
   Printer printer(printed);
   JournalData data;
-  if (FileError error = LoadJournalData(Month().dir(), 1, mode, data)) throw std::runtime_error(error.message);
+  if (FileError error = LoadJournalData(Month().dir(), month, mode, data)) throw std::runtime_error(error.message);
   PrintJournalHeader(printer, data);
   PrintJournalTable(printer, mode, data, AccountName(1));
   printer.EndRun("MONATSJOURNAL");
@@ -80,6 +91,26 @@ void BM_Journal(benchmark::State& state, JournalMode mode) {
 BENCHMARK_CAPTURE(BM_Journal, WholeMonth, JournalMode::WholeMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Journal, ByAccount, JournalMode::ByAccount)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Journal, SingleAccount, JournalMode::SingleAccount)->Unit(benchmark::kMillisecond);
+
+// Each mode over an eighth, a quarter, half and all of the full month on the same 999 accounts: the
+// time fitted to a straight line in the bookings (BigO "N" and the RMS of the fit, which stays small
+// when the time per booking does not grow with the month).
+void BM_JournalGrowth(benchmark::State& state, JournalMode mode) {
+  Month();
+  const int bookings = static_cast<int>(state.range(0));
+  int month = 1;
+  for (const GrowthMonth& m : kGrowthMonths)
+    if (m.bookings == bookings) month = m.month;
+  for (auto _ : state) benchmark::DoNotOptimize(JournalRun(mode, month));
+  state.SetComplexityN(bookings);
+}
+void GrowthArgs(benchmark::internal::Benchmark* b) {
+  for (const GrowthMonth& m : kGrowthMonths) b->Arg(m.bookings);
+  b->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(BM_JournalGrowth, WholeMonth, JournalMode::WholeMonth)->Apply(GrowthArgs);
+BENCHMARK_CAPTURE(BM_JournalGrowth, ByAccount, JournalMode::ByAccount)->Apply(GrowthArgs);
+BENCHMARK_CAPTURE(BM_JournalGrowth, SingleAccount, JournalMode::SingleAccount)->Apply(GrowthArgs);
 
 // The sorted journal against the whole month, runs taken in turn: fails when it takes more than twice
 // as long.

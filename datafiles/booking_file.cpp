@@ -9,7 +9,8 @@ namespace talkas {
 namespace {
 
 // Where the fields lie, in the order Decode reads them.
-constexpr std::size_t kAccountTypeAt = 10 + 6 + 8 + 20 + 4;
+constexpr std::size_t kAccountNameAt = 10 + 6 + 8;
+constexpr std::size_t kAccountTypeAt = kAccountNameAt + 20 + 4;
 constexpr std::size_t kRateTextAt = kAccountTypeAt + 8;
 constexpr std::size_t kGrossAt = kRateTextAt + 5;
 constexpr std::size_t kVatAt = kGrossAt + 13;
@@ -54,6 +55,8 @@ BookingRecord BookingRecord::Decode(std::string_view record) {
   b.rateCode = r.Text(3);
   return b;
 }
+
+std::string_view BookingRecord::AccountNameIn(std::string_view record) { return FieldAt(record, kAccountNameAt, 20); }
 
 float BookingRecord::BookingNumberOf(std::string_view record) {
   return ParseNumberText(FieldAt(record, kBookingNumberAt, 6));

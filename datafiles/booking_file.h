@@ -36,6 +36,8 @@ struct BookingRecord {
   std::string Encode() const;
   // The booking number alone, read from the record's bytes without decoding the rest.
   static float BookingNumberOf(std::string_view record);
+  // The account name's bytes in a whole record (kBookingRecordLength bytes), as Decode reads them.
+  static std::string_view AccountNameIn(std::string_view record);
 };
 
 // The fields of a booking that a closing adds up, read from the record's bytes without building the

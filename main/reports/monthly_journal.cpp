@@ -66,7 +66,8 @@ struct Block {
   float lastRate = 0;
 };
 
-void PrintRow(Lines& out, const BookingRecord& b, Block& block) {
+void PrintRow(Lines& out, std::string_view record, Block& block) {
+  const BookingRecord b = BookingRecord::Decode(record);
   block.lastRate = ParseNumberText(b.rateText);
   block.sum = IsIncome(b) ? block.sum + b.gross : block.sum - b.gross;
   out.Line(BookingRow(b));
@@ -79,15 +80,16 @@ void PrintMovementLine(Lines& out, const Block& block) {
 // One block per account in the order of KONTO.DAT. The bookings are sorted to their accounts in one pass
 // over the month, so the time grows with bookings plus accounts, not with their product.
 void PrintByAccount(Lines& out, const JournalData& data) {
-  std::unordered_map<std::string_view, std::vector<const BookingRecord*>> byName;
-  for (const BookingRecord& b : data.bookings) byName[b.accountName].push_back(&b);
+  std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
+  for (std::size_t i = 0; i < data.BookingCount(); ++i)
+    byName[BookingRecord::AccountNameIn(data.BookingRecordAt(i))].push_back(i);
   bool first = true;
   for (const std::string& name : data.accountNames) {
     if (!first) PrintTableHeader(out);
     first = false;
     Block block;
     if (auto it = byName.find(name); it != byName.end())
-      for (const BookingRecord* b : it->second) PrintRow(out, *b, block);
+      for (std::size_t i : it->second) PrintRow(out, data.BookingRecordAt(i), block);
     out.Line(kNormalPitch);
     PrintMovementLine(out, block);
   }
@@ -104,9 +106,11 @@ FileError LoadJournalData(const DataDirectory& dir, int month, JournalMode mode,
     if (balances.error) return balances.error;
     data.openingBalance = balances.balances[static_cast<std::size_t>(month - 1)];
   }
-  Bookings bookings = LoadBookings(dir, data.month.bookingFileName);
-  if (bookings.error) return bookings.error;
-  data.bookings = std::move(bookings.bookings);
+  data.bookingRecords.clear();
+  data.bookingRecords.reserve(BookingFileView::Open(dir, data.month.bookingFileName).size() * kBookingRecordLength);
+  if (FileError error = ScanBookings(dir, data.month.bookingFileName,
+                                     [&](std::size_t, std::string_view record) { data.bookingRecords += record; }))
+    return error;
   if (mode == JournalMode::ByAccount) {
     Accounts accounts = LoadAccounts(dir);
     if (accounts.error) return accounts.error;
@@ -134,15 +138,15 @@ void PrintJournalTable(Printer& printer, JournalMode mode, const JournalData& da
   switch (mode) {
     case JournalMode::WholeMonth: {
       Block block{data.openingBalance, 0};
-      for (const BookingRecord& b : data.bookings) PrintRow(out, b, block);
+      for (std::size_t i = 0; i < data.BookingCount(); ++i) PrintRow(out, data.BookingRecordAt(i), block);
       out.Line(kNormalPitch);
       out.Line(FormatTemplate(kBalanceTemplate, {data.openingBalance, block.sum}));
       break;
     }
     case JournalMode::SingleAccount: {
       Block block;
-      for (const BookingRecord& b : data.bookings)
-        if (b.accountName == chosenAccount) PrintRow(out, b, block);
+      for (std::size_t i = 0; i < data.BookingCount(); ++i)
+        if (BookingRecord::AccountNameIn(data.BookingRecordAt(i)) == chosenAccount) PrintRow(out, data.BookingRecordAt(i), block);
       out.Line(kNormalPitch);
       PrintMovementLine(out, block);
       break;

@@ -1,7 +1,9 @@
 // The monthly cash journal: what one run reads, and the printing of it.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafiles/booking_file.h"
@@ -18,8 +20,15 @@ struct JournalData {
   std::string bookingYear;                // the year field of VERW.DAT, 3 characters as stored
   CompanyRecord company;
   float openingBalance = 0;               // BESTAND.DAT record of the month (WholeMonth only)
-  std::vector<BookingRecord> bookings;    // in file order
+  // The bookings' records in file order, kBookingRecordLength bytes each (zero bytes where the file
+  // ends), each decoded when it is printed: a full month held as a tenth of its decoded size.
+  std::string bookingRecords;
   std::vector<std::string> accountNames;  // KONTO.DAT in file order (ByAccount only)
+
+  std::size_t BookingCount() const { return bookingRecords.size() / kBookingRecordLength; }
+  std::string_view BookingRecordAt(std::size_t index) const {
+    return std::string_view(bookingRecords).substr(index * kBookingRecordLength, kBookingRecordLength);
+  }
 };
 
 // Everything the journal of a month reads, each file once. An error leaves nothing to print.
