@@ -3,7 +3,6 @@
 #include "closing/closing_program.h"
 #include "datafiles/admin_files.h"
 #include "datafiles/closing_files.h"
-#include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
@@ -22,16 +21,6 @@ bool ConfirmClosing(Console& c, std::string_view secondLine) {
   WriteAt(c, 14, 44, 20, 0, "J");
   const std::string answer = WaitForKey(c);
   return answer != "n" && answer != "N";
-}
-
-void AddBooking(MonthTotals& t, const BookingRecord& b, const RateClasses& rates) {
-  BookingAmounts amounts;
-  amounts.accountTypeFirst = b.accountType.empty() ? '\0' : b.accountType[0];
-  amounts.rate = ParseNumberText(b.rateText);
-  amounts.gross = b.gross;
-  amounts.vat = b.vat;
-  amounts.net = b.net;
-  AddBookings(t, std::span(&amounts, 1), rates);
 }
 
 namespace {

@@ -34,7 +34,6 @@ struct MonthTotals {
 };
 
 // Adds bookings in their order; every sum is kept in single precision, one addition at a time.
-void AddBooking(MonthTotals& totals, const BookingRecord& booking, const RateClasses& rates);
 void AddBookings(MonthTotals& totals, std::span<const BookingAmounts> bookings, const RateClasses& rates);
 
 }  // namespace talkas

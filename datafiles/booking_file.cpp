@@ -63,13 +63,8 @@ float BookingRecord::BookingNumberOf(std::string_view record) {
 }
 
 BookingAmounts BookingAmounts::Decode(std::string_view record) {
-  BookingAmounts a;
-  if (kAccountTypeAt < record.size()) a.accountTypeFirst = record[kAccountTypeAt];
-  a.rate = ParseNumberText(FieldAt(record, kRateTextAt, 5));
-  a.gross = ParseNumberText(FieldAt(record, kGrossAt, 13));
-  a.vat = ParseNumberText(FieldAt(record, kVatAt, 13));
-  a.net = ParseNumberText(FieldAt(record, kNetAt, 13));
-  return a;
+  RateTexts rates;
+  return Decode(record, rates);
 }
 
 BookingAmounts BookingAmounts::Decode(std::string_view record, RateTexts& rates) {

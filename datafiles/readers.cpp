@@ -110,6 +110,17 @@ std::int64_t OffsetOfBooking(std::size_t index) {
   return static_cast<std::int64_t>(index + 1) * kBookingRecordLength;
 }
 
+// Bookings first .. first + records - 1 into `into` (records x kBookingRecordLength bytes), zero bytes
+// where the file ends.
+FileError ReadBookingRange(const RecordFile& file, std::string_view name, std::size_t first, std::size_t records,
+                           char* into) {
+  const std::size_t wanted = records * kBookingRecordLength;
+  std::size_t got = 0;
+  if (FileError error = file.ReadInto(OffsetOfBooking(first), into, wanted, got, name)) return error;
+  std::fill(into + got, into + wanted, '\0');
+  return {};
+}
+
 }  // namespace
 
 FileError ScanBookings(const DataDirectory& dir, std::string_view bookingFileName,
@@ -120,12 +131,8 @@ FileError ScanBookings(const DataDirectory& dir, std::string_view bookingFileNam
   std::string chunk(kRecordsAtOnce * kBookingRecordLength, '\0');
   for (std::size_t first = 0; first < opened.inUse; first += kRecordsAtOnce) {
     const std::size_t records = std::min(kRecordsAtOnce, opened.inUse - first);
-    const std::size_t wanted = records * kBookingRecordLength;
-    std::size_t got = 0;
-    if (FileError error = opened.file->ReadInto(OffsetOfBooking(first), chunk.data(), wanted, got, bookingFileName))
-      return error;
-    std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(got), chunk.begin() + static_cast<std::ptrdiff_t>(wanted), '\0');
-    const std::string_view bytes(chunk.data(), wanted);
+    if (FileError error = ReadBookingRange(*opened.file, bookingFileName, first, records, chunk.data())) return error;
+    const std::string_view bytes(chunk.data(), records * kBookingRecordLength);
     for (std::size_t r = 0; r < records; ++r)
       each(first + r, bytes.substr(r * kBookingRecordLength, kBookingRecordLength));
   }
@@ -157,10 +164,7 @@ void DecodeBlock(const RecordFile& file, std::string_view name, AmountBlock& blo
     chunk.resize(kRecordsPerRead * kBookingRecordLength);
     for (std::size_t done = 0; done < block.count; done += kRecordsPerRead) {
       const std::size_t records = std::min(kRecordsPerRead, block.count - done);
-      const std::size_t wanted = records * kBookingRecordLength;
-      std::size_t got = 0;
-      if ((block.error = file.ReadInto(OffsetOfBooking(block.first + done), chunk.data(), wanted, got, name))) break;
-      std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(got), chunk.begin() + static_cast<std::ptrdiff_t>(wanted), '\0');
+      if ((block.error = ReadBookingRange(file, name, block.first + done, records, chunk.data()))) break;
       for (std::size_t r = 0; r < records; ++r)
         block.amounts[done + r] =
             BookingAmounts::Decode(std::string_view(chunk.data() + r * kBookingRecordLength, kBookingRecordLength), rates);
@@ -225,6 +229,18 @@ FileError ScanBookingAmounts(const DataDirectory& dir, std::string_view bookingF
     if (block.error) return block.error;
     eachBlock(block.amounts);
     std::vector<BookingAmounts>().swap(block.amounts);
+  }
+  return {};
+}
+
+FileError LoadBookingRecords(const DataDirectory& dir, std::string_view bookingFileName, std::string& records) {
+  records.clear();
+  OpenedBookings opened = OpenBookings(dir, bookingFileName);
+  if (opened.error || !opened.file) return opened.error;
+  records.resize(opened.inUse * kBookingRecordLength);
+  if (FileError error = ReadBookingRange(*opened.file, bookingFileName, 0, opened.inUse, records.data())) {
+    records.clear();
+    return error;
   }
   return {};
 }

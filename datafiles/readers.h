@@ -46,6 +46,12 @@ Bookings LoadBookings(const WriteBatch& batch, std::string_view bookingFileName)
 FileError ScanBookings(const DataDirectory& dir, std::string_view bookingFileName,
                        const std::function<void(std::size_t index, std::string_view record)>& each);
 
+// The records of every booking in use (the count rule of LoadBookings), kBookingRecordLength bytes each
+// in the order of the file, zero bytes where the file ends: a whole month at a tenth of its decoded
+// size, read at once. A missing file holds none; a file that cannot be read returns the error and
+// leaves `records` empty.
+FileError LoadBookingRecords(const DataDirectory& dir, std::string_view bookingFileName, std::string& records);
+
 // The amounts of every booking in use (the count rule of LoadBookings), in the order of the file, handed
 // to `eachBlock` a block at a time on the calling thread. A large month is decoded by several threads,
 // each taking the next block of the file, while the caller adds up the blocks before it: a closing of

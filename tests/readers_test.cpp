@@ -192,6 +192,13 @@ TEST(Readers, TheBookingScanAndTheBookingViewHandBackWhatLoadBookingsDoes) {
     EXPECT_FALSE(scanError);
     EXPECT_EQ(scanned, expected);
 
+    std::string records;
+    EXPECT_FALSE(LoadBookingRecords(t.data, "BUCHJAN.DAT", records));
+    ASSERT_EQ(records.size(), expected.size() * kBookingRecordLength);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(Seen(BookingRecord::Decode(std::string_view(records).substr(i * kBookingRecordLength, kBookingRecordLength))),
+                expected[i]) << i;
+
     std::vector<std::string> expectedAmounts;
     for (const BookingRecord& b : loaded.bookings) {
       const BookingAmounts a{b.accountType.empty() ? '\0' : b.accountType[0], ParseNumberText(b.rateText), b.gross,
@@ -235,6 +242,9 @@ TEST(Readers, TheBookingScanAndTheBookingViewHandBackWhatLoadBookingsDoes) {
       ScanBookingAmounts(u.data, "BUCHJAN.DAT", [&](std::span<const BookingAmounts>) { handedOut = true; });
   EXPECT_EQ(amountsError.message, error.message);
   EXPECT_FALSE(handedOut);
+  std::string records = "left from before";
+  EXPECT_EQ(LoadBookingRecords(u.data, "BUCHJAN.DAT", records).message, error.message);
+  EXPECT_TRUE(records.empty());
 }
 
 // A pass that gives up in the middle of a large month (the caller throws) ends there: the exception

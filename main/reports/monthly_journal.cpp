@@ -106,11 +106,7 @@ FileError LoadJournalData(const DataDirectory& dir, int month, JournalMode mode,
     if (balances.error) return balances.error;
     data.openingBalance = balances.balances[static_cast<std::size_t>(month - 1)];
   }
-  data.bookingRecords.clear();
-  data.bookingRecords.reserve(BookingFileView::Open(dir, data.month.bookingFileName).size() * kBookingRecordLength);
-  if (FileError error = ScanBookings(dir, data.month.bookingFileName,
-                                     [&](std::size_t, std::string_view record) { data.bookingRecords += record; }))
-    return error;
+  if (FileError error = LoadBookingRecords(dir, data.month.bookingFileName, data.bookingRecords)) return error;
   if (mode == JournalMode::ByAccount) {
     Accounts accounts = LoadAccounts(dir);
     if (accounts.error) return accounts.error;
@@ -145,8 +141,10 @@ void PrintJournalTable(Printer& printer, JournalMode mode, const JournalData& da
     }
     case JournalMode::SingleAccount: {
       Block block;
-      for (std::size_t i = 0; i < data.BookingCount(); ++i)
-        if (BookingRecord::AccountNameIn(data.BookingRecordAt(i)) == chosenAccount) PrintRow(out, data.BookingRecordAt(i), block);
+      for (std::size_t i = 0; i < data.BookingCount(); ++i) {
+        const std::string_view record = data.BookingRecordAt(i);
+        if (BookingRecord::AccountNameIn(record) == chosenAccount) PrintRow(out, record, block);
+      }
       out.Line(kNormalPitch);
       PrintMovementLine(out, block);
       break;

@@ -21,7 +21,7 @@ struct JournalData {
   CompanyRecord company;
   float openingBalance = 0;               // BESTAND.DAT record of the month (WholeMonth only)
   // The bookings' records in file order, kBookingRecordLength bytes each (zero bytes where the file
-  // ends), each decoded when it is printed: a full month held as a tenth of its decoded size.
+  // ends), each decoded when it is printed.
   std::string bookingRecords;
   std::vector<std::string> accountNames;  // KONTO.DAT in file order (ByAccount only)
 
