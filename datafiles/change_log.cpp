@@ -12,21 +12,6 @@
 
 namespace talkas {
 
-std::string Sha256Hex(std::string_view bytes) {
-  sha256_ctx context;
-  sha256_init(&context);
-  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
-  std::uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&context, SHA256_DIGEST_SIZE, digest);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (std::size_t i = 0; i < SHA256_DIGEST_SIZE; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 15];
-  }
-  return hex;
-}
-
 namespace {
 
 // What a file holds during a batch, known only where the intent file recorded it (every byte an
@@ -80,6 +65,16 @@ std::string Hex(std::string_view bytes) {
     hex += kDigits[ch & 15];
   }
   return hex;
+}
+
+// SHA-256 in lower-case hexadecimal.
+std::string Sha256Hex(std::string_view bytes) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  char digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, SHA256_DIGEST_SIZE, reinterpret_cast<std::uint8_t*>(digest));
+  return Hex(std::string_view(digest, SHA256_DIGEST_SIZE));
 }
 
 int HexDigit(char ch) {
@@ -378,12 +373,11 @@ ChangeLogCheck CheckChangeLog(const DataDirectory& dir) {
   for (const auto& [name, logged] : files) {
     std::string now;
     const FileError error = ReadWholeFile(dir, name, now);
-    const bool exists = std::filesystem::exists(dir.PathOf(name));
     int since = 0;
     if (error) {
       since = -1;
     } else if (logged.removed) {
-      if (exists) since = logged.removedBy;
+      if (std::filesystem::exists(dir.PathOf(name))) since = logged.removedBy;
     } else {
       for (std::size_t i = 0; i < logged.bytes.size() && !since; ++i)
         if (logged.writtenBy[i] && (i >= now.size() || now[i] != logged.bytes[i])) since = logged.writtenBy[i];

@@ -51,9 +51,6 @@ struct ChangeLogEntry {
 // The seal the first entry of a log refers to.
 inline constexpr std::string_view kChainStart = "0000000000000000000000000000000000000000000000000000000000000000";
 
-// SHA-256 in lower-case hexadecimal.
-std::string Sha256Hex(std::string_view bytes);
-
 // The operations of an intent file, each with what its file held just before it.
 std::vector<ChangeLogWrite> ChangeLogWritesOf(const Journal& journal);
 

@@ -196,33 +196,21 @@ float ParseNumberText(std::string_view text) {
   auto isDigit = [&](std::size_t at) { return at < n && text[at] >= '0' && text[at] <= '9'; };
 
   // The digits of integer and fraction part joined, leading zeros dropped; value = digits x 10^scale.
-  // Short texts collect their digits on the stack: a closing reads hundreds of thousands of them.
-  char shortDigits[32];
-  std::size_t shortCount = 0;
-  std::string longDigits;
-  auto keep = [&](char d) {
-    if (shortCount < sizeof shortDigits) {
-      shortDigits[shortCount++] = d;
-      return;
-    }
-    if (longDigits.empty()) longDigits.assign(shortDigits, shortCount);
-    longDigits += d;
-  };
-  auto kept = [&]() { return longDigits.empty() ? std::string_view(shortDigits, shortCount) : std::string_view(longDigits); };
+  std::string digits;
   long long scale = 0;
   bool anyDigit = false;
   for (; isDigit(i); ++i) {
     anyDigit = true;
-    if (shortCount != 0 || text[i] != '0') keep(text[i]);
+    if (!digits.empty() || text[i] != '0') digits += text[i];
   }
   if (i < n && text[i] == '.') {
     for (++i; isDigit(i); ++i) {
       anyDigit = true;
       --scale;
-      if (shortCount != 0 || text[i] != '0') keep(text[i]);
+      if (!digits.empty() || text[i] != '0') digits += text[i];
     }
   }
-  if (!anyDigit || shortCount == 0) return 0.0f;
+  if (!anyDigit || digits.empty()) return 0.0f;
 
   // An exponent counts only with at least one digit; "2.5E" is 2.5. Its value is capped far beyond the
   // float range, so that a run of digits cannot overflow the count.
@@ -237,7 +225,7 @@ float ParseNumberText(std::string_view text) {
     }
   }
 
-  const float magnitude = DecimalToFloat(kept(), scale);
+  const float magnitude = DecimalToFloat(digits, scale);
   return negative ? -magnitude : magnitude;
 }
 

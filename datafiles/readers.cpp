@@ -1,6 +1,7 @@
 #include "datafiles/readers.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <system_error>
@@ -50,6 +51,17 @@ Result LoadCounted(const Source& source, std::string_view file, int recordLength
   return result;
 }
 
+// Records 1 .. N of a file of a fixed number of records, each decoded into its place: a record beyond
+// the file's end reads as zero bytes.
+template <typename Value, std::size_t N, typename Decode>
+FileError ReadFixedRecords(const Source& source, std::string_view file, int recordLength, std::array<Value, N>& into,
+                           Decode decode) {
+  std::string bytes;
+  if (FileError error = source.Read(file, bytes)) return error;
+  for (std::size_t r = 0; r < N; ++r) into[r] = decode(RecordAt(bytes, recordLength, static_cast<int>(r) + 1));
+  return {};
+}
+
 Bookings LoadBookingsFrom(const Source& source, std::string_view file) {
   return LoadCounted<Bookings, BookingFileHeader, BookingRecord>(
       source, file, kBookingRecordLength, &Bookings::bookings, [](const BookingFileHeader& h) { return h.count; });
@@ -69,10 +81,7 @@ Texts LoadTextsFrom(const Source& source) {
 
 VatRates LoadVatRatesFrom(const Source& source) {
   VatRates result;
-  std::string bytes;
-  if ((result.error = source.Read(kVatRateFileName, bytes))) return result;
-  for (int n = 1; n <= kVatRateRecords; ++n)
-    result.rates[static_cast<std::size_t>(n - 1)] = VatRateRecord::Decode(RecordAt(bytes, kVatRateRecordLength, n));
+  result.error = ReadFixedRecords(source, kVatRateFileName, kVatRateRecordLength, result.rates, VatRateRecord::Decode);
   return result;
 }
 
@@ -278,47 +287,38 @@ VatRates LoadVatRates(const WriteBatch& batch) { return LoadVatRatesFrom({nullpt
 
 VatReturns LoadVatReturns(const DataDirectory& dir) {
   VatReturns result;
-  std::string bytes;
-  if ((result.error = ReadWholeFile(dir, kVatReturnFileName, bytes))) return result;
-  for (int m = 1; m <= 12; ++m)
-    result.months[static_cast<std::size_t>(m - 1)] = VatReturnRecord::Decode(RecordAt(bytes, kVatReturnRecordLength, m));
+  result.error = ReadFixedRecords({&dir, nullptr}, kVatReturnFileName, kVatReturnRecordLength, result.months,
+                                  VatReturnRecord::Decode);
   return result;
 }
 
 OpeningBalances LoadOpeningBalances(const DataDirectory& dir) {
   OpeningBalances result;
-  std::string bytes;
-  if ((result.error = ReadWholeFile(dir, kOpeningBalanceFileName, bytes))) return result;
-  for (int m = 1; m <= 13; ++m)
-    result.balances[static_cast<std::size_t>(m - 1)] =
-        OpeningBalanceRecord::Decode(RecordAt(bytes, kOpeningBalanceRecordLength, m)).openingBalance;
+  result.error = ReadFixedRecords({&dir, nullptr}, kOpeningBalanceFileName, kOpeningBalanceRecordLength,
+                                  result.balances,
+                                  [](std::string_view r) { return OpeningBalanceRecord::Decode(r).openingBalance; });
   return result;
 }
 
 YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear) {
   YearSeriesAmounts result;
-  std::string bytes;
-  if ((result.error = ReadWholeFile(dir, YearSeriesFileName(series, bookingYear), bytes))) return result;
-  for (int m = 1; m <= 12; ++m)
-    result.amounts[static_cast<std::size_t>(m - 1)] = YearSeriesFile::Decode(RecordAt(bytes, kYearSeriesRecordLength, m));
+  result.error = ReadFixedRecords({&dir, nullptr}, YearSeriesFileName(series, bookingYear), kYearSeriesRecordLength,
+                                  result.amounts, YearSeriesFile::Decode);
   return result;
 }
 
 AdminFile LoadAdminFile(const DataDirectory& dir) {
   AdminFile result;
-  std::string bytes;
-  if ((result.error = ReadWholeFile(dir, kAdminFileName, bytes))) return result;
-  result.admin = AdminRecord::Decode(RecordAt(bytes, kAdminRecordLength, 1));
+  std::array<AdminRecord, 1> admin;
+  result.error = ReadFixedRecords({&dir, nullptr}, kAdminFileName, kAdminRecordLength, admin, AdminRecord::Decode);
+  if (!result.error) result.admin = admin[0];
   return result;
 }
 
 MonthStatuses LoadMonthStatuses(const DataDirectory& dir) {
   MonthStatuses result;
-  std::string bytes;
-  if ((result.error = ReadWholeFile(dir, kMonthStatusFileName, bytes))) return result;
-  for (int m = 1; m <= 12; ++m)
-    result.months[static_cast<std::size_t>(m - 1)] =
-        MonthStatusRecord::Decode(RecordAt(bytes, kMonthStatusRecordLength, m));
+  result.error = ReadFixedRecords({&dir, nullptr}, kMonthStatusFileName, kMonthStatusRecordLength, result.months,
+                                  MonthStatusRecord::Decode);
   return result;
 }
 

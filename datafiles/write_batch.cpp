@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -105,7 +104,6 @@ namespace {
 
 using StepKind = WriteBatch::StepKind;
 
-std::string Reason(int error) { return Cp437FromUtf8(std::strerror(error)); }
 
 WriteBatch::StepHook& Hook() {
   static WriteBatch::StepHook hook;
@@ -123,16 +121,16 @@ FileError Failed(StepKind kind, std::string_view file, int error) {
   const std::string name(file);
   switch (kind) {
     case StepKind::JournalWrite:
-    case StepKind::Write: return {"Schreibfehler: " + Reason(error) + " (" + name + ")"};
-    case StepKind::Cut: return {std::string("Kann nicht kürzen: "_cp) + Reason(error) + " (" + name + ")"};
+    case StepKind::Write: return {"Schreibfehler: " + ErrorReason(error) + " (" + name + ")"};
+    case StepKind::Cut: return {std::string("Kann nicht kürzen: "_cp) + ErrorReason(error) + " (" + name + ")"};
     case StepKind::JournalRemove:
-    case StepKind::Remove: return {"Kann nicht entfernen: " + name + ": " + Reason(error)};
+    case StepKind::Remove: return {"Kann nicht entfernen: " + name + ": " + ErrorReason(error)};
     case StepKind::JournalSync:
-    case StepKind::FileSync: return {"Kann nicht sichern: " + Reason(error) + " (" + name + ")"};
-    case StepKind::DirectorySync: return {"Kann nicht sichern: " + Reason(error) + " (Datenverzeichnis)"};
-    case StepKind::PutBack: return {std::string("Kann nicht zurückschreiben: "_cp) + name + ": " + Reason(error)};
+    case StepKind::FileSync: return {"Kann nicht sichern: " + ErrorReason(error) + " (" + name + ")"};
+    case StepKind::DirectorySync: return {"Kann nicht sichern: " + ErrorReason(error) + " (Datenverzeichnis)"};
+    case StepKind::PutBack: return {std::string("Kann nicht zurückschreiben: "_cp) + name + ": " + ErrorReason(error)};
   }
-  return {Reason(error)};
+  return {ErrorReason(error)};
 }
 
 FileError SyncDirectory(const DataDirectory& dir) {
@@ -393,7 +391,7 @@ WriteBatch::RecoveryResult WriteBatch::Recover(const DataDirectory& dir) {
   struct stat st {};
   if (::lstat(dir.PathOf(kJournalFileName).c_str(), &st) != 0) {
     if (errno == ENOENT) return {};
-    return {Recovery::Failed, {std::string(kJournalFileName) + ": " + Reason(errno)}};
+    return {Recovery::Failed, {std::string(kJournalFileName) + ": " + ErrorReason(errno)}};
   }
   std::string bytes;
   if (FileError error = ReadWholeFile(dir, kJournalFileName, bytes)) return {Recovery::Failed, error};

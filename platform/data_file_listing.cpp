@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
-#include "platform/cp437.h"
 
 namespace talkas {
 
@@ -30,12 +28,12 @@ FileError ListDataFiles(const DataDirectory& dir, std::vector<std::string>& name
   // Working through a descriptor of the directory keeps every look-up inside it, whatever its entries
   // point to.
   const int dirFd = ::open(dir.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return {"Datenverzeichnis: " + Cp437FromUtf8(std::strerror(errno))};
+  if (dirFd < 0) return {"Datenverzeichnis: " + ErrorReason(errno)};
   DIR* listing = ::fdopendir(dirFd);
   if (listing == nullptr) {
     const int err = errno;
     ::close(dirFd);
-    return {"Datenverzeichnis: " + Cp437FromUtf8(std::strerror(err))};
+    return {"Datenverzeichnis: " + ErrorReason(err)};
   }
   while (const dirent* entry = ::readdir(listing)) {
     if (!IsDataFileName(entry->d_name)) continue;

@@ -94,26 +94,11 @@ ScaledFont MakeScaledFont(cairo_font_face_t* face, double xScale, double yScale,
   return ScaledFont(cairo_scaled_font_create(face, &fontMatrix, &identity, options));
 }
 
-std::string Utf8Of(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
-
 // The glyph of each CP437 byte, through the code base's one table.
 std::array<unsigned long, 256> GlyphIndices(cairo_scaled_font_t* font) {
   std::array<unsigned long, 256> indices{};
   for (int b = 0; b < 256; ++b) {
-    const std::string utf8 = Utf8Of(kCp437ToUnicode[static_cast<std::size_t>(b)]);
+    const std::string utf8 = Utf8FromCp437(std::string(1, static_cast<char>(b)));
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
     if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,

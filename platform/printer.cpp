@@ -3,16 +3,11 @@
 #include "platform/print_run_files.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <system_error>
 
 #include "platform/cp437.h"
 #include "platform/pdf_print_destination.h"
@@ -54,12 +49,6 @@ void Printer::DiscardRun() {
   width_ = 80;
 }
 
-namespace {
-
-
-
-}  // namespace
-
 FileError FilePrintDestination::Deliver(std::string_view reportName, const std::string& bytes) {
   PrintRunFiles files;
   return WriteRawPrintFile(folder_, reportName, bytes, files);
@@ -85,10 +74,6 @@ FileError CommandPrintDestination::Deliver(std::string_view, const std::string& 
   if (!taken) return {"Druckbefehl hat nicht alles angenommen: " + command};
   return {};
 }
-
-}  // namespace talkas
-
-namespace talkas {
 
 namespace {
 

@@ -112,20 +112,6 @@ std::string RecordFile::Read(int recordNumber) const {
   return out;
 }
 
-std::string RecordFile::ReadAt(std::int64_t offset, std::size_t count, std::int64_t limit) const {
-  if (fd_ < 0 || offset >= limit) return {};
-  std::string out(static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), limit - offset)), '\0');
-  std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  out.resize(done);
-  return out;
-}
-
 FileError RecordFile::ReadInto(std::int64_t offset, char* into, std::size_t count, std::size_t& got,
                                std::string_view name) const {
   got = 0;
@@ -176,12 +162,6 @@ FileError RecordFile::WriteAt(std::int64_t offset, std::string_view bytes) {
     done += static_cast<std::size_t>(n);
   }
   return {};
-}
-
-FileError RecordFile::Write(int recordNumber, std::string_view bytes) {
-  std::string record(bytes.substr(0, static_cast<std::size_t>(recordLength_)));
-  record.resize(static_cast<std::size_t>(recordLength_), '\0');
-  return WriteAt(static_cast<std::int64_t>(recordNumber - 1) * recordLength_, record);
 }
 
 FileError RecordFile::Resize(std::int64_t length) {

@@ -56,8 +56,6 @@ class RecordFile {
 
   // Always recordLength bytes; beyond the end (or in a missing file) zero bytes.
   std::string Read(int recordNumber) const;
-  // Up to count bytes at an offset, never past limit (the size the file had); fewer where the file ends.
-  std::string ReadAt(std::int64_t offset, std::size_t count, std::int64_t limit) const;
   // Whole or partial records in the file.
   int RecordCount() const;
   int RecordLength() const { return recordLength_; }
@@ -72,8 +70,6 @@ class RecordFile {
   // Only the write batch changes a data file: it alone decides the order of the writes and what is put
   // back when one fails, so no dialog can write past it.
   friend class WriteBatch;
-  // Cuts or pads (with zero bytes) to recordLength; writing beyond the end extends the file.
-  FileError Write(int recordNumber, std::string_view bytes);
   // Bytes at an offset, for writes of part of a record.
   FileError WriteAt(std::int64_t offset, std::string_view bytes);
   // The file cut to, or zero-extended to, length bytes.

@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/record_file.h"
 
 namespace talkas {
 
@@ -60,7 +60,6 @@ int ReadLines(const std::filesystem::path& file, std::vector<std::string>& lines
   return 0;
 }
 
-std::string Reason(int error) { return Cp437FromUtf8(std::strerror(error)); }
 
 }  // namespace
 
@@ -72,7 +71,7 @@ Settings Settings::Load(const std::filesystem::path& file) {
   if (error == ENOENT) return s;
   const std::string name = Cp437FromUtf8(file.filename().string());
   if (error != 0) {
-    s.loadError_ = name + ": " + Reason(error);
+    s.loadError_ = name + ": " + ErrorReason(error);
     s.commandRefusal_ = name + " nicht lesbar";
     return s;
   }

@@ -44,6 +44,19 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGUSR1, SIG
 // Signals of a crash: the terminal is restored, then the signal does what it would have done.
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 
+// Every signal that ends the program, and SIGQUIT, must wait while a sequence of writes runs.
+constexpr bool HeldWhileWriting(int sig) {
+  for (int held : kHeldSignals)
+    if (held == sig) return true;
+  return false;
+}
+constexpr bool AllEndingSignalsHeld() {
+  for (int sig : kEndingSignals)
+    if (!HeldWhileWriting(sig)) return false;
+  return HeldWhileWriting(SIGQUIT);
+}
+static_assert(AllEndingSignalsHeld());
+
 // What the signal handlers need, prepared while the console starts.
 volatile sig_atomic_t g_restoreArmed = 0;
 char g_resetBytes[256];
