@@ -2,6 +2,10 @@
 
 #include "datafiles/account_files.h"
 #include "datafiles/booking_file.h"
+#include "main/reports/monthly_journal.h"
+#include "platform/testing/test_doubles.h"
+
+#include <stdexcept>
 
 namespace talkas::bench {
 
@@ -36,6 +40,17 @@ std::string LimitBookingFile(bool leaveAccountsOut, int bookingCount) {
     bookings += b.Encode();
   }
   return bookings;
+}
+
+std::size_t JournalRun(const DataDirectory& dir, int month, JournalMode mode) {
+  MemoryPrintDestination printed;
+  Printer printer(printed);
+  JournalData data;
+  if (FileError error = LoadJournalData(dir, month, mode, data)) throw std::runtime_error(error.message);
+  PrintJournalHeader(printer, data);
+  PrintJournalTable(printer, mode, data, AccountName(1));
+  printer.EndRun("MONATSJOURNAL");
+  return printed.runs.at(0).bytes.size();
 }
 
 }  // namespace talkas::bench

@@ -2,7 +2,11 @@
 // 99,999 bookings spread over them out of order.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "main/reports/reports.h"
+#include "platform/record_file.h"
 
 namespace talkas::bench {
 
@@ -17,5 +21,9 @@ std::string LimitAccountFile();
 // BUCHJAN.DAT: header and 99,999 bookings of 11.50 DM (or as many as asked for). With leaveAccountsOut,
 // every tenth account gets no booking, so that the journal by account also prints empty blocks.
 std::string LimitBookingFile(bool leaveAccountsOut, int bookingCount = kBookings);
+
+// One whole run of the monthly journal after the confirmation: the files read, printed into memory (the
+// one-account journal for account 1), the run handed over. The bytes printed.
+std::size_t JournalRun(const DataDirectory& dir, int month, JournalMode mode);
 
 }  // namespace talkas::bench

@@ -46,9 +46,10 @@ using bench::kBookings;
 using bench::AccountName;
 
 
-std::string MonthFile(bool januaryClosed) {
+// MONAT.DAT with January open and every other month closed.
+std::string MonthFile() {
   std::string months;
-  for (int m = 1; m <= 12; ++m) months += MonthStatusRecord{januaryClosed || m > 1 ? " 1" : " 0", std::string(10, ' '), 0}.Encode();
+  for (int m = 1; m <= 12; ++m) months += MonthStatusRecord{m > 1 ? " 1" : " 0", std::string(10, ' '), 0}.Encode();
   return months;
 }
 
@@ -62,7 +63,7 @@ class FullBooks {
     std::string balances;
     for (int m = 0; m < 13; ++m) balances += OpeningBalanceRecord{1000}.Encode();
     batch.WriteBytes(kOpeningBalanceFileName, 0, balances);
-    batch.WriteBytes(kMonthStatusFileName, 0, MonthFile(false));
+    batch.WriteBytes(kMonthStatusFileName, 0, MonthFile());
     std::string rates;
     for (int r = 0; r < kVatRateRecords; ++r) rates += VatRateRecord{" " + std::to_string(r * 2 + 1), " " + std::to_string(r + 1)}.Encode();
     batch.WriteBytes(kVatRateFileName, 0, rates);
@@ -86,7 +87,7 @@ class FullBooks {
   ~FullBooks() { std::filesystem::remove_all(dir_->Root()); }
   DataDirectory& dir() { return *dir_; }
   void ReopenJanuary() const {
-    std::ofstream(dir_->PathOf(kMonthStatusFileName), std::ios::binary | std::ios::trunc) << MonthFile(false);
+    std::ofstream(dir_->PathOf(kMonthStatusFileName), std::ios::binary | std::ios::trunc) << MonthFile();
   }
 
  private:
@@ -203,16 +204,7 @@ void BM_MonthClosingPassAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_MonthClosingPassAlone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-std::size_t JournalRun(JournalMode mode) {
-  MemoryPrintDestination printed;
-  Printer printer(printed);
-  JournalData data;
-  if (FileError error = LoadJournalData(Books().dir(), 1, mode, data)) throw std::runtime_error(error.message);
-  PrintJournalHeader(printer, data);
-  PrintJournalTable(printer, mode, data, AccountName(1));
-  printer.EndRun("MONATSJOURNAL");
-  return printed.runs.at(0).bytes.size();
-}
+std::size_t JournalRun(JournalMode mode) { return bench::JournalRun(Books().dir(), 1, mode); }
 
 void BM_JournalAgainstOneRead(benchmark::State& state, JournalMode mode) {
   Books();

@@ -26,7 +26,6 @@
 namespace talkas {
 namespace {
 
-using bench::kAccounts;
 using bench::kBookings;
 using bench::AccountName;
 
@@ -71,17 +70,7 @@ const GeneratedMonth& Month() {
   return month;
 }
 
-// One whole run of the journal after the confirmation: read the files, print, hand over the run.
-std::size_t JournalRun(JournalMode mode, int month = 1) {
-  MemoryPrintDestination printed;
-  Printer printer(printed);
-  JournalData data;
-  if (FileError error = LoadJournalData(Month().dir(), month, mode, data)) throw std::runtime_error(error.message);
-  PrintJournalHeader(printer, data);
-  PrintJournalTable(printer, mode, data, AccountName(1));
-  printer.EndRun("MONATSJOURNAL");
-  return printed.runs.at(0).bytes.size();
-}
+std::size_t JournalRun(JournalMode mode, int month = 1) { return bench::JournalRun(Month().dir(), month, mode); }
 
 void BM_Journal(benchmark::State& state, JournalMode mode) {
   Month();

@@ -37,6 +37,11 @@ ClosingNext ClosingMenu(Machine& m) {
 
 std::optional<BookingMonth> SelectClosingMonth(Machine& m) { return SelectOpenBookingMonth(m); }
 
+ClosingNext ShowClosingFailure(Machine& m, const FileError& error) {
+  ShowWriteFailure(m.console, error);
+  return ShowRestartNotice(m, kMonthNoticeLine);
+}
+
 ClosingNext ShowRestartNotice(Machine& m, std::string_view firstLine) {
   Console& c = m.console;
   ClearWorkArea(c);

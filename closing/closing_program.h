@@ -29,6 +29,9 @@ inline constexpr std::string_view kMonthNoticeLine = " Nach dem Monatsabschluß 
 inline constexpr std::string_view kYearNoticeLine = " Nach dem Jahresabschluß "_cp;
 // Tells that the main program must be started again, waits for a key and clears the screen.
 ClosingNext ShowRestartNotice(Machine& m, std::string_view firstLine);
+// A file of a closing that could not be read or written: the failure shown, and the closing ends as
+// every closing that has begun does, with the restart notice; what was not written stays as it was.
+ClosingNext ShowClosingFailure(Machine& m, const FileError& error);
 
 // The two closings; each returns where to go next.
 ClosingNext RunMonthClosing(Machine& m);

@@ -23,81 +23,38 @@ bool ConfirmClosing(Console& c, std::string_view secondLine) {
   return answer != "n" && answer != "N";
 }
 
-namespace {
-
-// Each sum of the month is a lane of four: a booking adds its gross, VAT or net amount times 1 to the
-// sums of its kind and times 0 to all others, so adding up a month of mixed bookings takes no branch
-// that the mix makes hard to predict. x * 1 is x, and s + 0 is s (a sum starts at +0 and cannot turn
-// into -0; amounts are read as finite numbers), so every lane is exactly the single-precision sum,
-// one addition at a time, that adding only the bookings of its kind gives.
-using Lanes = float __attribute__((vector_size(16)));
-
-struct SumLanes {
-  Lanes gross;  // incomeGross, expenseGross
-  Lanes vat;    // incomeVat, inputVat, vat1, vat2
-  Lanes vat2;   // vatOther
-  Lanes net;    // incomeNet, expenseNet, taxFreeTurnover, taxableTurnover
-  Lanes net2;   // turnover1, turnover2, turnoverOther
-};
-
-enum BookingKind { kExpense, kTaxFree, kRate1, kRate2, kOtherRate, kKinds };
-
-constexpr SumLanes kWeights[kKinds] = {
-    /* kExpense   */ {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}},
-    /* kTaxFree   */ {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}},
-    /* kRate1     */ {{1, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 0}},
-    /* kRate2     */ {{1, 0, 0, 0}, {1, 0, 0, 1}, {0, 0, 0, 0}, {1, 0, 0, 1}, {0, 1, 0, 0}},
-    /* kOtherRate */ {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 1}, {0, 0, 1, 0}},
-};
-
-// Anything but "AUSGABE" counts as income; a rate of 0 is tax free before it could match a rate class.
-int KindOf(const BookingAmounts& b, const RateClasses& rates) {
-  const int income = b.rate == 0 ? kTaxFree : b.rate == rates.first ? kRate1 : b.rate == rates.second ? kRate2 : kOtherRate;
-  return b.accountTypeFirst == 'A' ? kExpense : income;
-}
-
-}  // namespace
-
 void AddBookings(MonthTotals& t, std::span<const BookingAmounts> bookings, const RateClasses& rates) {
-  SumLanes s = {{t.incomeGross, t.expenseGross, 0, 0},
-                {t.incomeVat, t.inputVat, t.vat1, t.vat2},
-                {t.vatOther, 0, 0, 0},
-                {t.incomeNet, t.expenseNet, t.taxFreeTurnover, t.taxableTurnover},
-                {t.turnover1, t.turnover2, t.turnoverOther, 0}};
   for (const BookingAmounts& b : bookings) {
-    const SumLanes& w = kWeights[KindOf(b, rates)];
-    s.gross += b.gross * w.gross;
-    s.vat += b.vat * w.vat;
-    s.vat2 += b.vat * w.vat2;
-    s.net += b.net * w.net;
-    s.net2 += b.net * w.net2;
+    if (b.accountTypeFirst == 'A') {  // anything but "AUSGABE" counts as income
+      t.expenseGross += b.gross;
+      t.inputVat += b.vat;
+      t.expenseNet += b.net;
+      continue;
+    }
+    t.incomeGross += b.gross;
+    if (b.rate == 0) {  // tax free, before it could match a rate class
+      t.taxFreeTurnover += b.net;
+    } else {
+      t.taxableTurnover += b.net;
+      if (b.rate == rates.first) {
+        t.vat1 += b.vat;
+        t.turnover1 += b.net;
+      } else if (b.rate == rates.second) {
+        t.vat2 += b.vat;
+        t.turnover2 += b.net;
+      } else {
+        t.vatOther += b.vat;
+        t.turnoverOther += b.net;
+      }
+    }
+    t.incomeVat += b.vat;
+    t.incomeNet += b.net;
   }
-  t.incomeGross = s.gross[0];
-  t.expenseGross = s.gross[1];
-  t.incomeVat = s.vat[0];
-  t.inputVat = s.vat[1];
-  t.vat1 = s.vat[2];
-  t.vat2 = s.vat[3];
-  t.vatOther = s.vat2[0];
-  t.incomeNet = s.net[0];
-  t.expenseNet = s.net[1];
-  t.taxFreeTurnover = s.net[2];
-  t.taxableTurnover = s.net[3];
-  t.turnover1 = s.net2[0];
-  t.turnover2 = s.net2[1];
-  t.turnoverOther = s.net2[2];
 }
 
 namespace {
 
 constexpr std::string_view kAmount = "#,###,###.##";
-
-// A file that could not be read or written: the month stays open, and the closing ends as every
-// closing that has begun does, with the restart notice.
-ClosingNext Fail(Machine& m, const FileError& error) {
-  ShowWriteFailure(m.console, error);
-  return ShowRestartNotice(m, kMonthNoticeLine);
-}
 
 // The month's 20-character menu item stands in the header.
 void DrawHeader(Console& c, const CompanyRecord& company, int month, const AdminRecord& admin) {
@@ -160,15 +117,13 @@ ClosingNext RunMonthClosing(Machine& m) {
   Console& c = m.console;
   const std::optional<BookingMonth> chosen = SelectClosingMonth(m);
   if (!chosen) return ClosingNext::Menu;
-  ClearMenuColumn(c);
-  ClearDialogArea(c);
   if (!ConfirmClosing(c, kMonthClosingWarning)) return ShowRestartNotice(m, kMonthNoticeLine);
 
   const int month = chosen->month;
   ClearWorkArea(c);
   const AdminFile admin = LoadAdminFile(m.data);
-  if (admin.error) return Fail(m, admin.error);
-  const CompanyRecord company = CompanyRecord::Decode(ReadRecordOf(m.data, kCompanyFileName, kCompanyRecordLength, 1));
+  if (admin.error) return ShowClosingFailure(m, admin.error);
+  const CompanyRecord company = LoadCompanyRecord(m.data);
   DrawHeader(c, company, month, admin.admin);
   DrawTotalBoxes(c);
 
@@ -190,9 +145,9 @@ ClosingNext RunMonthClosing(Machine& m) {
           anyIncome |= booking.accountTypeFirst != 'A';
         }
       });
-  if (bookingsError) return Fail(m, bookingsError);
-  if (vatRates.error) return Fail(m, vatRates.error);
-  if (balances.error) return Fail(m, balances.error);
+  if (bookingsError) return ShowClosingFailure(m, bookingsError);
+  if (vatRates.error) return ShowClosingFailure(m, vatRates.error);
+  if (balances.error) return ShowClosingFailure(m, balances.error);
   if (anyIncome) ShowIncome(c, totals);
   if (anyExpense) ShowExpenses(c, totals);
   c.Beep();
@@ -231,7 +186,7 @@ ClosingNext RunMonthClosing(Machine& m) {
   batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, month + 1, closingRecord);
   batch.WriteRecord(YearSeriesFileName(SeriesKind::CashBalance, year), kYearSeriesRecordLength, month,
                     YearSeriesFile::Encode(closingBalance));
-  if (FileError error = batch.Apply()) return Fail(m, error);
+  if (FileError error = batch.Apply()) return ShowClosingFailure(m, error);
   return ShowRestartNotice(m, kMonthNoticeLine);
 }
 

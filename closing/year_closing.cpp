@@ -14,12 +14,6 @@ namespace talkas {
 
 namespace {
 
-// Nothing was written; the closing ends as every closing that has begun does.
-ClosingNext Fail(Machine& m, const FileError& error) {
-  ShowWriteFailure(m.console, error);
-  return ShowRestartNotice(m, kMonthNoticeLine);
-}
-
 ClosingNext RefuseOpenMonths(Machine& m) {
   Console& c = m.console;
   c.SetColours(7, 0);
@@ -128,14 +122,14 @@ CarriedAccounts CarryOverAccounts(Console& c, const std::vector<AccountRecord>& 
 ClosingNext RunYearClosing(Machine& m) {
   Console& c = m.console;
   const MonthStatuses months = LoadMonthStatuses(m.data);
-  if (months.error) return Fail(m, months.error);
+  if (months.error) return ShowClosingFailure(m, months.error);
   int closed = 0;
   for (const MonthStatusRecord& month : months.months) closed += month.IsClosed() ? 1 : 0;
   if (closed < 12) return RefuseOpenMonths(m);
   if (!ConfirmClosing(c, kYearClosingWarning)) return ShowRestartNotice(m, kMonthNoticeLine);
 
   const AdminFile admin = LoadAdminFile(m.data);
-  if (admin.error) return Fail(m, admin.error);
+  if (admin.error) return ShowClosingFailure(m, admin.error);
   const std::string newYear = AskNewYear(c);
 
   // The old year is still whole in the files: this is the moment to archive it.
@@ -143,12 +137,12 @@ ClosingNext RunYearClosing(Machine& m) {
   if (m.system.RunScript(ExecutableFolder() + "/" + std::string(kYearChangeScript)) != 0) ShowArchiveFailure(c);
 
   const Accounts accounts = LoadAccounts(m.data);
-  if (accounts.error) return Fail(m, accounts.error);
+  if (accounts.error) return ShowClosingFailure(m, accounts.error);
   const CarriedAccounts carried = CarryOverAccounts(c, accounts.accounts);
 
   WriteBatch batch(m.data, m.system, "JAHRESABSCHLUSS");
   StoreNewYear(batch, months, admin.admin, newYear, accounts.accounts.size(), carried);
-  if (FileError error = batch.Apply()) return Fail(m, error);
+  if (FileError error = batch.Apply()) return ShowClosingFailure(m, error);
   return ShowRestartNotice(m, carried.dropped > 0 ? kYearNoticeLine : kMonthNoticeLine);
 }
 

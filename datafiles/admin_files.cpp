@@ -41,10 +41,17 @@ std::string AdminRecord::YearDigits() const {
   return out;
 }
 
-std::string AdminRecord::FourDigitYear() const {
+int FullYear(int twoDigits) { return twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits; }
+
+std::optional<int> AdminRecord::FullBookingYear() const {
   const std::string digits = YearDigits();
-  if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return digits;
-  return (digits[0] >= '8' ? "19" : "20") + digits;
+  if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return std::nullopt;
+  return FullYear((digits[0] - '0') * 10 + (digits[1] - '0'));
+}
+
+std::string AdminRecord::FourDigitYear() const {
+  const std::optional<int> year = FullBookingYear();
+  return year ? std::to_string(*year) : YearDigits();
 }
 
 bool MonthStatusRecord::IsClosed() const { return ParseNumberText(closedFlag) != 0; }

@@ -1,6 +1,7 @@
 // VERW.DAT (the running values of the year) and MONAT.DAT (one status record per month).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,15 @@ struct AdminRecord {
   static std::string EncodeInitial(float openingBalance, std::string_view year);
   // The two digits of the year without blanks, as they go into file names.
   std::string YearDigits() const;
-  // The year in four digits: 00 to 79 are 20yy, 80 to 99 are 19yy. Anything but two digits is given
-  // back as it stands.
+  // The booking year as a number (FullYear of its two digits); none when the field holds anything but
+  // two digits.
+  std::optional<int> FullBookingYear() const;
+  // The year in four digits. Anything but two digits is given back as it stands.
   std::string FourDigitYear() const;
 };
+
+// Two-digit years: 00 to 79 are 20yy, 80 to 99 19yy.
+int FullYear(int twoDigits);
 
 struct MonthStatusRecord {
   std::string closedFlag;  // 2, any number other than 0 counts as closed

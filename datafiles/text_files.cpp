@@ -31,4 +31,8 @@ std::string CompanyRecord::Encode() const {
   return w.Bytes();
 }
 
+CompanyRecord LoadCompanyRecord(const DataDirectory& dir) {
+  return CompanyRecord::Decode(ReadRecordOf(dir, kCompanyFileName, kCompanyRecordLength, 1));
+}
+
 }  // namespace talkas

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/record_file.h"
+
 namespace talkas {
 
 inline constexpr std::string_view kTextFileName = "TEXTE.DAT";
@@ -39,5 +41,7 @@ struct CompanyRecord {
   static CompanyRecord Decode(std::string_view record);
   std::string Encode() const;
 };
+// FIRMA.DAT record 1; a missing file reads as ten empty fields.
+CompanyRecord LoadCompanyRecord(const DataDirectory& dir);
 
 }  // namespace talkas

@@ -55,7 +55,7 @@ Next EditCompanyData(Machine& m, bool afterNewStart) {
   DrawFrame(c, 6, 36, 38, 13);
   WriteAt(c, 7, 7, 3, 0, "- FIRMENDATEN -");
   for (const auto& f : kFields) WriteAt(c, f.row, 38, f.label);
-  const CompanyRecord stored = CompanyRecord::Decode(ReadRecordOf(m.data, kCompanyFileName, kCompanyRecordLength, 1));
+  const CompanyRecord stored = LoadCompanyRecord(m.data);
   for (int i = 0; i < CompanyRecord::FieldCount; ++i)
     WriteAt(c, kFields[i].row, 38, std::string(kFields[i].label) + " " + stored.fields[static_cast<std::size_t>(i)]);
 

@@ -1,6 +1,5 @@
 #include "main/exports/datev_export.h"
 
-#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -130,13 +129,6 @@ std::string AmountText(long long cents) {
   return buffer;
 }
 
-bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysIn(int month, int year) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
-}
-
 // A two-character part of the receipt date read as the booking dialog reads it; -1 when it is no
 // whole number.
 int DatePart(std::string_view date, std::size_t from) {
@@ -156,12 +148,6 @@ bool ReceiptDay(std::string_view date, int month, int year, int& day) {
     return false;
   day = d;
   return true;
-}
-
-std::string TwoDigits(int n) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%02d", n);
-  return buffer;
 }
 
 std::string Digits(int n, int width) {
@@ -220,13 +206,12 @@ std::string RateShown(float rate) {
 
 DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStamp& stamp) {
   DatevBatch batch;
-  const std::string yearDigits = LoadAdminRecord(dir).YearDigits();
-  if (yearDigits.size() != 2 || !std::isdigit(static_cast<unsigned char>(yearDigits[0])) ||
-      !std::isdigit(static_cast<unsigned char>(yearDigits[1]))) {
+  const std::optional<int> bookingYear = LoadAdminRecord(dir).FullBookingYear();
+  if (!bookingYear) {
     batch.problems.push_back("VERW.DAT nennt kein zweistelliges Buchungsjahr (erst ein NEUSTART legt es an).");
     return batch;
   }
-  const int year = FullYear(std::stoi(yearDigits));
+  const int year = *bookingYear;
   batch.periodName = month ? MonthWord(month) + " " + std::to_string(year) : std::to_string(year);
   const DatevConfigResult loaded = LoadDatevConfig(dir);
   if (!loaded.problems.empty()) {

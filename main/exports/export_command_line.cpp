@@ -56,10 +56,10 @@ std::optional<int> PeriodOf(const std::string& text, const DataDirectory& dir, s
   const int number = std::stoi(text);
   if (text.size() <= 2 && number >= 1 && number <= 12) return number;
   const int year = text.size() == 4 ? number : FullYear(number);
-  const std::string yy = LoadAdminRecord(dir).YearDigits();
-  if (yy.size() == 2 && AllDigits(yy) && FullYear(std::stoi(yy)) == year) return kDatevWholeYear;
+  const std::optional<int> booked = LoadAdminRecord(dir).FullBookingYear();
+  if (booked == year) return kDatevWholeYear;
   error = "--export-datev: die Bücher im aktuellen Verzeichnis sind nicht die des Jahres " + std::to_string(year) +
-          (yy.size() == 2 && AllDigits(yy) ? " (Buchungsjahr " + std::to_string(FullYear(std::stoi(yy))) + ")." : ".");
+          (booked ? " (Buchungsjahr " + std::to_string(*booked) + ")." : ".");
   return std::nullopt;
 }
 

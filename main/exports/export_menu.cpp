@@ -7,7 +7,6 @@
 #include "screen/month_menu.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
-#include "screen/month_menu.h"
 
 namespace talkas {
 

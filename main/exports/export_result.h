@@ -19,7 +19,8 @@ struct ExportStamp {
   static ExportStamp Now();
 };
 
-// Two-digit years: 00 to 79 are 20yy, 80 to 99 19yy.
-int FullYear(int twoDigits);
+// Calendar facts of the export periods: 1 to 9 as "01" to "09", the last day of a month.
+std::string TwoDigits(int n);
+int DaysIn(int month, int year);
 
 }  // namespace talkas

@@ -6,17 +6,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <random>
 
 #include "platform/cp437.h"
+#include "platform/record_file.h"
 #include "platform/signals.h"
 
 namespace talkas {
 
 namespace {
-
-std::string Reason(int error) { return Cp437FromUtf8(std::strerror(error)); }
 
 // A name no one else uses beside the final one; the leading dot keeps it out of the way.
 std::string TemporaryName(std::string_view finalName) {
@@ -31,20 +29,20 @@ std::string WriteAll(int fd, std::string_view bytes) {
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Reason(errno);
-    if (n == 0) return Reason(ENOSPC);
+    if (n < 0) return ErrorReason(errno);
+    if (n == 0) return ErrorReason(ENOSPC);
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) return Reason(errno);
+  if (::fsync(fd) != 0) return ErrorReason(errno);
   return "";
 }
 
 // Creates name in the folder fd (never through a link already there) and writes the bytes whole.
 std::string CreateFile(int folder, const std::string& name, std::string_view bytes) {
   const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return Reason(errno);
+  if (fd < 0) return ErrorReason(errno);
   std::string error = WriteAll(fd, bytes);
-  if (::close(fd) != 0 && error.empty()) error = Reason(errno);
+  if (::close(fd) != 0 && error.empty()) error = ErrorReason(errno);
   return error;
 }
 
@@ -65,11 +63,11 @@ std::optional<TargetFolder> TargetFolder::Open(const std::filesystem::path& fold
     else if (e == ENOTDIR)
       error = "Das Ziel " + shown + " ist kein Ordner.";
     else
-      error = "Der Zielordner " + shown + std::string(" kann nicht geöffnet werden: "_cp) + Reason(e);
+      error = "Der Zielordner " + shown + std::string(" kann nicht geöffnet werden: "_cp) + ErrorReason(e);
     return std::nullopt;
   }
   if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-    error = "In den Zielordner " + shown + " darf nicht geschrieben werden: " + Reason(errno);
+    error = "In den Zielordner " + shown + " darf nicht geschrieben werden: " + ErrorReason(errno);
     ::close(fd);
     return std::nullopt;
   }
@@ -104,7 +102,7 @@ std::string TargetFolder::WriteFile(const ExportFile& file) {
   if (::renameat(fd_, temporary.c_str(), fd_, file.name.c_str()) != 0) {
     const int e = errno;
     ::unlinkat(fd_, temporary.c_str(), 0);
-    return file.name + ": " + Reason(e);
+    return file.name + ": " + ErrorReason(e);
   }
   ::fsync(fd_);
   return "";
@@ -116,7 +114,7 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
     return "Den Ordner " + finalName + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
   SignalsDeferred whole;
   const std::string temporary = TemporaryName(finalName);
-  if (::mkdirat(fd_, temporary.c_str(), 0777) != 0) return finalName + ": " + Reason(errno);
+  if (::mkdirat(fd_, temporary.c_str(), 0777) != 0) return finalName + ": " + ErrorReason(errno);
   const int folder = ::openat(fd_, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   std::vector<std::string> created;
   auto cleanUp = [&] {
@@ -129,7 +127,7 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
   if (folder < 0) {
     const int e = errno;
     cleanUp();
-    return finalName + ": " + Reason(e);
+    return finalName + ": " + ErrorReason(e);
   }
   for (const auto& file : files) {
     created.push_back(file.name);
@@ -141,7 +139,7 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
   if (::fsync(folder) != 0) {
     const int e = errno;
     cleanUp();
-    return finalName + ": " + Reason(e);
+    return finalName + ": " + ErrorReason(e);
   }
   // Never over a folder that appeared meanwhile; where the file system cannot say so, a plain rename
   // still refuses a folder that holds anything.
@@ -152,7 +150,7 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
     cleanUp();
     if (e == EEXIST || e == ENOTEMPTY)
       return "Den Ordner " + finalName + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
-    return finalName + ": " + Reason(e);
+    return finalName + ": " + ErrorReason(e);
   }
   ::close(folder);
   ::fsync(fd_);

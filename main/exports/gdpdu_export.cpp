@@ -229,14 +229,6 @@ std::string Element(std::string_view name, std::string_view escapedText) {
   return "<" + std::string(name) + ">" + std::string(escapedText) + "</" + std::string(name) + ">";
 }
 
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-int DaysIn(int month, int year) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 std::string Column(const GdpduColumn& c) {
   std::string type;
   switch (c.kind) {
@@ -308,13 +300,13 @@ const GdpduLayout& LayoutOf(FileFamily family) {
 GdpduFolder BuildGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp) {
   GdpduFolder folder;
   const AdminRecord admin = LoadAdminRecord(dir);
-  const std::string yy = admin.YearDigits();
-  if (yy.size() != 2 || !std::isdigit(static_cast<unsigned char>(yy[0])) ||
-      !std::isdigit(static_cast<unsigned char>(yy[1]))) {
+  const std::optional<int> bookingYear = admin.FullBookingYear();
+  if (!bookingYear) {
     folder.problems.push_back("VERW.DAT nennt kein zweistelliges Buchungsjahr (erst ein NEUSTART legt es an).");
     return folder;
   }
-  const int year = FullYear(std::stoi(yy));
+  const std::string yy = admin.YearDigits();
+  const int year = *bookingYear;
   const std::string y = std::to_string(year);
   folder.name = "GDPDU_" + y;
 
@@ -372,17 +364,14 @@ GdpduFolder BuildGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp)
       folder.problems.push_back(source.file + " kann nicht gelesen werden: " + error.message);
       continue;
     }
-    if (source.family == FileFamily::Bookings) {
-      const Bookings bookings = LoadBookings(dir, source.file);
-      folder.bookings += static_cast<int>(bookings.bookings.size());
-    }
+    if (source.family == FileFamily::Bookings)
+      folder.bookings += static_cast<int>(BookingFileView::Open(dir, source.file).size());
     tables += Table(source.file, source.text, LayoutOf(source.family), year, source.month);
     folder.files.push_back(std::move(copy));
   }
   if (!folder.problems.empty()) return folder;
 
-  const CompanyRecord company =
-      CompanyRecord::Decode(ReadRecordOf(dir, kCompanyFileName, kCompanyRecordLength, 1));
+  const CompanyRecord company = LoadCompanyRecord(dir);
   using F = CompanyRecord::Field;
   std::string supplier = Joined({FromBooks(company[F::Name1]), FromBooks(company[F::Name2])}, " ");
   if (supplier.empty()) supplier = "Firmendaten nicht erfasst";

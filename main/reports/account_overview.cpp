@@ -30,7 +30,7 @@ Next AccountOverview(Machine& m) {
   if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
   const Accounts accounts = LoadAccounts(m.data);
   if (accounts.error) return RefuseReport(m, accounts.error);
-  const CompanyRecord company = report::LoadCompanyRecord(m.data);
+  const CompanyRecord company = LoadCompanyRecord(m.data);
 
   report::Lines out(m.printer);
   out.Line(report::Rule());

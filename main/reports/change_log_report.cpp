@@ -7,6 +7,7 @@
 #include "datafiles/booking_file.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/text_files.h"
+#include "main/dialog_texts.h"
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"
 #include "main/reports/reports.h"
@@ -22,7 +23,7 @@ using report::Blanks;
 using report::FromColumn;
 using report::Lines;
 
-constexpr std::string_view kAmountTemplate = "#,###,###.## DM";
+using texts::kAmountTemplate;
 
 // A text padded with blanks (or cut) to width.
 std::string Padded(std::string_view text, std::size_t width) {
@@ -208,7 +209,7 @@ std::optional<std::string> RangeDate(std::string_view typed) {
   const int day = (typed[0] - '0') * 10 + (typed[1] - '0');
   const int month = (typed[2] - '0') * 10 + (typed[3] - '0');
   const int yy = (typed[4] - '0') * 10 + (typed[5] - '0');
-  const int year = yy < 80 ? 2000 + yy : 1900 + yy;
+  const int year = FullYear(yy);
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return std::nullopt;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -274,7 +275,7 @@ Next ChangeLogReport(Machine& m) {
   ClearWorkArea(c);
   if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
   const ChangeLogCheck check = CheckChangeLog(m.data);
-  PrintChangeLogReport(m.printer, report::LoadCompanyRecord(m.data), check, range);
+  PrintChangeLogReport(m.printer, LoadCompanyRecord(m.data), check, range);
   return FinishPrintRun(m, "AENDERUNGSPROTOKOLL");
 }
 

@@ -100,7 +100,7 @@ void PrintByAccount(Lines& out, const JournalData& data) {
 FileError LoadJournalData(const DataDirectory& dir, int month, JournalMode mode, JournalData& data) {
   data.month = BookingMonthOf(month);
   data.bookingYear = LoadAdminRecord(dir).bookingYear;
-  data.company = report::LoadCompanyRecord(dir);
+  data.company = LoadCompanyRecord(dir);
   if (mode == JournalMode::WholeMonth) {
     OpeningBalances balances = LoadOpeningBalances(dir);
     if (balances.error) return balances.error;

@@ -1,4 +1,3 @@
-#include "datafiles/admin_files.h"
 #include "main/reports/change_log_report.h"
 #include "main/reports/print_run.h"
 #include "main/reports/reports.h"

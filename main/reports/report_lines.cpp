@@ -1,5 +1,6 @@
 #include "main/reports/report_lines.h"
 
+#include "datafiles/fields.h"
 #include "screen/number_template.h"
 
 namespace talkas::report {
@@ -12,13 +13,7 @@ std::string FromColumn(int column, std::string_view text) {
   return line;
 }
 
-std::string Printed(std::string_view field, int width) {
-  std::string out(field.substr(0, static_cast<std::size_t>(width)));
-  for (char& ch : out)
-    if (ch == '\0') ch = ' ';
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
+std::string Printed(std::string_view field, int width) { return FitText(field, width); }
 
 std::string TemplateFrom(int column, std::string_view templ, std::initializer_list<float> values) {
   return FromColumn(column, FormatTemplate(templ, values));
@@ -28,10 +23,6 @@ std::string CompanyFields(const CompanyRecord& company, std::initializer_list<Co
   std::string out;
   for (CompanyRecord::Field f : fields) out += Printed(company[f], 20);
   return out;
-}
-
-CompanyRecord LoadCompanyRecord(const DataDirectory& dir) {
-  return CompanyRecord::Decode(ReadRecordOf(dir, kCompanyFileName, kCompanyRecordLength, 1));
 }
 
 }  // namespace talkas::report

@@ -30,8 +30,6 @@ std::string TemplateFrom(int column, std::string_view templ, std::initializer_li
 
 // Company fields joined without a separator, each 20 characters as stored.
 std::string CompanyFields(const CompanyRecord& company, std::initializer_list<CompanyRecord::Field> fields);
-// FIRMA.DAT record 1; a missing file reads as ten empty fields.
-CompanyRecord LoadCompanyRecord(const DataDirectory& dir);
 
 // Writes whole lines: every line, the full 80-character rules included, ends with CR LF. In a file or a
 // pipe no printer wraps at column 80, and a printer that does wrap by itself is not the one in use.

@@ -119,7 +119,7 @@ Next VatReturn(Machine& m) {
   const VatReturns returns = LoadVatReturns(m.data);
   if (returns.error) return RefuseReport(m, returns.error);
   report::Lines out(m.printer);
-  PrintAddressBlock(out, report::LoadCompanyRecord(m.data));
+  PrintAddressBlock(out, LoadCompanyRecord(m.data));
   PrintFigures(out, SumOfMonths(returns, first, last), rates.rates[1].Rate(), rates.rates[2].Rate());
   return FinishPrintRun(m, "VORSTEUERANMELDUNG");
 }

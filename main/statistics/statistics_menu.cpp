@@ -1,3 +1,4 @@
+#include "main/dialog_texts.h"
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"
 #include "main/statistics/statistics.h"
@@ -10,7 +11,7 @@ namespace talkas {
 
 namespace {
 
-constexpr std::string_view kAmountTemplate = "#,###,###.## DM";
+using texts::kAmountTemplate;
 
 }  // namespace
 
