@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,10 +53,6 @@ std::string Record(const std::string& file, std::size_t length, std::size_t n) {
 
 // --- Keys.
 
-void ChooseMenuItem(TestMachine& t, int item) {
-  t.console.Press(keys::Down, item - 1);
-  t.console.Press(keys::Return);
-}
 // January, "BUCHUNGSNUMMER", the number, and yes to "Buchung ändern".
 void PickByNumber(TestMachine& t, std::string_view number, int month = 1) {
   ChooseMenuItem(t, month);

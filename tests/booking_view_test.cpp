@@ -32,11 +32,6 @@ void WriteClosedJanuary(TestMachine& t) {
                                  Booking(" 8", "020192", " 30.5", "ZWEITER", " 2"));
 }
 
-void ChooseMenuItem(TestMachine& t, int item) {
-  t.console.Press(keys::Down, item - 1);
-  t.console.Press(keys::Return);
-}
-
 bool ScreenShows(const TestMachine& t, std::string_view text) {
   for (int row = 1; row <= 25; ++row)
     if (t.console.Line(row).find(text) != std::string::npos) return true;

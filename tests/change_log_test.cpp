@@ -23,11 +23,6 @@ using Files = std::map<std::string, std::string>;
 
 const std::string kLog(kChangeLogFileName);
 
-void ChooseMenuItem(TestMachine& t, int item) {
-  t.console.Press(keys::Down, item - 1);
-  t.console.Press(keys::Return);
-}
-
 // Booking 1 gets the amount 200.00 and the expense account BUEROBEDARF.
 void ChangeFirstBooking(TestMachine& t) {
   PressChangeOfTheFirstJanuaryBooking(t);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -131,6 +132,7 @@ Files Before(const Action& action) {
 struct UndisturbedRun {
   std::vector<Files> states;
   int steps = 0;
+  std::vector<StepKind> kinds;  // of each step, in order
   const Files& after() const { return states.back(); }
 };
 
@@ -140,6 +142,7 @@ UndisturbedRun Undisturbed(const Action& action) {
   UndisturbedRun run;
   WriteBatch::SetStepHookForTests([&](const WriteBatch::Step& step) {
     ++run.steps;
+    run.kinds.push_back(step.kind);
     if (step.kind == StepKind::JournalRemove) {
       Files now = t.Snapshot();
       now.erase(std::string(kJournalFileName));
@@ -220,22 +223,10 @@ TEST(CrashInjection, EveryActionCutOffAtEveryStepIsWholeOrNotAtAllAfterTheNextSt
     const Files& after = run.after();
     ASSERT_NE(before, after);
     ASSERT_GT(steps, 4);
-    // The kinds of the steps, to tear only those that write.
-    std::vector<StepKind> kinds;
-    {
-      TestMachine t;
-      action.prepare(t);
-      WriteBatch::SetStepHookForTests([&](const WriteBatch::Step& step) {
-        kinds.push_back(step.kind);
-        return WriteBatch::StepFault{};
-      });
-      RunUntilKeysRunOut([&] { action.run(t); });
-      WriteBatch::SetStepHookForTests(nullptr);
-    }
     bool sawBefore = false, sawAfter = false;
     for (int k = 1; k <= steps; ++k) {
       for (Cut how : {Cut::BeforeStep, Cut::TornWrite}) {
-        if (how == Cut::TornWrite && !IsWrite(kinds[static_cast<std::size_t>(k - 1)])) continue;
+        if (how == Cut::TornWrite && !IsWrite(run.kinds[static_cast<std::size_t>(k - 1)])) continue;  // tear only writes
         SCOPED_TRACE("step " + std::to_string(k) + (how == Cut::TornWrite ? " torn" : " cut off before"));
         TestMachine t;
         action.prepare(t);
@@ -261,15 +252,19 @@ TEST(CrashInjection, ARecoveryCutOffAtEveryStepIsTakenUpAgainByTheNextStart) {
     const UndisturbedRun run = Undisturbed(action);
     const int steps = run.steps;
     for (int k = 1; k <= steps; ++k) {
+      SCOPED_TRACE("action cut off before step " + std::to_string(k));
+      // The books the action leaves when cut off before step k, the start of every recovery below.
+      TestMachine cut;
+      action.prepare(cut);
+      ASSERT_TRUE(CutOffInChild([&] {
+        CutOffAtStep(k, Cut::BeforeStep);
+        RunUntilKeysRunOut([&] { action.run(cut); });
+      }));
       for (int j = 1;; ++j) {
-        SCOPED_TRACE("action cut off before step " + std::to_string(k) + ", recovery before its step " +
-                     std::to_string(j));
+        SCOPED_TRACE("recovery before its step " + std::to_string(j));
         TestMachine t;
-        action.prepare(t);
-        ASSERT_TRUE(CutOffInChild([&] {
-          CutOffAtStep(k, Cut::BeforeStep);
-          RunUntilKeysRunOut([&] { action.run(t); });
-        }));
+        std::filesystem::copy(cut.data.Root(), t.data.Root(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         const bool recoveryCutOff = CutOffInChild([&] {
           CutOffAtStep(j, Cut::BeforeStep);
           WriteBatch::Recover(t.data);

@@ -33,11 +33,6 @@ void WriteThreeBookingsUnderAFractionalHeader(TestMachine& t) {
                                  BookingBytes(JanuaryBooking(2)) + BookingBytes(JanuaryBooking(3)));
 }
 
-void ChooseMenuItem(TestMachine& t, int item) {
-  t.console.Press(keys::Down, item - 1);
-  t.console.Press(keys::Return);
-}
-
 TEST(FractionalBookingCount, BrowsingLookupAndTheNextBookingAllSeeTheThirdBooking) {
   {
     TestMachine t;  // browsing reaches the third booking, and only past it beeps

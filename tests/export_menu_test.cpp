@@ -31,11 +31,6 @@ void WriteBooks(TestMachine& t) {
               "berater = 1001\nmandant = 1\nkontenrahmen = 03\nkasse = 1000\nkonto WARENVERKAUF = 8400 automatik\n");
 }
 
-void Choose(TestMachine& t, int item) {
-  t.console.Press(keys::Down, item - 1);
-  t.console.Press(keys::Return);
-}
-
 // The folder typed and confirmed.
 void TypeFolder(TestMachine& t, std::string_view folder) {
   t.console.Type(folder);
@@ -44,7 +39,7 @@ void TypeFolder(TestMachine& t, std::string_view folder) {
 
 TEST(ExportMenu, ReachedFromTheAdministrationAndLeftToTheMainMenu) {
   TestMachine t;
-  Choose(t, 5);
+  ChooseMenuItem(t, 5);
   EXPECT_EQ(AdminMenu(t), Next::ExportMenu);
   EXPECT_EQ(t.console.At(7, 10).bg, 1);  // the menu column was cleared
 
@@ -56,7 +51,7 @@ TEST(ExportMenu, ReachedFromTheAdministrationAndLeftToTheMainMenu) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(t.console.Line(11 + i, 6, 20), items[i]);
 
   TestMachine u;
-  Choose(u, 4);
+  ChooseMenuItem(u, 4);
   EXPECT_EQ(ExportMenu(u), Next::MainMenu);
   EXPECT_EQ(u.console.At(11, 6).bg, 1);
 }
@@ -65,7 +60,7 @@ TEST(ExportMenu, DatevMonthIntoATypedFolder) {
   TestMachine t;
   WriteBooks(t);
   std::filesystem::create_directory(t.Dir() / "ausgabe");
-  Choose(t, 1);
+  ChooseMenuItem(t, 1);
   t.console.Press(keys::Return);  // JANUAR
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ExportMenu(t); }));
   EXPECT_EQ(t.console.Line(7, 6, 19), "DATEV-EXPORT JANUAR");
@@ -74,7 +69,7 @@ TEST(ExportMenu, DatevMonthIntoATypedFolder) {
   TestMachine u;
   WriteBooks(u);
   std::filesystem::create_directory(u.Dir() / "ausgabe");
-  Choose(u, 1);
+  ChooseMenuItem(u, 1);
   u.console.Press(keys::Return);
   TypeFolder(u, "ausgabe");
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ExportMenu(u); }));
@@ -89,7 +84,7 @@ TEST(ExportMenu, DatevMonthIntoATypedFolder) {
   // The same again to the end: the key leads back into the export menu.
   TestMachine v;
   WriteBooks(v);
-  Choose(v, 1);
+  ChooseMenuItem(v, 1);
   v.console.Press(keys::Return);
   TypeFolder(v, "");
   v.console.Press("x");
@@ -100,14 +95,14 @@ TEST(ExportMenu, DatevMonthIntoATypedFolder) {
 TEST(ExportMenu, AuditCopyAndItsRefusalOnTheScreen) {
   TestMachine t;
   WriteBooks(t);
-  Choose(t, 3);
+  ChooseMenuItem(t, 3);
   TypeFolder(t, "");
   t.console.Press("x");
   EXPECT_EQ(ExportMenu(t), Next::ExportMenu);
   EXPECT_TRUE(std::filesystem::exists(t.Dir() / "GDPDU_1992" / "index.xml"));
   EXPECT_EQ(t.console.Beeps(), 0);
 
-  Choose(t, 3);
+  ChooseMenuItem(t, 3);
   TypeFolder(t, "");
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ExportMenu(t); }));
   EXPECT_EQ(t.console.Line(7, 6, 62), "Export für die Betriebsprüfung fehlgeschlagen, es wurde nichts");
@@ -117,7 +112,7 @@ TEST(ExportMenu, AuditCopyAndItsRefusalOnTheScreen) {
   // A folder that does not exist is named, and nothing is created.
   TestMachine u;
   WriteBooks(u);
-  Choose(u, 2);
+  ChooseMenuItem(u, 2);
   TypeFolder(u, "fehlt");
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ExportMenu(u); }));
   EXPECT_EQ(u.console.Line(7, 6, 19), "Kein DATEV-Export: ");

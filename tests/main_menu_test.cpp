@@ -4,17 +4,13 @@
 #include "screen/kit.h"
 #include "screen/month_menu.h"
 #include "support/test_machine.h"
+#include "support/booking_fixture.h"
 
 namespace talkas::test {
 namespace {
 
 // Keys that pass both start-up screens.
 void PassTitleScreens(TestMachine& t) { t.console.Press({keys::Return, keys::Return}); }
-
-void ChooseMainItem(TestMachine& t, int item) {
-  t.console.Press(keys::Down, item - 1);
-  t.console.Press(keys::Return);
-}
 
 TEST(TitleScreens, FiveNestedFramesThenTheInformationScreen) {
   TestMachine t;
@@ -99,7 +95,7 @@ TEST(MainMenu, ItemsLeadIntoTheirSubmenusOnAClearedMenuColumn) {
                         ItemCase{6, " BUCHUNGSTEXTE      "}}) {
     TestMachine t;
     PassTitleScreens(t);
-    ChooseMainItem(t, c.item);
+    ChooseMenuItem(t, c.item);
     EXPECT_TRUE(RunUntilKeysRunOut([&] { RunMainProgram(t); }));
     EXPECT_EQ(t.console.Line(7, 4, 20), c.firstSubmenuItem) << c.item;
     EXPECT_EQ(t.console.At(7, 4).bg, 7) << c.item;
@@ -112,7 +108,7 @@ TEST(MainMenu, ItemsLeadIntoTheirSubmenusOnAClearedMenuColumn) {
 TEST(MainMenu, ProgramBeendenClearsTheScreenAndEnds) {
   TestMachine t;
   PassTitleScreens(t);
-  ChooseMainItem(t, 7);
+  ChooseMenuItem(t, 7);
   EXPECT_EQ(RunMainProgram(t), ProgramEnd::Exit);
   EXPECT_TRUE(t.system.started.empty());
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(t.console.Text(r), std::string(80, ' ')) << r;
@@ -122,7 +118,7 @@ TEST(MainMenu, ProgramBeendenClearsTheScreenAndEnds) {
 TEST(MainMenu, AbschlussarbeitenHandsOverAtOnce) {
   TestMachine t;
   PassTitleScreens(t);
-  ChooseMainItem(t, 5);
+  ChooseMenuItem(t, 5);
   EXPECT_EQ(RunMainProgram(t), ProgramEnd::HandOver);
   EXPECT_EQ(t.system.started, std::vector<ProgramName>{ProgramName::Closing});
   EXPECT_EQ(t.console.PendingKeys(), 0u);  // nothing was asked
@@ -147,7 +143,7 @@ TEST(MainMenu, ThousandsOfRoundTripsDoNotNest) {
     u.console.Press(keys::Return);
     u.console.Press({keys::Up, keys::Return});
   }
-  ChooseMainItem(u, 7);
+  ChooseMenuItem(u, 7);
   EXPECT_EQ(RunMainProgram(u), ProgramEnd::Exit);
   EXPECT_LE(u.console.DeepestWaitStack(), depthAfterFew + 256);
   EXPECT_GT(u.console.Waits(), 10000);

@@ -5,6 +5,7 @@
 #include "main/admin/texts_menu.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
+#include "support/booking_fixture.h"
 
 namespace talkas::test {
 namespace {
@@ -26,11 +27,6 @@ std::string FiveTexts() {
 }
 
 enum MenuItem { kAdd = 1, kChange = 2, kBack = 3 };
-void Choose(TestMachine& t, int item) {
-  t.console.Press(keys::Down, item - 1);
-  t.console.Press(keys::Return);
-}
-
 TEST(TextsMenu, AdminMenuLeadsToTheTextsSubmenuWhichLeadsBackToTheMainMenu) {
   TestMachine t;
   EXPECT_TRUE(RunUntilKeysRunOut([&] { AdminMenu(t); }));
@@ -51,7 +47,7 @@ TEST(TextsMenu, AdminMenuLeadsToTheTextsSubmenuWhichLeadsBackToTheMainMenu) {
   EXPECT_EQ(t.console.Line(13, 6, 20), "   ZURÜCK           ");
 
   TestMachine u;
-  Choose(u, kBack);
+  ChooseMenuItem(u, kBack);
   EXPECT_EQ(TextsMenu(u), Next::MainMenu);
   EXPECT_EQ(u.console.At(11, 6).bg, 1);  // the work area is cleared
   EXPECT_FALSE(u.Exists("TEXTE.DAT"));
@@ -60,7 +56,7 @@ TEST(TextsMenu, AdminMenuLeadsToTheTextsSubmenuWhichLeadsBackToTheMainMenu) {
 TEST(AddText, FreshFileGetsTextNumberTwoInRecordThree) {
   TestMachine t;
   t.WriteFile("TEXTE.DAT", kFresh);
-  Choose(t, kAdd);
+  ChooseMenuItem(t, kAdd);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { TextsMenu(t); }));
   EXPECT_EQ(t.console.Line(7, 34, 26), "Bitte Text Nr. 2 eingeben:");
   EXPECT_EQ(t.console.Line(8, 34, 29), ">                    <       ");
@@ -172,7 +168,7 @@ TEST(AddText, ANewTextGoesAfterTheLastRecordOfTheFileWhateverTheHeaderSays) {
 TEST(ChangeText, ChangingTextThreeOfFiveLeavesTheOthersAndTheHeader) {
   TestMachine t;
   t.WriteFile("TEXTE.DAT", FiveTexts());
-  Choose(t, kChange);
+  ChooseMenuItem(t, kChange);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { TextsMenu(t); }));
   EXPECT_EQ(t.console.Line(7, 34, 33), "Bitte mit Pfeiltasten ↑ ↓ suchen!");
   EXPECT_EQ(t.console.Line(13, 34, 28), "Suchen mit 'return' beenden.");
@@ -283,7 +279,7 @@ TEST(TextsMenu, AddingTextsOverAndOverDoesNotNest) {
       t.console.Press({keys::Return, keys::Return, keys::Return});
       t.console.Type("x");
       t.console.Press({keys::Return, "j"});
-      Choose(t, kBack);
+      ChooseMenuItem(t, kBack);
     }
     t.console.Press(keys::Up);
     t.console.Press(keys::Return);

@@ -57,38 +57,33 @@ void WriteBooks(TestMachine& t) {
                           " 2"));
 }
 
-void Choose(TestMachine& t, int item) {
-  t.console.Press(keys::Down, item - 1);
-  t.console.Press(keys::Return);
-}
-
 // Title screens, then "BUCHEN" and "BUCHUNG ÄNDERN" with the first change: January's booking 1 from
 // ERLOESE to WAREN.
 void FirstChange(TestMachine& t) {
   t.console.Press({keys::Return, keys::Return});
-  Choose(t, 1);
-  Choose(t, 2);
-  Choose(t, 1);                                  // January
-  Choose(t, 1);                                  // BUCHUNGSNUMMER
+  ChooseMenuItem(t, 1);
+  ChooseMenuItem(t, 2);
+  ChooseMenuItem(t, 1);                                  // January
+  ChooseMenuItem(t, 1);                                  // BUCHUNGSNUMMER
   t.console.Type("1");
   t.console.Press({keys::Return, "j"});
-  Choose(t, 3);                                  // KONTO
+  ChooseMenuItem(t, 3);                                  // KONTO
   t.console.Press({keys::Down, keys::Return});   // WAREN
-  Choose(t, 6);                                  // ÄNDERUNG BEENDEN
+  ChooseMenuItem(t, 6);                                  // ÄNDERUNG BEENDEN
   t.console.Press("x");
 }
 
 // The second change: February's first booking, found by browsing, from 5.00 to 12.50.
 void SecondChange(TestMachine& t) {
-  Choose(t, 1);
-  Choose(t, 2);
-  Choose(t, 2);                                  // February
-  Choose(t, 2);                                  // SUCHEN MIT CURSOR
+  ChooseMenuItem(t, 1);
+  ChooseMenuItem(t, 2);
+  ChooseMenuItem(t, 2);                                  // February
+  ChooseMenuItem(t, 2);                                  // SUCHEN MIT CURSOR
   t.console.Press(keys::Return);
-  Choose(t, 5);                                  // BETRAG
+  ChooseMenuItem(t, 5);                                  // BETRAG
   t.console.Type("1250");
   t.console.Press({keys::Return, "j"});
-  Choose(t, 6);
+  ChooseMenuItem(t, 6);
   t.console.Press("x");
 }
 

@@ -7,14 +7,6 @@ source "$(dirname "$0")/lib.sh"
 
 # The data directory, byte by byte: last booking 6, cash 20.50 DM, year 91; January already moved by
 # 3 DM; the three rates of a new start; the placeholder text; one income account at 15 % with 100 DM.
-write_file() {  # FILE PERL-EXPRESSION
-  perl -e "print $2" >"$DATA/$1"
-}
-expect_bytes() {  # FILE PERL-EXPRESSION
-  perl -e "print $2" >"$E2E_WORK/expected"
-  cmp -s "$E2E_WORK/expected" "$DATA/$1" ||
-    fail "$1: expected $(od -c "$E2E_WORK/expected" | head -12), got $(od -c "$DATA/$1" | head -12)"
-}
 month_records='" 0" . " " x 10 . " 3" . " " x 11 . (" 0" . " " x 10 . " 0" . " " x 11) x 11'
 account_header='" 1  " . "\0" x 45'
 write_file VERW.DAT '" 6    " . " 20.5     " . "91 "'
@@ -26,8 +18,6 @@ mwst_before=$(md5sum <"$DATA/MWST.DAT")
 texte_before=$(md5sum <"$DATA/TEXTE.DAT")
 
 # A row of the screen, from a column, as shown.
-row_is() { [[ "$(row_text "$1" "$2" "${#3}")" == "$3" ]]; }
-wait_for_row() { wait_until row_is "$@"; }
 # The questions discard keys typed ahead: each answer waits until its question stands on the screen.
 answer_input_ok() {
   wait_for_row 19 5 "Eingabe O.K.  (J)a  (N)ein"

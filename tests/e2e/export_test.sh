@@ -5,9 +5,6 @@
 # GDPdU folder holds byte-identical copies of the record files and a well-formed index.xml.
 source "$(dirname "$0")/lib.sh"
 
-write_file() {  # FILE PERL-EXPRESSION
-  perl -e "print $2" >"$DATA/$1"
-}
 write_file VERW.DAT '" 1    " . " 119      " . "92 "'
 write_file MONAT.DAT '(" 0" . " " x 10 . " 0" . " " x 11) x 12'
 write_file MWST.DAT '" 0    1 " . " 19   2 " . " 7    3 "'
@@ -26,8 +23,6 @@ konto WARENVERKAUF = 8400 automatik
 CONF
 mkdir "$DATA/steuerbuero"
 
-row_is() { [[ "$(row_text "$1" "$2" "${#3}")" == "$3" ]]; }
-wait_for_row() { wait_until row_is "$@"; }
 highlighted() { wait_until cell_colours_are "$1" "$2" "0 7"; }
 
 start_shell

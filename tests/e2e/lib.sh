@@ -176,6 +176,21 @@ expect_text() {  # ROW COLUMN TEXT
   [[ "$got" == "$3" ]] || fail "row $1 column $2: expected '$3', got '$got'"
 }
 
+row_is() { [[ "$(row_text "$1" "$2" "${#3}")" == "$3" ]]; }  # ROW COLUMN TEXT
+wait_for_row() { wait_until row_is "$@"; }
+# The menu bar's highlight drawn: the last step of every menu screen.
+highlight_settled() { wait_until cell_colours_are 7 4 "0 7"; }
+
+# A data file written from, and compared with, a Perl expression of its bytes.
+write_file() {  # FILE PERL-EXPRESSION
+  perl -e "print $2" >"$DATA/$1"
+}
+expect_bytes() {  # FILE PERL-EXPRESSION
+  perl -e "print $2" >"$E2E_WORK/expected"
+  cmp -s "$E2E_WORK/expected" "$DATA/$1" ||
+    fail "$1: expected $(od -c "$E2E_WORK/expected" | head -12), got $(od -c "$DATA/$1" | head -12)"
+}
+
 expect_colours() {  # ROW COLUMN "FG BG"
   local got
   got=$(cell_colours "$1" "$2")

@@ -14,7 +14,6 @@ perl -e '
   account("\x99LHEIZUNG", "AUSGABE", " 7", " 0", " 3");' >"$DATA/KONTO.DAT"
 [[ $(stat -c %s "$DATA/KONTO.DAT") -eq $((1000 * 49)) ]] || fail "KONTO.DAT is not 1000 records long"
 
-row_is() { [[ "$(row_text "$1" "$2" "${#3}")" == "$3" ]]; }
 shows_account() { wait_until row_is 12 31 "$(printf '%-20s' "$1")"; }
 
 start_shell

@@ -98,11 +98,6 @@ expect_text 8 32 "      "  # the work area is cleared
 
 # The files, from their layouts: fixed texts as they stand, numbers as number text, fields filled
 # with blanks; the company data in capitals as code page 437.
-expect_bytes() {  # FILE PERL-EXPRESSION
-  perl -e "print $2" >"$E2E_WORK/expected"
-  cmp -s "$E2E_WORK/expected" "$DATA/$1" ||
-    fail "$1: expected $(od -c "$E2E_WORK/expected" | head -5), got $(od -c "$DATA/$1" | head -5)"
-}
 expect_bytes TEXTE.DAT '"2" . " " x 19 . "----------" . " " x 10'
 expect_bytes MWST.DAT '" 0    1 " . " 15   2 " . " 7    3 " . " 16   .8"'
 expect_bytes VERW.DAT '"0     " . " 123.45   " . "92 "'

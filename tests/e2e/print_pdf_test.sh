@@ -8,9 +8,6 @@ for tool in pdfinfo pdftotext; do
   command -v "$tool" >/dev/null || fail "$tool is missing (poppler-utils, see scripts/install-deps.sh)"
 done
 
-write_file() {  # FILE PERL-EXPRESSION
-  perl -e "print $2" >"$DATA/$1"
-}
 
 # Year 92; January opened with 100 DM and holds one booking of 115 DM on the income account.
 write_file VERW.DAT '" 1    " . " 215      " . "92 "'
@@ -26,8 +23,6 @@ write_file BUCHJAN.DAT '" 1    " . "\0" x 123 .
   " JANUAR   " . " 42   " . "150192  " . "MIETEINNAHMEN       " . " 2  " . "EINNAHME" . " 15  " .
   " 115" . " " x 9 . " 15" . " " x 10 . " 100" . " " x 9 . "MIETE F\x9aR B\x9aRO      " . " 1    " . " 2 "'
 
-highlight_settled() { wait_until cell_colours_are 7 4 "0 7"; }
-row_is() { [[ "$(row_text "$1" "$2" "${#3}")" == "$3" ]]; }
 print_journal() {
   keys Down Down Enter  # DRUCKEN
   wait_for " VORSTEUERANMELDUNG "

@@ -4,9 +4,6 @@
 # axis and colours.
 source "$(dirname "$0")/lib.sh"
 
-write_file() {  # FILE PERL-EXPRESSION
-  perl -e "print $2" >"$DATA/$1"
-}
 
 # Year 92, cash 215 DM; January opened with 100 DM and holds one booking of 115 DM on the income
 # account; the income series has January (115 DM) and February (57.50 DM, half of it) closed.
@@ -25,9 +22,6 @@ write_file BUCHJAN.DAT '" 1    " . "\0" x 123 .
 write_file JEIN92.DAT '" 115" . " " x 9 . " 57.5" . " " x 8'
 data_before=$(cd "$DATA" && md5sum *.DAT)
 
-row_is() { [[ "$(row_text "$1" "$2" "${#3}")" == "$3" ]]; }
-wait_for_row() { wait_until row_is "$@"; }
-highlight_settled() { wait_until cell_colours_are 7 4 "0 7"; }
 journal_file() { compgen -G "$DATA/DRUCK/*_MONATSJOURNAL.txt" | head -1; }
 
 start_shell

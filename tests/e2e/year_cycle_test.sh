@@ -6,14 +6,6 @@
 # archive refuses to close a month of 92 again.
 source "$(dirname "$0")/lib.sh"
 
-write_file() {  # FILE PERL-EXPRESSION
-  perl -e "print $2" >"$DATA/$1"
-}
-expect_bytes() {  # FILE PERL-EXPRESSION
-  perl -e "print $2" >"$E2E_WORK/expected"
-  cmp -s "$E2E_WORK/expected" "$DATA/$1" ||
-    fail "$1: expected $(od -c "$E2E_WORK/expected" | head -12), got $(od -c "$DATA/$1" | head -12)"
-}
 
 # The year 92 after a new start with 1000 DM opening cash, two accounts.
 write_file VERW.DAT '" 0    " . " 1000     " . "92 "'
@@ -24,8 +16,6 @@ write_file BESTAND.DAT '" 1000" . " " x 11'
 write_file KONTO.DAT '" 2  " . "\0" x 45 . "MIETE               " . "EINNAHME" . " 15  " . " 0" . " " x 11 . " 2 " .
   "PORTO               " . "AUSGABE " . " 7   " . " 0" . " " x 11 . " 3 "'
 
-row_is() { [[ "$(row_text "$1" "$2" "${#3}")" == "$3" ]]; }
-wait_for_row() { wait_until row_is "$@"; }
 no_exit_line() { ! screen_has "EXIT="; }
 
 # Starts a program on a cleared shell screen, so that its EXIT line is the only one.

@@ -112,21 +112,22 @@ void WriteTwoJanuaryBookings(const TestMachine& t) {
   t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(kJanuaryIncome) + BookingBytes(kJanuaryExpense));
 }
 
+void ChooseMenuItem(TestMachine& t, int item) {
+  t.console.Press(keys::Down, item - 1);
+  t.console.Press(keys::Return);
+}
+
 void PressChangeOfTheFirstJanuaryBooking(TestMachine& t) {
-  const auto choose = [&](int item) {
-    t.console.Press(keys::Down, item - 1);
-    t.console.Press(keys::Return);
-  };
-  choose(1);  // January
-  choose(1);  // BUCHUNGSNUMMER
+  ChooseMenuItem(t, 1);  // January
+  ChooseMenuItem(t, 1);  // BUCHUNGSNUMMER
   t.console.Type("1");
   t.console.Press({keys::Return, "j"});
-  choose(5);  // BETRAG
+  ChooseMenuItem(t, 5);  // BETRAG
   t.console.Type("20000");
   t.console.Press({keys::Return, "j"});
-  choose(3);  // KONTO
+  ChooseMenuItem(t, 3);  // KONTO
   t.console.Press({keys::Down, keys::Return});
-  choose(6);  // ÄNDERUNG BEENDEN
+  ChooseMenuItem(t, 6);  // ÄNDERUNG BEENDEN
 }
 
 }  // namespace talkas::test

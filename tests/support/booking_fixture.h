@@ -109,5 +109,7 @@ struct BookingKeys {
   std::string amount = "100";
 };
 void PressBookingKeys(TestMachine& t, const BookingKeys& keys);
+// The item-th entry of the menu on the screen (from 1): Down item - 1 times, then Return.
+void ChooseMenuItem(TestMachine& t, int item);
 
 }  // namespace talkas::test

@@ -275,7 +275,6 @@ SessionResult RunSession(const SessionSetup& setup) {
     bool mainNext = setup.first == FirstProgram::Main;
     try {
       for (;;) {
-        ++result.programRuns;
         if (mainNext) {
           if (RunMainProgram(machine) == ProgramEnd::Exit) break;
         } else {
@@ -294,7 +293,6 @@ SessionResult RunSession(const SessionSetup& setup) {
   }
   if (console.OffScreenWrites() > 0)
     result.findings.push_back(std::to_string(console.OffScreenWrites()) + " characters written outside the 80x25 screen");
-  result.keysLeft = console.PendingKeys();
   std::error_code ec;
   std::filesystem::remove_all(dir.Root(), ec);
   return result;

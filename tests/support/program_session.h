@@ -33,8 +33,6 @@ inline constexpr std::size_t kMaxKeys = 3000;
 struct SessionResult {
   std::vector<std::string> findings;  // broken invariants, writes off the screen, runaway output
   int batches = 0;
-  int programRuns = 0;
-  std::size_t keysLeft = 0;
 };
 
 SessionResult RunSession(const std::uint8_t* data, std::size_t size, FirstProgram first);
