@@ -37,10 +37,11 @@ void BM_ParseNumberText(benchmark::State& state) {
 BENCHMARK(BM_ParseNumberText);
 
 void BM_FormatTemplate(benchmark::State& state) {
-  float v = 0.01f;
+  Money v = Money::Pfennig(1);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FormatTemplate(" ###,###.## DM I ###,###.## DM I ###,###.## DM I ", {v, v / 7, v - v / 7}));
-    v += 3.11f;
+    const VatSplit split = SplitVat(v, VatRate::Percent(7));
+    benchmark::DoNotOptimize(FormatTemplate(" ###,###.## DM I ###,###.## DM I ###,###.## DM I ", {v, split.vat, split.net}));
+    v += Money::Pfennig(311);
   }
 }
 BENCHMARK(BM_FormatTemplate);
@@ -50,7 +51,7 @@ void BM_WriteBatchOfABooking(benchmark::State& state) {
   DataDirectory dir(TempDir());
   BookingRecord b;
   b.monthName = " JANUAR   ";
-  b.gross = 115;
+  b.gross = Money::Dm(115);
   int n = 1;
   for (auto _ : state) {
     WriteBatch batch(dir);

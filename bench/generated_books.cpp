@@ -14,28 +14,28 @@ std::string AccountName(int k) { return "KONTO " + std::to_string(k); }
 std::string LimitAccountFile() {
   std::string accounts = AccountFileHeader{kAccounts, std::string(45, '\0')}.Encode();
   for (int k = 1; k <= kAccounts; ++k)
-    accounts += AccountRecord{AccountName(k), k % 3 ? "EINNAHME" : "AUSGABE ", " 15  ", 0, " 2 "}.Encode();
+    accounts += AccountRecord{AccountName(k), k % 3 ? "EINNAHME" : "AUSGABE ", " 15  ", Money(), " 2 "}.Encode();
   return accounts;
 }
 
 std::string LimitBookingFile(bool leaveAccountsOut, int bookingCount) {
-  std::string bookings = BookingFileHeader{static_cast<float>(bookingCount), std::string(123, '\0')}.Encode();
+  std::string bookings = BookingFileHeader{bookingCount, std::string(123, '\0')}.Encode();
   for (int n = 1; n <= bookingCount; ++n) {
     int k = (n * 7919) % kAccounts + 1;
     if (leaveAccountsOut && k % 10 == 0) k = k % kAccounts + 1;
     BookingRecord b;
     b.monthName = " JANUAR   ";
-    b.receiptNumber = static_cast<float>(n);
+    b.receiptNumber = ReceiptNumber::Whole(n);
     b.receiptDate = "150192  ";
     b.accountName = AccountName(k);
-    b.accountRecord = static_cast<float>(k + 1);
+    b.accountRecord = k + 1;
     b.accountType = k % 3 ? "EINNAHME" : "AUSGABE ";
     b.rateText = " 15  ";
-    b.gross = 11.5f;
-    b.vat = 1.5f;
-    b.net = 10;
+    b.gross = Money::Pfennig(1150);
+    b.vat = Money::Pfennig(150);
+    b.net = Money::Dm(10);
     b.comment = "TAGESKASSE";
-    b.bookingNumber = static_cast<float>(n);
+    b.bookingNumber = n;
     b.rateCode = " 2 ";
     bookings += b.Encode();
   }

@@ -49,7 +49,7 @@ using bench::AccountName;
 // MONAT.DAT with January open and every other month closed.
 std::string MonthFile() {
   std::string months;
-  for (int m = 1; m <= 12; ++m) months += MonthStatusRecord{m > 1 ? " 1" : " 0", std::string(10, ' '), 0}.Encode();
+  for (int m = 1; m <= 12; ++m) months += MonthStatusRecord{m > 1 ? " 1" : " 0", std::string(10, ' '), Money()}.Encode();
   return months;
 }
 
@@ -59,9 +59,9 @@ class FullBooks {
     std::string pattern = (std::filesystem::temp_directory_path() / "kasse-limits-XXXXXX").string();
     dir_.emplace(::mkdtemp(pattern.data()));
     WriteBatch batch(*dir_);
-    batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, AdminRecord{kBookings, 9000000, "92 "}.Encode());
+    batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, AdminRecord{kBookings, Money::Dm(900000), "92 "}.Encode());
     std::string balances;
-    for (int m = 0; m < 13; ++m) balances += OpeningBalanceRecord{1000}.Encode();
+    for (int m = 0; m < 13; ++m) balances += OpeningBalanceRecord{Money::Dm(1000)}.Encode();
     batch.WriteBytes(kOpeningBalanceFileName, 0, balances);
     batch.WriteBytes(kMonthStatusFileName, 0, MonthFile());
     std::string rates;
@@ -76,11 +76,11 @@ class FullBooks {
     batch.WriteBytes("BUCHJAN.DAT", 0, bookings);
     for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"}) {
       std::string amounts;
-      for (int m = 1; m <= 12; ++m) amounts += YearSeriesFile::Encode(1000.5f * static_cast<float>(m));
+      for (int m = 1; m <= 12; ++m) amounts += YearSeriesFile::Encode(Money::Pfennig(100050 * m));
       batch.WriteBytes(series, 0, amounts);
     }
     std::string fin;
-    for (int m = 1; m <= 12; ++m) fin += VatReturnRecord{1, 2, 3, 4, 5, 6, 7, 8}.Encode();
+    for (int m = 1; m <= 12; ++m) fin += VatReturnRecord{Money::Dm(1), Money::Dm(2), Money::Dm(3), Money::Dm(4), Money::Dm(5), Money::Dm(6), Money::Dm(7), Money::Dm(8)}.Encode();
     batch.WriteBytes(kVatReturnFileName, 0, fin);
     if (FileError error = batch.Apply()) throw std::runtime_error(error.message);
   }
@@ -163,12 +163,15 @@ void BM_MonthClosingWriteAlone(benchmark::State& state) {
     int recordNumber;
     std::string record;
   } writes[] = {
-      {std::string(kVatReturnFileName), kVatReturnRecordLength, 1, VatReturnRecord{1, 2, 3, 4, 5, 6, 7, 8}.Encode()},
-      {std::string(kMonthStatusFileName), kMonthStatusRecordLength, 1, MonthStatusRecord{" 0", std::string(10, ' '), 0}.Encode()},
-      {YearSeriesFileName(SeriesKind::Income, year), kYearSeriesRecordLength, 1, YearSeriesFile::Encode(1000.5f)},
-      {YearSeriesFileName(SeriesKind::Expenses, year), kYearSeriesRecordLength, 1, YearSeriesFile::Encode(1000.5f)},
-      {std::string(kOpeningBalanceFileName), kOpeningBalanceRecordLength, 2, OpeningBalanceRecord{1000}.Encode()},
-      {YearSeriesFileName(SeriesKind::CashBalance, year), kYearSeriesRecordLength, 1, YearSeriesFile::Encode(1000.5f)},
+      {std::string(kVatReturnFileName), kVatReturnRecordLength, 1,
+       VatReturnRecord{Money::Dm(1), Money::Dm(2), Money::Dm(3), Money::Dm(4), Money::Dm(5), Money::Dm(6),
+                       Money::Dm(7), Money::Dm(8)}
+           .Encode()},
+      {std::string(kMonthStatusFileName), kMonthStatusRecordLength, 1, MonthStatusRecord{" 0", std::string(10, ' '), Money()}.Encode()},
+      {YearSeriesFileName(SeriesKind::Income, year), kYearSeriesRecordLength, 1, YearSeriesFile::Encode(Money::Pfennig(100050))},
+      {YearSeriesFileName(SeriesKind::Expenses, year), kYearSeriesRecordLength, 1, YearSeriesFile::Encode(Money::Pfennig(100050))},
+      {std::string(kOpeningBalanceFileName), kOpeningBalanceRecordLength, 2, OpeningBalanceRecord{Money::Dm(1000)}.Encode()},
+      {YearSeriesFileName(SeriesKind::CashBalance, year), kYearSeriesRecordLength, 1, YearSeriesFile::Encode(Money::Pfennig(100050))},
   };
   FakeSystemServices system;
   for (auto _ : state) {
@@ -194,7 +197,7 @@ void BM_MonthClosingPassAlone(benchmark::State& state) {
     auto t1 = Clock::now();
     MonthTotals totals;
     const FileError error = ScanBookingAmounts(Books().dir(), "BUCHJAN.DAT", [&](std::span<const BookingAmounts> block) {
-      AddBookings(totals, block, RateClasses{15, 7});
+      AddBookings(totals, block, RateClasses{VatRate::Percent(15), VatRate::Percent(7)});
     });
     benchmark::DoNotOptimize(totals);
     pass += Seconds(t1);
@@ -257,10 +260,10 @@ void BM_BookingCommitOnFullMonth(benchmark::State& state) {
   values.bookingNumber = kBookings;
   values.accountRecordNumber = kAccounts + 1;
   values.account = LoadAccounts(Books().dir()).accounts.back();
-  values.receiptNumber = 1;
+  values.receiptNumber = ReceiptNumber::Whole(1);
   values.receiptDate = "150192";
   values.comment = "BAR";
-  values.gross = 1;
+  values.gross = Money::Dm(1);
   for (auto _ : state) {
     Session s;
     s.console.Press({"j", "n"});

@@ -45,9 +45,9 @@ class GeneratedMonth {
     std::string pattern = (std::filesystem::temp_directory_path() / "kasse-journal-XXXXXX").string();
     dir_.emplace(::mkdtemp(pattern.data()));
     WriteBatch batch(*dir_);
-    AdminRecord admin{kBookings, 12345.5f, "92 "};
+    AdminRecord admin{kBookings, Money::Pfennig(1234550), "92 "};
     batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, admin.Encode());
-    batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1, OpeningBalanceRecord{1000}.Encode());
+    batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1, OpeningBalanceRecord{Money::Dm(1000)}.Encode());
 
     const std::string accounts = bench::LimitAccountFile();
     batch.WriteBytes(kAccountFileName, 0, accounts);

@@ -1,6 +1,7 @@
 #include "closing/closing_program.h"
 
 #include "screen/kit.h"
+#include "screen/number_template.h"
 #include "screen/month_menu.h"
 
 namespace talkas {
@@ -39,6 +40,20 @@ std::optional<BookingMonth> SelectClosingMonth(Machine& m) { return SelectOpenBo
 
 ClosingNext ShowClosingFailure(Machine& m, const FileError& error) {
   ShowWriteFailure(m.console, error);
+  return ShowRestartNotice(m, kMonthNoticeLine);
+}
+
+ClosingNext RefuseAmountBeyondLimit(Machine& m, Money limit) {
+  Console& c = m.console;
+  ClearWorkArea(c);
+  c.SetColours(7, 0);
+  DrawFrame(c, 10, 24, 36, 4);
+  c.SetColours(3, 0);
+  WriteAt(c, 11, 26, std::string("Betrag über "_cp) + PlainAmount(limit) + " DM:");
+  WriteAt(c, 12, 26, "Abschluß nicht möglich."_cp);
+  WriteAt(c, 14, 26, "Bitte Taste drücken ..."_cp);
+  c.Beep();
+  WaitForKey(c);
   return ShowRestartNotice(m, kMonthNoticeLine);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "datafiles/booking_month.h"
+#include "datafiles/money.h"
 #include "platform/platform.h"
 
 namespace talkas {
@@ -32,6 +33,8 @@ ClosingNext ShowRestartNotice(Machine& m, std::string_view firstLine);
 // A file of a closing that could not be read or written: the failure shown, and the closing ends as
 // every closing that has begun does, with the restart notice; what was not written stays as it was.
 ClosingNext ShowClosingFailure(Machine& m, const FileError& error);
+// A figure of a closing too large for its field: the limit named, nothing written, the restart notice.
+ClosingNext RefuseAmountBeyondLimit(Machine& m, Money limit);
 
 // The two closings; each returns where to go next.
 ClosingNext RunMonthClosing(Machine& m);

@@ -3,6 +3,7 @@
 #include "closing/closing_program.h"
 #include "datafiles/admin_files.h"
 #include "datafiles/closing_files.h"
+#include "datafiles/fields.h"
 #include "datafiles/readers.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
@@ -32,7 +33,7 @@ void AddBookings(MonthTotals& t, std::span<const BookingAmounts> bookings, const
       continue;
     }
     t.incomeGross += b.gross;
-    if (b.rate == 0) {  // tax free, before it could match a rate class
+    if (b.rate.IsZero()) {  // tax free, before it could match a rate class
       t.taxFreeTurnover += b.net;
     } else {
       t.taxableTurnover += b.net;
@@ -103,7 +104,7 @@ void ShowVatFigures(Console& c, const MonthTotals& t) {
   DrawFrame(c, 6, 18, 42, 8);
   WriteAt(c, 7, 19, FormatTemplate("Umsätze ohne Vorsteuer   :  DM ###,###.##"_cp, {t.taxFreeTurnover}));
   WriteAt(c, 8, 19, FormatTemplate("Steuerpflichtige Umsätze :  DM ###,###.##"_cp, {t.taxableTurnover}));
-  const float turnover = t.taxFreeTurnover + t.taxableTurnover;
+  const Money turnover = t.taxFreeTurnover + t.taxableTurnover;
   WriteAt(c, 9, 19, FormatTemplate("Summe der Umsätze        :  DM ###,###.##"_cp, {turnover}));
   WriteAt(c, 10, 19, FormatTemplate("Umsatzsteuer             :  DM ###,###.##", {t.incomeVat}));
   WriteAt(c, 12, 19, FormatTemplate("Vorsteuerabzug           :  DM ###,###.##", {t.inputVat}));
@@ -155,13 +156,8 @@ ClosingNext RunMonthClosing(Machine& m) {
   WaitForKey(c);
   ShowVatFigures(c, totals);
 
-  // The balance is rounded to single precision once, and the month's closing balance is what the
-  // stored text says, so JKASyy.DAT and BESTAND.DAT record m + 1 agree to the byte.
-  const float opening = balances.balances[static_cast<std::size_t>(month - 1)];
-  const auto closing = static_cast<float>(static_cast<double>(totals.incomeGross) -
-                                          static_cast<double>(totals.expenseGross) + static_cast<double>(opening));
-  const std::string closingRecord = OpeningBalanceRecord{closing}.Encode();
-  const float closingBalance = OpeningBalanceRecord::Decode(closingRecord).openingBalance;
+  const Money opening = balances.balances[static_cast<std::size_t>(month - 1)];
+  const Money closingBalance = opening + totals.incomeGross - totals.expenseGross;
 
   VatReturnRecord vat;
   vat.taxFreeTurnover = totals.taxFreeTurnover;
@@ -172,6 +168,12 @@ ClosingNext RunMonthClosing(Machine& m) {
   vat.vat7 = totals.vat2;
   vat.vatOther = totals.vatOther;
   vat.inputVat = totals.inputVat;
+  // Every figure is stored whole or the month stays open: a total cut to its field would be a wrong
+  // figure in the books. JKASyy.DAT's 13 places bound the closing balance (BESTAND.DAT has 16).
+  const bool fits = vat.Fits() && AmountFits(totals.incomeGross, kYearSeriesRecordLength) &&
+                    AmountFits(totals.expenseGross, kYearSeriesRecordLength) &&
+                    AmountFits(closingBalance, kYearSeriesRecordLength);
+  if (!fits) return RefuseAmountBeyondLimit(m, LargestAmountFor(kYearSeriesRecordLength));
   MonthStatusRecord status = LoadMonthStatus(m.data, month);
   status.closedFlag = std::string(1, '1');  // stored as "1" and a blank
   const std::string& year = admin.admin.bookingYear;
@@ -183,7 +185,8 @@ ClosingNext RunMonthClosing(Machine& m) {
                     YearSeriesFile::Encode(totals.incomeGross));
   batch.WriteRecord(YearSeriesFileName(SeriesKind::Expenses, year), kYearSeriesRecordLength, month,
                     YearSeriesFile::Encode(totals.expenseGross));
-  batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, month + 1, closingRecord);
+  batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, month + 1,
+                    OpeningBalanceRecord{closingBalance}.Encode());
   batch.WriteRecord(YearSeriesFileName(SeriesKind::CashBalance, year), kYearSeriesRecordLength, month,
                     YearSeriesFile::Encode(closingBalance));
   if (FileError error = batch.Apply()) return ShowClosingFailure(m, error);

@@ -20,20 +20,20 @@ bool ConfirmClosing(Console& console, std::string_view secondLine);
 // The two rates the VAT return names, as MWST.DAT holds them at closing time (rate numbers 1 and 2).
 // A rate of 0 matches no booking; where both are equal, rate number 1 takes the bookings.
 struct RateClasses {
-  float first = 0;
-  float second = 0;
+  VatRate first;
+  VatRate second;
 };
 
 struct MonthTotals {
-  float incomeGross = 0, incomeVat = 0, incomeNet = 0;
-  float expenseGross = 0, inputVat = 0, expenseNet = 0;
-  float taxFreeTurnover = 0, taxableTurnover = 0;
-  float turnover1 = 0, vat1 = 0;  // the rate of rate number 1
-  float turnover2 = 0, vat2 = 0;  // the rate of rate number 2
-  float turnoverOther = 0, vatOther = 0;
+  Money incomeGross, incomeVat, incomeNet;
+  Money expenseGross, inputVat, expenseNet;
+  Money taxFreeTurnover, taxableTurnover;
+  Money turnover1, vat1;  // the rate of rate number 1
+  Money turnover2, vat2;  // the rate of rate number 2
+  Money turnoverOther, vatOther;
 };
 
-// Adds bookings in their order; every sum is kept in single precision, one addition at a time.
+// Adds bookings to the totals; every sum is exact.
 void AddBookings(MonthTotals& totals, std::span<const BookingAmounts> bookings, const RateClasses& rates);
 
 }  // namespace talkas

@@ -71,13 +71,13 @@ void StoreNewYear(WriteBatch& batch, const MonthStatuses& months, const AdminRec
 
   int record = 2;
   for (AccountRecord account : carried.kept) {
-    account.total = 0;
+    account.total = Money();
     batch.WriteRecord(kAccountFileName, kAccountRecordLength, record++, account.Encode());
   }
   if (carried.dropped > 0) {
     for (; record <= static_cast<int>(accountCount) + 1; ++record)
       batch.WriteRecord(kAccountFileName, kAccountRecordLength, record, FitText("", kAccountRecordLength));
-    const AccountFileHeader header{static_cast<float>(carried.kept.size()), FitText("", 45)};
+    const AccountFileHeader header{static_cast<std::int64_t>(carried.kept.size()), FitText("", 45)};
     batch.WriteRecord(kAccountFileName, kAccountRecordLength, 1, header.Encode());
   }
 
@@ -130,6 +130,9 @@ ClosingNext RunYearClosing(Machine& m) {
 
   const AdminFile admin = LoadAdminFile(m.data);
   if (admin.error) return ShowClosingFailure(m, admin.error);
+  // The balance is carried into VERW.DAT and BESTAND.DAT whole or not at all: a balance that does not
+  // fit its ten places (a file this program did not write) stops the closing before it changes a thing.
+  if (!CashBalanceFits(admin.admin.cashBalance)) return RefuseAmountBeyondLimit(m, LargestAmountFor(kCashBalanceWidth));
   const std::string newYear = AskNewYear(c);
 
   // The old year is still whole in the files: this is the moment to archive it.

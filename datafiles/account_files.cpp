@@ -7,7 +7,7 @@ namespace talkas {
 AccountFileHeader AccountFileHeader::Decode(std::string_view record) {
   FieldReader r(record);
   AccountFileHeader h;
-  h.count = r.Number(4);
+  h.count = r.Count(4);
   h.reserved = r.Text(45);
   return h;
 }
@@ -20,16 +20,16 @@ AccountRecord AccountRecord::Decode(std::string_view record) {
   a.name = r.Text(20);
   a.type = r.Text(8);
   a.rateText = r.Text(5);
-  a.total = r.Number(13);
+  a.total = r.Amount(13);
   a.rateCode = r.Text(3);
   return a;
 }
 
 std::string AccountRecord::Encode() const {
-  return FieldWriter().Text(name, 20).Text(type, 8).Text(rateText, 5).Number(total, 13).Text(rateCode, 3).Bytes();
+  return FieldWriter().Text(name, 20).Text(type, 8).Text(rateText, 5).Amount(total, 13).Text(rateCode, 3).Bytes();
 }
 
-float VatRateRecord::Rate() const { return ParseNumberText(rateText); }
+VatRate VatRateRecord::Rate() const { return ParseRateText(rateText); }
 
 VatRateRecord VatRateRecord::Decode(std::string_view record) {
   FieldReader r(record);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/money.h"
 #include "platform/record_file.h"
 
 namespace talkas {
@@ -15,7 +16,7 @@ inline constexpr int kVatRateRecordLength = 8;
 inline constexpr int kVatRateRecords = 9;
 
 struct AccountFileHeader {
-  float count = 0;       // 4, accounts are records 2 .. count + 1
+  std::int64_t count = 0;  // 4, accounts are records 2 .. count + 1; -1 when the count is damaged
   std::string reserved;  // 45, written back as read
   static AccountFileHeader Decode(std::string_view record);
   std::string Encode() const;
@@ -25,7 +26,7 @@ struct AccountRecord {
   std::string name;      // 20
   std::string type;      // 8 "EINNAHME" or "AUSGABE"; readers test the first character
   std::string rateText;  // 5, field 1 of the chosen MWST.DAT record as stored
-  float total = 0;       // 13, opening balance plus every booking's gross amount
+  Money total;           // 13, opening balance plus every booking's gross amount
   std::string rateCode;  // 3, field 2 of the chosen MWST.DAT record as stored
   bool IsIncome() const { return !type.empty() && type[0] == 'E'; }
   bool IsExpense() const { return !type.empty() && type[0] == 'A'; }
@@ -36,7 +37,7 @@ struct AccountRecord {
 struct VatRateRecord {
   std::string rateText;  // 5, the percentage as number text
   std::string rateCode;  // 3
-  float Rate() const;
+  VatRate Rate() const;
   static VatRateRecord Decode(std::string_view record);
   std::string Encode() const;
 };

@@ -8,30 +8,30 @@ namespace talkas {
 AdminRecord AdminRecord::Decode(std::string_view record) {
   FieldReader r(record);
   AdminRecord a;
-  a.lastBookingNumber = r.Number(6);
-  a.cashBalance = r.Number(10);
+  a.lastBookingNumber = r.Whole(6);
+  a.cashBalance = r.Amount(kCashBalanceWidth);
   a.bookingYear = r.Text(3);
   return a;
 }
 
 std::string AdminRecord::Encode() const {
-  return FieldWriter().WholeNumber(lastBookingNumber, 6).Number(cashBalance, 10).Text(bookingYear, 3).Bytes();
+  return FieldWriter().WholeNumber(lastBookingNumber, 6).Amount(cashBalance, kCashBalanceWidth).Text(bookingYear, 3).Bytes();
 }
 
 std::string AdminRecord::EncodeCounters() const {
-  return FieldWriter().WholeNumber(lastBookingNumber, 6).Number(cashBalance, 10).Bytes();
+  return FieldWriter().WholeNumber(lastBookingNumber, 6).Amount(cashBalance, kCashBalanceWidth).Bytes();
 }
 
-std::string AdminRecord::WithCashBalance(std::string_view stored, float cashBalance) {
+std::string AdminRecord::WithCashBalance(std::string_view stored, Money cashBalance) {
   FieldReader r(stored);
   const std::string lastBookingNumber = r.Text(6);
   r.Text(10);
   const std::string bookingYear = r.Text(3);
-  return FieldWriter().Text(lastBookingNumber, 6).Number(cashBalance, 10).Text(bookingYear, 3).Bytes();
+  return FieldWriter().Text(lastBookingNumber, 6).Amount(cashBalance, kCashBalanceWidth).Text(bookingYear, 3).Bytes();
 }
 
-std::string AdminRecord::EncodeInitial(float openingBalance, std::string_view year) {
-  return FieldWriter().Text("0", 6).Number(openingBalance, 10).Text(year, 3).Bytes();
+std::string AdminRecord::EncodeInitial(Money openingBalance, std::string_view year) {
+  return FieldWriter().Text("0", 6).Amount(openingBalance, kCashBalanceWidth).Text(year, 3).Bytes();
 }
 
 std::string AdminRecord::YearDigits() const {
@@ -54,19 +54,19 @@ std::string AdminRecord::FourDigitYear() const {
   return year ? std::to_string(*year) : YearDigits();
 }
 
-bool MonthStatusRecord::IsClosed() const { return ParseNumberText(closedFlag) != 0; }
+bool MonthStatusRecord::IsClosed() const { return !ParseNumberText(closedFlag).IsZero(); }
 
 MonthStatusRecord MonthStatusRecord::Decode(std::string_view record) {
   FieldReader r(record);
   MonthStatusRecord m;
   m.closedFlag = r.Text(2);
   m.reserved = r.Text(10);
-  m.movement = r.Number(13);
+  m.movement = r.Amount(kAmountWidth);
   return m;
 }
 
 std::string MonthStatusRecord::Encode() const {
-  return FieldWriter().Text(closedFlag, 2).Text(reserved, 10).Number(movement, 13).Bytes();
+  return FieldWriter().Text(closedFlag, 2).Text(reserved, 10).Amount(movement, kAmountWidth).Bytes();
 }
 
 std::string MonthStatusRecord::EncodeReopened() const {
@@ -91,6 +91,6 @@ MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month) {
   return MonthStatusRecord::Decode(batch.ReadRecord(kMonthStatusFileName, kMonthStatusRecordLength, month));
 }
 
-bool CashBalanceFits(float balance) { return FormatNumberText(balance).size() <= 10; }
+bool CashBalanceFits(Money balance) { return AmountFits(balance, kCashBalanceWidth); }
 
 }  // namespace talkas

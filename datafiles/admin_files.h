@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/money.h"
 #include "platform/record_file.h"
 
 namespace talkas {
@@ -17,8 +18,8 @@ inline constexpr std::string_view kMonthStatusFileName = "MONAT.DAT";
 inline constexpr int kMonthStatusRecordLength = 25;
 
 struct AdminRecord {
-  float lastBookingNumber = 0;  // 6
-  float cashBalance = 0;        // 10
+  std::int64_t lastBookingNumber = 0;  // 6
+  Money cashBalance;                   // 10
   std::string bookingYear;      // 3, two digits and a blank, as stored
   static AdminRecord Decode(std::string_view record);
   std::string Encode() const;
@@ -26,10 +27,10 @@ struct AdminRecord {
   std::string EncodeCounters() const;
   // The stored record with a new cash balance, fields 1 and 3 written back as the text they were read
   // (a cash deposit: "0" of a new start stays "0", not the number text " 0").
-  static std::string WithCashBalance(std::string_view stored, float cashBalance);
+  static std::string WithCashBalance(std::string_view stored, Money cashBalance);
   // The record of a new start: the fixed text "0" as last booking number, the opening balance and the
   // two characters of the year as typed.
-  static std::string EncodeInitial(float openingBalance, std::string_view year);
+  static std::string EncodeInitial(Money openingBalance, std::string_view year);
   // The two digits of the year without blanks, as they go into file names.
   std::string YearDigits() const;
   // The booking year as a number (FullYear of its two digits); none when the field holds anything but
@@ -45,7 +46,7 @@ int FullYear(int twoDigits);
 struct MonthStatusRecord {
   std::string closedFlag;  // 2, any number other than 0 counts as closed
   std::string reserved;    // 10, written back as read; a text field, so never written as zero bytes
-  float movement = 0;      // 13, income minus expenses booked in the month
+  Money movement;          // 13, income minus expenses booked in the month
   bool IsClosed() const;
   static MonthStatusRecord Decode(std::string_view record);
   std::string Encode() const;
@@ -62,7 +63,11 @@ AdminRecord LoadAdminRecord(const WriteBatch& batch);
 MonthStatusRecord LoadMonthStatus(const DataDirectory& dir, int month);
 MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month);
 
-// The cash balance field holds 10 characters; a balance whose number text is longer is refused.
-bool CashBalanceFits(float balance);
+// The cash balance field holds 10 characters: up to 999,999.99 DM either way; a larger balance is
+// refused before anything is written.
+inline constexpr int kCashBalanceWidth = 10;
+bool CashBalanceFits(Money balance);
+// The amount fields of the month movement and the account totals.
+inline constexpr int kAmountWidth = 13;
 
 }  // namespace talkas

@@ -28,7 +28,7 @@ std::string_view FieldAt(std::string_view record, std::size_t at, std::size_t wi
 BookingFileHeader BookingFileHeader::Decode(std::string_view record) {
   FieldReader r(record);
   BookingFileHeader h;
-  h.count = r.Number(6);
+  h.count = r.Count(6);
   h.reserved = r.Text(123);
   return h;
 }
@@ -41,25 +41,25 @@ BookingRecord BookingRecord::Decode(std::string_view record) {
   FieldReader r(record);
   BookingRecord b;
   b.monthName = r.Text(10);
-  b.receiptNumber = r.Number(6);
+  b.receiptNumber = r.Receipt(6);
   b.receiptDate = r.Text(8);
   b.accountName = r.Text(20);
-  b.accountRecord = r.Number(4);
+  b.accountRecord = r.Count(4);
   b.accountType = r.Text(8);
   b.rateText = r.Text(5);
-  b.gross = r.Number(13);
-  b.vat = r.Number(13);
-  b.net = r.Number(13);
+  b.gross = r.Amount(13);
+  b.vat = r.Amount(13);
+  b.net = r.Amount(13);
   b.comment = r.Text(20);
-  b.bookingNumber = r.Number(6);
+  b.bookingNumber = r.Whole(6);
   b.rateCode = r.Text(3);
   return b;
 }
 
 std::string_view BookingRecord::AccountNameIn(std::string_view record) { return FieldAt(record, kAccountNameAt, 20); }
 
-float BookingRecord::BookingNumberOf(std::string_view record) {
-  return ParseNumberText(FieldAt(record, kBookingNumberAt, 6));
+std::int64_t BookingRecord::BookingNumberOf(std::string_view record) {
+  return ParseWholeNumberText(FieldAt(record, kBookingNumberAt, 6));
 }
 
 BookingAmounts BookingAmounts::Decode(std::string_view record) {
@@ -77,27 +77,27 @@ BookingAmounts BookingAmounts::Decode(std::string_view record, RateTexts& rates)
   return a;
 }
 
-float BookingAmounts::RateTexts::RateOf(std::string_view rateText) {
-  if (rateText.size() != 5) return ParseNumberText(rateText);
+VatRate BookingAmounts::RateTexts::RateOf(std::string_view rateText) {
+  if (rateText.size() != 5) return ParseRateText(rateText);
   std::uint64_t key = std::uint64_t{1} << 40;  // taken, whatever the bytes are
   for (std::size_t i = 0; i < 5; ++i) key |= std::uint64_t{static_cast<unsigned char>(rateText[i])} << (8 * i);
   Slot& slot = slots_[(key * 0x9E3779B97F4A7C15u) >> 60];
-  if (slot.text != key) slot = {key, ParseNumberText(rateText)};
+  if (slot.text != key) slot = {key, ParseRateText(rateText)};
   return slot.rate;
 }
 
 std::string BookingRecord::Encode() const {
   return FieldWriter()
       .Text(monthName, 10)
-      .WholeNumber(receiptNumber, 6)
+      .Receipt(receiptNumber, 6)
       .Text(receiptDate, 8)
       .Text(accountName, 20)
       .WholeNumber(accountRecord, 4)  // the last of 999 accounts lies in record 1000
       .Text(accountType, 8)
       .Text(rateText, 5)
-      .Number(gross, 13)
-      .Number(vat, 13)
-      .Number(net, 13)
+      .Amount(gross, 13)
+      .Amount(vat, 13)
+      .Amount(net, 13)
       .Text(comment, 20)
       .WholeNumber(bookingNumber, 6)
       .Text(rateCode, 3)

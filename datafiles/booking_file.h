@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/money.h"
+#include "datafiles/number_text.h"
+
 namespace talkas {
 
 inline constexpr int kBookingRecordLength = 129;
 
 struct BookingFileHeader {
-  float count = 0;       // bookings are records 2 .. count + 1
+  std::int64_t count = 0;  // bookings are records 2 .. count + 1; -1 when the count is damaged
   std::string reserved;  // 123 bytes, written back as read
   static BookingFileHeader Decode(std::string_view record);
   std::string Encode() const;
@@ -20,22 +23,22 @@ struct BookingFileHeader {
 
 struct BookingRecord {
   std::string monthName;      // 10, MonthName of the booking month
-  float receiptNumber = 0;    // 6 "BELEGNUMMER"
+  ReceiptNumber receiptNumber;     // 6 "BELEGNUMMER"
   std::string receiptDate;    // 8 "BELEGDATUM", as typed (TTMMJJ)
   std::string accountName;    // 20
-  float accountRecord = 0;    // 4, the account's record number in KONTO.DAT (up to 1000 for 999 accounts)
+  std::int64_t accountRecord = 0;  // 4, -1 when not a whole number; the account's record number in KONTO.DAT (up to 1000 for 999 accounts)
   std::string accountType;    // 8 "EINNAHME" or "AUSGABE"
   std::string rateText;       // 5, the account's rate text
-  float gross = 0;            // 13
-  float vat = 0;              // 13
-  float net = 0;              // 13
+  Money gross;                     // 13
+  Money vat;                       // 13
+  Money net;                       // 13
   std::string comment;        // 20
-  float bookingNumber = 0;    // 6
+  std::int64_t bookingNumber = 0;  // 6
   std::string rateCode;       // 3
   static BookingRecord Decode(std::string_view record);
   std::string Encode() const;
   // The booking number alone, read from the record's bytes without decoding the rest.
-  static float BookingNumberOf(std::string_view record);
+  static std::int64_t BookingNumberOf(std::string_view record);
   // The account name's bytes in a whole record (kBookingRecordLength bytes), as Decode reads them.
   static std::string_view AccountNameIn(std::string_view record);
 };
@@ -44,10 +47,10 @@ struct BookingRecord {
 // whole record: one pass over a full month stays free of allocations.
 struct BookingAmounts {
   char accountTypeFirst = '\0';  // 'A' for "AUSGABE"; the first byte of the account type as stored
-  float rate = 0;                // the rate text read as a number
-  float gross = 0;
-  float vat = 0;
-  float net = 0;
+  VatRate rate;                  // the rate text read as a number
+  Money gross;
+  Money vat;
+  Money net;
   static BookingAmounts Decode(std::string_view record);
   // The same, for a pass over many records: a month holds only a handful of rate texts, and each is
   // read as a number once.
@@ -57,12 +60,12 @@ struct BookingAmounts {
 
 class BookingAmounts::RateTexts {
  public:
-  float RateOf(std::string_view rateText);
+  VatRate RateOf(std::string_view rateText);
 
  private:
   struct Slot {
     std::uint64_t text = 0;  // the five bytes and a mark that the slot is taken
-    float rate = 0;
+    VatRate rate;
   };
   std::array<Slot, 16> slots_{};
 };

@@ -7,28 +7,34 @@ namespace talkas {
 VatReturnRecord VatReturnRecord::Decode(std::string_view record) {
   FieldReader r(record);
   VatReturnRecord v;
-  for (float* f : {&v.taxFreeTurnover, &v.turnover15, &v.turnover7, &v.turnoverOther, &v.vat15, &v.vat7,
+  for (Money* f : {&v.taxFreeTurnover, &v.turnover15, &v.turnover7, &v.turnoverOther, &v.vat15, &v.vat7,
                    &v.vatOther, &v.inputVat})
-    *f = r.Number(13);
+    *f = r.Amount(13);
   return v;
 }
 
 std::string VatReturnRecord::Encode() const {
   FieldWriter w;
-  for (float f : {taxFreeTurnover, turnover15, turnover7, turnoverOther, vat15, vat7, vatOther, inputVat})
-    w.Number(f, 13);
+  for (Money f : {taxFreeTurnover, turnover15, turnover7, turnoverOther, vat15, vat7, vatOther, inputVat})
+    w.Amount(f, 13);
   return w.Bytes();
 }
 
+bool VatReturnRecord::Fits() const {
+  for (Money f : {taxFreeTurnover, turnover15, turnover7, turnoverOther, vat15, vat7, vatOther, inputVat})
+    if (!AmountFits(f, 13)) return false;
+  return true;
+}
+
 OpeningBalanceRecord OpeningBalanceRecord::Decode(std::string_view record) {
-  return {FieldReader(record).Number(kOpeningBalanceRecordLength)};
+  return {FieldReader(record).Amount(kOpeningBalanceRecordLength)};
 }
 
 std::string OpeningBalanceRecord::Encode() const { return NumberField(openingBalance, kOpeningBalanceRecordLength); }
 
-float YearSeriesFile::Decode(std::string_view record) { return FieldReader(record).Number(kYearSeriesRecordLength); }
+Money YearSeriesFile::Decode(std::string_view record) { return FieldReader(record).Amount(kYearSeriesRecordLength); }
 
-std::string YearSeriesFile::Encode(float amount) { return NumberField(amount, kYearSeriesRecordLength); }
+std::string YearSeriesFile::Encode(Money amount) { return NumberField(amount, kYearSeriesRecordLength); }
 
 std::string YearSeriesFileName(SeriesKind series, std::string_view bookingYear) {
   std::string name = series == SeriesKind::Income ? "JEIN" : series == SeriesKind::Expenses ? "JAUS" : "JKAS";

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/money.h"
+
 namespace talkas {
 
 inline constexpr std::string_view kVatReturnFileName = "FIN.DAT";
@@ -15,20 +17,22 @@ inline constexpr int kOpeningBalanceRecordLength = 16;
 inline constexpr int kYearSeriesRecordLength = 13;
 
 struct VatReturnRecord {
-  float taxFreeTurnover = 0;
-  float turnover15 = 0;
-  float turnover7 = 0;
-  float turnoverOther = 0;
-  float vat15 = 0;
-  float vat7 = 0;
-  float vatOther = 0;
-  float inputVat = 0;
+  Money taxFreeTurnover;
+  Money turnover15;
+  Money turnover7;
+  Money turnoverOther;
+  Money vat15;
+  Money vat7;
+  Money vatOther;
+  Money inputVat;
+  // True when every figure fits its 13 places.
+  bool Fits() const;
   static VatReturnRecord Decode(std::string_view record);
   std::string Encode() const;
 };
 
 struct OpeningBalanceRecord {
-  float openingBalance = 0;  // 16
+  Money openingBalance;  // 16
   static OpeningBalanceRecord Decode(std::string_view record);
   std::string Encode() const;
 };
@@ -37,8 +41,8 @@ enum class SeriesKind { Income, Expenses, CashBalance };
 
 // One amount per month (record m for month m).
 struct YearSeriesFile {
-  static float Decode(std::string_view record);
-  static std::string Encode(float amount);
+  static Money Decode(std::string_view record);
+  static std::string Encode(Money amount);
 };
 
 // "JEIN", "JAUS" or "JKAS", the two digits of the booking year without blanks, ".DAT".

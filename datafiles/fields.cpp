@@ -13,20 +13,22 @@ std::string FitText(std::string_view text, int width) {
   return out;
 }
 
-std::string NumberField(float value, int width) { return FitText(FormatNumberText(value), width); }
+std::string NumberField(Money value, int width) { return FitText(FormatNumberText(value), width); }
 
-std::string WholeNumberField(float value, int width) {
-  std::string text = FormatNumberText(value);
+std::string NumberTextField(std::string text, int width) {
   if (static_cast<int>(text.size()) == width + 1 && text[0] == ' ') text.erase(0, 1);
   return FitText(text, width);
 }
 
-bool NumberFits(float value, int width) {
-  std::string text = FormatNumberText(value);
+bool NumberTextFits(const std::string& text, int width) {
   int size = static_cast<int>(text.size());
   if (size == width + 1 && text[0] == ' ') --size;
   return size <= width;
 }
+
+std::string WholeNumberField(std::int64_t value, int width) { return NumberTextField(FormatNumberText(value), width); }
+
+bool WholeNumberFits(std::int64_t value, int width) { return NumberTextFits(FormatNumberText(value), width); }
 
 std::string FieldReader::Text(int width) {
   std::string out(record_.substr(std::min(pos_, record_.size()), static_cast<std::size_t>(width)));
@@ -35,20 +37,40 @@ std::string FieldReader::Text(int width) {
   return out;
 }
 
-float FieldReader::Number(int width) { return ParseNumberText(Text(width)); }
+Money LargestAmountFor(int width) {
+  std::int64_t pfennig = 1;
+  for (int digits = 0; digits < width - 2 && digits < 18; ++digits) pfennig *= 10;
+  return Money::Pfennig(pfennig - 1);
+}
+
+bool AmountFits(Money value, int width) {
+  const Money largest = LargestAmountFor(width);
+  return value <= largest && value >= -largest;
+}
+
+Money FieldReader::Amount(int width) { return ParseNumberText(Text(width)); }
+VatRate FieldReader::Rate(int width) { return ParseRateText(Text(width)); }
+std::int64_t FieldReader::Whole(int width) { return ParseWholeNumberText(Text(width)); }
+std::int64_t FieldReader::Count(int width) { return ParseCountText(Text(width)); }
+ReceiptNumber FieldReader::Receipt(int width) { return ParseReceiptNumberText(Text(width)); }
 
 FieldWriter& FieldWriter::Text(std::string_view text, int width) {
   bytes_ += FitText(text, width);
   return *this;
 }
 
-FieldWriter& FieldWriter::Number(float value, int width) {
+FieldWriter& FieldWriter::Amount(Money value, int width) {
   bytes_ += NumberField(value, width);
   return *this;
 }
 
-FieldWriter& FieldWriter::WholeNumber(float value, int width) {
+FieldWriter& FieldWriter::WholeNumber(std::int64_t value, int width) {
   bytes_ += WholeNumberField(value, width);
+  return *this;
+}
+
+FieldWriter& FieldWriter::Receipt(ReceiptNumber value, int width) {
+  bytes_ += NumberTextField(FormatNumberText(value), width);
   return *this;
 }
 

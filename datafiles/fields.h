@@ -4,6 +4,7 @@
 // Only the reserved bytes of the header records go back exactly as read (Raw).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,23 @@ namespace talkas {
 
 // The text cut or blank-filled to width, zero bytes as blanks.
 std::string FitText(std::string_view text, int width);
-// The number text of value, cut or blank-filled to width.
-std::string NumberField(float value, int width);
-// As NumberField, but a whole number one character too wide loses its leading blank instead of its
-// last digit (six-digit receipt and booking numbers in six-character fields).
-std::string WholeNumberField(float value, int width);
-// True when the number text of value fits width characters (with WholeNumberField's rule).
-bool NumberFits(float value, int width);
+// The number text of an amount, blank-filled to width. Whoever stores an amount has made sure it fits
+// (AmountFits); a text too long for its field would be cut, so no writer relies on that.
+std::string NumberField(Money value, int width);
+// A whole number's text blank-filled to width; a number one character too wide loses its leading blank
+// instead of its last digit (six-digit receipt and booking numbers in six-character fields).
+std::string WholeNumberField(std::int64_t value, int width);
+// True when the text of a whole number fits width characters (with WholeNumberField's rule).
+bool WholeNumberFits(std::int64_t value, int width);
+// The same two for a number text of any kind (the receipt number).
+std::string NumberTextField(std::string text, int width);
+bool NumberTextFits(const std::string& text, int width);
+
+// The largest amount an amount field of width characters holds, whatever its Pfennig: the sign or
+// blank, the digits, the point and two decimals (999,999.99 in the ten places of the cash balance).
+Money LargestAmountFor(int width);
+// True when the amount lies within +-LargestAmountFor(width).
+bool AmountFits(Money value, int width);
 
 // Reads the fields of a record from left to right.
 class FieldReader {
@@ -28,7 +39,13 @@ class FieldReader {
   explicit FieldReader(std::string&&) = delete;  // the record must outlive the reader
   // All width bytes as stored (zero bytes of a record beyond the end included).
   std::string Text(int width);
-  float Number(int width);
+  Money Amount(int width);
+  VatRate Rate(int width);
+  // A whole number, rounded half away from zero.
+  std::int64_t Whole(int width);
+  // A header's count: -1 unless the text is a whole number of 0 or more.
+  std::int64_t Count(int width);
+  ReceiptNumber Receipt(int width);
 
  private:
   std::string_view record_;
@@ -39,8 +56,9 @@ class FieldReader {
 class FieldWriter {
  public:
   FieldWriter& Text(std::string_view text, int width);
-  FieldWriter& Number(float value, int width);
-  FieldWriter& WholeNumber(float value, int width);
+  FieldWriter& Amount(Money value, int width);
+  FieldWriter& WholeNumber(std::int64_t value, int width);
+  FieldWriter& Receipt(ReceiptNumber value, int width);
   // Bytes written as they are, zero bytes included (the reserved bytes of a header, kept as read).
   FieldWriter& Raw(std::string_view bytes, int width);
   const std::string& Bytes() const { return bytes_; }

@@ -119,7 +119,7 @@ VatReturns LoadVatReturns(const DataDirectory& dir);
 
 // BESTAND.DAT: the cash at the start of months 1..12 and, as balances[12], at the end of December.
 struct OpeningBalances {
-  std::array<float, 13> balances{};
+  std::array<Money, 13> balances{};
   FileError error;
 };
 OpeningBalances LoadOpeningBalances(const DataDirectory& dir);
@@ -127,7 +127,7 @@ OpeningBalances LoadOpeningBalances(const DataDirectory& dir);
 // JEINyy.DAT, JAUSyy.DAT or JKASyy.DAT of a booking year (the year field of VERW.DAT): the amounts of
 // months 1..12 (amounts[0] is January); months never closed read as 0.
 struct YearSeriesAmounts {
-  std::array<float, 12> amounts{};
+  std::array<Money, 12> amounts{};
   FileError error;
 };
 YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear);

@@ -2,6 +2,8 @@
 // append.
 #pragma once
 
+#include <cstdint>
+
 namespace talkas {
 
 // The data records in use behind a header that counts them. The header's count as written, when it is
@@ -9,6 +11,6 @@ namespace talkas {
 // negative number, "1E+30", one larger than the file) means the data records the file really holds,
 // so that no reader stops before a stored record and no append overwrites one or the header itself.
 // recordsInFile includes the header record.
-int RecordsInUse(float headerCount, int recordsInFile);
+int RecordsInUse(std::int64_t headerCount, int recordsInFile);
 
 }  // namespace talkas

@@ -6,7 +6,7 @@ namespace talkas {
 
 TextFileHeader TextFileHeader::Decode(std::string_view record) {
   TextFileHeader h;
-  h.lastTextRecord = ParseNumberText(record);
+  h.lastTextRecord = ParseCountText(record);
   return h;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ inline constexpr int kCompanyRecordLength = 200;
 struct TextFileHeader {
   // The record number of the last text (texts + 1); written over the whole record, so a longer number
   // text runs on into the reserved bytes and still reads back.
-  float lastTextRecord = 0;
+  std::int64_t lastTextRecord = 0;
   static TextFileHeader Decode(std::string_view record);
   std::string Encode() const;
   // The header of a new start: the fixed text "2" (one text, the placeholder), without the leading

@@ -113,12 +113,22 @@ bool AskYesNo(Console& console, int row, int column, std::string_view question, 
   return !(key == "n" || key == "N");
 }
 
-void WriteNumber(Console& console, float value, bool lineEnd) {
+void WriteNumber(Console& console, Money value, bool lineEnd) {
   console.WriteText(FormatNumberText(value));
   console.WriteText(" ", lineEnd);
 }
 
-float ReadNumberLine(Console& console) { return ParseNumberText(console.ReadLine()); }
+void WriteNumber(Console& console, std::int64_t value, bool lineEnd) {
+  console.WriteText(FormatNumberText(value));
+  console.WriteText(" ", lineEnd);
+}
+
+void WriteNumber(Console& console, ReceiptNumber value, bool lineEnd) {
+  console.WriteText(FormatNumberText(value));
+  console.WriteText(" ", lineEnd);
+}
+
+std::int64_t ReadNumberLine(Console& console) { return ParseWholeNumberText(console.ReadLine()); }
 
 void WriteAt(Console& console, int row, int column, std::string_view text) {
   console.MoveCursor(row, column);

@@ -2,10 +2,13 @@
 // vertical menu bar and the yes/no question.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "datafiles/money.h"
+#include "datafiles/number_text.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 
@@ -41,9 +44,11 @@ int RunMenuBar(Console& console, const std::vector<std::string>& items, int top,
 bool AskYesNo(Console& console, int row, int column, std::string_view question, int jColumn);
 
 // The number text of the data files and one blank, at the current position.
-void WriteNumber(Console& console, float value, bool lineEnd = false);
-// Echoes what is typed up to Return and returns it parsed as a number.
-float ReadNumberLine(Console& console);
+void WriteNumber(Console& console, Money value, bool lineEnd = false);
+void WriteNumber(Console& console, std::int64_t value, bool lineEnd = false);
+void WriteNumber(Console& console, ReceiptNumber value, bool lineEnd = false);
+// Echoes what is typed up to Return and returns it parsed as a whole number.
+std::int64_t ReadNumberLine(Console& console);
 
 // Writes text at a position in the given colours.
 void WriteAt(Console& console, int row, int column, std::string_view text);

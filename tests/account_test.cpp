@@ -78,7 +78,7 @@ TEST(CreateAccount, AppendsBehindTheExistingAccounts) {
   PressCreationKeys(t, {.name = "", .rateDowns = 1, .balance = "1.5"});  // an empty name is accepted
   CreateAccount(t);
   EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeaderBytes(" 2") + AccountBytes(IncomeAccount15(" 50")) +
-                                         AccountBytes({"", "EINNAHME", " 15", " .015", " 2"}));
+                                         AccountBytes({"", "EINNAHME", " 15", " .02", " 2"}));
 }
 
 TEST(CreateAccount, WithoutMwstDatTheRateFieldsAreStoredBlank) {

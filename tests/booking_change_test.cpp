@@ -552,34 +552,34 @@ TEST(ChangeBooking, AccountItemWithoutAnyAccountEndsInTheBookingMenuWithNothingW
 }
 
 TEST(ChangeBooking, CashNearTheLimitIsTakenFromTheReversalNotFromItsCutText) {
-  // Cash 9,000,000 and an expense of 1,234,567: without the booking the cash is 10,234,567, whose
-  // number text (exponent form) does not fit the ten places of VERW.DAT.
+  // Cash 900,000 and an expense of 123,456.70: without the booking the cash is 1,023,456.70, beyond
+  // the 999,999.99 of VERW.DAT's ten places.
   auto write = [](TestMachine& m) {
-    m.WriteFile("VERW.DAT", Admin(" 9000000"));
-    m.WriteFile("KONTO.DAT", AccountHeaderBytes(" 1") + Account("WAREN", "AUSGABE", " 0", " 1234767", " 1"));
-    m.WriteFile("MONAT.DAT", MonthFile("-1234567"));
-    const FixtureBooking expense{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 1234567", " 0",
-                          " 1234567", "EINKAUF", " 1", " 1"};
+    m.WriteFile("VERW.DAT", Admin(" 900000"));
+    m.WriteFile("KONTO.DAT", AccountHeaderBytes(" 1") + Account("WAREN", "AUSGABE", " 0", " 123476.7", " 1"));
+    m.WriteFile("MONAT.DAT", MonthFile("-123456.7"));
+    const FixtureBooking expense{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 123456.7", " 0",
+                          " 123456.7", "EINKAUF", " 1", " 1"};
     m.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 1") + BookingBytes(expense));
   };
 
-  // 1,234,000.00 instead: the cash becomes 9,000,567.
+  // 123,400.00 instead: the cash becomes 900,056.70.
   TestMachine t;
   write(t);
   PickByNumber(t, "1");
   ChooseMenuItem(t, kAmount);
-  TypeConfirmed(t, "123400000");
+  TypeConfirmed(t, "12340000");
   Finish(t);
   EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
-  EXPECT_EQ(t.ReadFile("VERW.DAT"), Admin(" 9000567"));
-  EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeaderBytes(" 1") + Account("WAREN", "AUSGABE", " 0", " 1234200", " 1"));
-  EXPECT_EQ(Record(t.ReadFile("MONAT.DAT"), 25, 1), Month("-1234000"));
-  const FixtureBooking changed{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 1234000", " 0",
-                        " 1234000", "EINKAUF", " 1", " 1"};
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), Admin(" 900056.7"));
+  EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeaderBytes(" 1") + Account("WAREN", "AUSGABE", " 0", " 123420", " 1"));
+  EXPECT_EQ(Record(t.ReadFile("MONAT.DAT"), 25, 1), Month("-123400"));
+  const FixtureBooking changed{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 123400", " 0",
+                        " 123400", "EINKAUF", " 1", " 1"};
   EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeaderBytes(" 1") + BookingBytes(changed));
 
-  // 100.00 instead: 10,234,467 does not fit either, so "ÄNDERUNG BEENDEN" refuses it.
+  // 100.00 instead: 1,023,356.70 does not fit either, so "ÄNDERUNG BEENDEN" refuses it.
   TestMachine u;
   write(u);
   const auto before = u.Snapshot();
@@ -588,7 +588,7 @@ TEST(ChangeBooking, CashNearTheLimitIsTakenFromTheReversalNotFromItsCutText) {
   TypeConfirmed(u, "10000");
   ChooseMenuItem(u, kFinish);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(u); }));
-  EXPECT_EQ(u.console.Line(17, 5, 27), "Kassenbestand wird zu groß.");
+  EXPECT_EQ(u.console.Line(17, 5, 31), "Kassenstand über 999,999.99 DM:");
   EXPECT_EQ(u.Snapshot(), before);
 }
 

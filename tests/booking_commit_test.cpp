@@ -6,6 +6,7 @@
 
 #include "datafiles/account_files.h"
 #include "datafiles/booking_month.h"
+#include "datafiles/number_text.h"
 #include "main/bookings/booking_steps.h"
 #include "screen/kit.h"
 #include "support/booking_fixture.h"
@@ -16,7 +17,7 @@ namespace talkas::test {
 namespace {
 
 // The values of a booking as the entry steps leave them, for January, on the account in record 2.
-BookingValues ValuesFor(const FixtureAccount& account, float gross, float cash = 0) {
+BookingValues ValuesFor(const FixtureAccount& account, Money gross, Money cash = Money()) {
   BookingValues v;
   v.month = BookingMonthOf(1);
   v.admin.cashBalance = cash;
@@ -24,7 +25,7 @@ BookingValues ValuesFor(const FixtureAccount& account, float gross, float cash =
   v.bookingNumber = 1;
   v.accountRecordNumber = 2;
   v.account = AccountRecord::Decode(AccountBytes(account));
-  v.receiptNumber = 4;
+  v.receiptNumber = ReceiptNumber::Whole(4);
   v.receiptDate = "020192";
   v.comment = "X";
   v.gross = gross;
@@ -37,23 +38,23 @@ std::string Record(const std::string& file, int n) { return file.substr(static_c
 
 TEST(VatSplit, StoredNumberTexts) {
   struct Case {
-    float gross;
+    std::int64_t grossPfennig;
     const char* rate;
     const char* grossText;
     const char* vatText;
     const char* netText;
   };
   const Case cases[] = {
-      {115.0f, " 15", " 115", " 15", " 100"},
-      {10.0f, " 7", " 10", " .65", " 9.35"},   // needs the rounded net kept exact until the VAT is taken
-      {1.0f, " 15", " 1", " .13", " .87"},
-      {12.34f, " 0", " 12.34", " 0", " 12.34"},
-      {0.015f, " 0", " .015", " 0", " .015"},  // rate 0: the net is the gross, whatever its digits
-      // Amounts that binary floats do not hold exactly still split as the decimals they stand for.
-      {1.07f, " 7", " 1.07", " .07", " 1"},
-      {10.7f, " 7", " 10.7", " .7", " 10"},
-      {99.99f, " 15", " 99.99", " 13.04", " 86.95"},
-      {123456.8f, " 15", " 123456.8", " 16103.06", " 107353.7"},  // seven digits keep no cents
+      {11500, " 15", " 115", " 15", " 100"},
+      {1000, " 7", " 10", " .65", " 9.35"},
+      {100, " 15", " 1", " .13", " .87"},
+      {1234, " 0", " 12.34", " 0", " 12.34"},
+      {2, " 0", " .02", " 0", " .02"},  // rate 0: the net is the gross
+      {107, " 7", " 1.07", " .07", " 1"},
+      {1070, " 7", " 10.7", " .7", " 10"},
+      {9999, " 15", " 99.99", " 13.04", " 86.95"},
+      {12345678, " 15", " 123456.78", " 16103.06", " 107353.72"},  // every Pfennig kept
+      {99999999, " 16", " 999999.99", " 137931.03", " 862068.96"},   // the largest cash there is
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(std::string(tc.grossText) + " at" + tc.rate);
@@ -64,21 +65,21 @@ TEST(VatSplit, StoredNumberTexts) {
     f.accounts = {account};
     f.WriteTo(t);
     t.console.Press({"j", "n"});
-    EXPECT_EQ(CommitBooking(t, ValuesFor(account, tc.gross)), AfterBooking::BookingMenu);
+    EXPECT_EQ(CommitBooking(t, ValuesFor(account, Money::Pfennig(tc.grossPfennig))), AfterBooking::BookingMenu);
     EXPECT_EQ(AmountFields(Record(t.ReadFile("BUCHJAN.DAT"), 2)),
               Field(tc.grossText, 13) + Field(tc.vatText, 13) + Field(tc.netText, 13));
   }
 }
 
 TEST(VatSplit, Values) {
-  EXPECT_EQ(SplitVat(115, " 15  ").net, 100.0f);
-  EXPECT_EQ(SplitVat(115, " 15  ").vat, 15.0f);
-  EXPECT_EQ(SplitVat(10, " 7   ").vat, 0.65f);
-  EXPECT_EQ(SplitVat(10, " 7   ").net, 9.35f);
-  EXPECT_EQ(SplitVat(1, " 15").vat, 0.13f);
-  EXPECT_EQ(SplitVat(1, " 15").net, 0.87f);
-  EXPECT_EQ(SplitVat(7.5f, "").net, 7.5f);  // an empty rate text reads as 0
-  EXPECT_EQ(SplitVat(7.5f, "").vat, 0.0f);
+  EXPECT_EQ(SplitVat(Money::Dm(115), ParseRateText(" 15  ")).net, Money::Dm(100));
+  EXPECT_EQ(SplitVat(Money::Dm(115), ParseRateText(" 15  ")).vat, Money::Dm(15));
+  EXPECT_EQ(SplitVat(Money::Dm(10), ParseRateText(" 7   ")).vat, Money::Pfennig(65));
+  EXPECT_EQ(SplitVat(Money::Dm(10), ParseRateText(" 7   ")).net, Money::Pfennig(935));
+  EXPECT_EQ(SplitVat(Money::Dm(1), ParseRateText(" 15")).vat, Money::Pfennig(13));
+  EXPECT_EQ(SplitVat(Money::Dm(1), ParseRateText(" 15")).net, Money::Pfennig(87));
+  EXPECT_EQ(SplitVat(Money::Pfennig(750), ParseRateText("")).net, Money::Pfennig(750));  // an empty rate text reads as 0
+  EXPECT_EQ(SplitVat(Money::Pfennig(750), ParseRateText("")).vat, Money());
 }
 
 TEST(BookingCommit, FourFilesByteForByteAndTheNextBookingContinues) {
@@ -171,7 +172,7 @@ TEST(BookingCommit, OnlyTheCountersOfVerwDatAreWritten) {
   std::string verw = AdminBytes(" 41", " 7.5", "");
   verw.replace(16, 3, std::string("9\0\x01", 3));  // whatever the year bytes hold stays
   t.WriteFile("VERW.DAT", verw);
-  BookingValues v = ValuesFor(IncomeAccount15(), 2.5f, 7.5f);
+  BookingValues v = ValuesFor(IncomeAccount15(), Money::Pfennig(250), Money::Pfennig(750));
   v.bookingNumber = 42;
   t.console.Press({"j", "n"});
   CommitBooking(t, v);
@@ -189,7 +190,7 @@ TEST(BookingCommit, DamagedCountInTheMonthFileNeverOverwritesAStoredBooking) {
     const std::string stored = std::string(129, 'a') + std::string(129, 'b');
     t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(damaged) + stored);
     t.console.Press({"j", "n"});
-    CommitBooking(t, ValuesFor(IncomeAccount15(), 1));
+    CommitBooking(t, ValuesFor(IncomeAccount15(), Money::Dm(1)));
     const std::string file = t.ReadFile("BUCHJAN.DAT");
     ASSERT_EQ(file.size(), 4u * 129u);
     EXPECT_EQ(file.substr(0, 6), Field(" 3", 6));
@@ -273,15 +274,15 @@ TEST(BookingCommit, NoAtBuchungOkWritesNothing) {
 TEST(BookingCommit, BalanceTooLongForVerwDatIsRefused) {
   TestMachine t;
   BookingFixture f;
-  f.cash = " 9000000";
+  f.cash = " 999999.99";
   f.accounts = {IncomeAccount15()};
   f.WriteTo(t);
   const auto before = t.Snapshot();
   t.console.Press(keys::Return);
-  PressBookingKeys(t, {.amount = "123456789"});  // 10,234,567.89 DM would need " 1.023457E+07"
+  PressBookingKeys(t, {.amount = "1"});  // one Pfennig beyond the ten places of VERW.DAT
   t.console.Press("j");
   EXPECT_TRUE(RunUntilKeysRunOut([&] { EnterBooking(t); }));
-  EXPECT_EQ(t.console.Line(17, 5, 32), "Kassenbestand wird zu groß.     ");
+  EXPECT_EQ(t.console.Line(17, 5, 32), "Kassenstand über 999,999.99 DM: ");
   EXPECT_EQ(t.console.Line(18, 5, 32), "Buchung daher ungültig!         ");
   EXPECT_EQ(t.console.Line(19, 5, 23), "Bitte Taste drücken ...");
   EXPECT_EQ(t.Snapshot(), before);
@@ -302,7 +303,7 @@ TEST(BookingCommit, FailedWriteIsShownAndNotReportedAsDone) {
     EXPECT_FALSE(t.Exists("BUCHJAN.DAT"));
   });
   t.console.Press("x");  // no "Weitere Buchungen" question follows the failure
-  EXPECT_EQ(CommitBooking(t, ValuesFor(IncomeAccount15(), 5)), AfterBooking::BookingMenu);
+  EXPECT_EQ(CommitBooking(t, ValuesFor(IncomeAccount15(), Money::Dm(5))), AfterBooking::BookingMenu);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 }
 
@@ -318,7 +319,7 @@ TEST(BookingCommit, TheFourFilesAreWrittenOneAfterTheOtherInTheirOrder) {
     f.cash = " 500";
     f.accounts = {c.account};
     f.WriteTo(t);
-    BookingValues values = ValuesFor(c.account, 5, 500);
+    BookingValues values = ValuesFor(c.account, Money::Dm(5), Money::Dm(500));
     values.month = BookingMonthOf(c.month);
     t.console.Press({"j", "n"});
     const auto written = DataFilesWrittenDuring(t.Dir(), [&] { CommitBooking(t, values); });
@@ -330,14 +331,15 @@ TEST(BookingCommit, TheFourFilesAreWrittenOneAfterTheOtherInTheirOrder) {
 TEST(AmountEntry, PfennigAndItsEcho) {
   struct Case {
     const char* typed;
-    float gross;
+    Money gross;
     const char* shown;
   };
   const Case cases[] = {
-      {"12345", 123.45f, "      123.45 DM"},
-      {"1.5", 1.5f / 100, nullptr},  // 0.015 DM
-      {"", 0.0f, "        0.00 DM"},
-      {"123456789", 123456789.0f / 100, nullptr},  // nine digits: the limit of single precision
+      {"12345", Money::Pfennig(12345), "      123.45 DM"},
+      {"1.5", Money::Pfennig(2), "        0.02 DM"},  // a typed point: rounded to a whole Pfennig
+      {"1.4", Money::Pfennig(1), "        0.01 DM"},
+      {"", Money(), "        0.00 DM"},
+      {"123456789", Money::Pfennig(123456789), "1,234,567.89 DM"},  // nine digits, every Pfennig kept
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.typed);
@@ -367,7 +369,7 @@ TEST(AmountEntry, PfennigAndItsEcho) {
   EXPECT_TRUE(RunUntilKeysRunOut([&] { EnterAmount(u, values); }));
   EXPECT_EQ(u.console.Line(18, 5, 18), ">         <       ");
   EXPECT_EQ(u.console.Line(19, 5, 26), std::string(26, ' '));
-  EXPECT_EQ(values.gross, 0.0f);
+  EXPECT_EQ(values.gross, Money());
 }
 
 }  // namespace

@@ -81,11 +81,13 @@ TEST(ReceiptDate, MessageThenKeyAsksAgainAndNoRepeatsTheInput) {
 TEST(ReceiptNumber, ParsedFromTheStartOfTheInput) {
   struct Case {
     const char* typed;
-    float number;
+    std::int64_t hundredths;
     const char* shown;  // at 7, 56: WriteNumber, its number text and a blank
   };
   const Case cases[] = {
-      {"007", 7, " 7 "}, {"ABC", 0, " 0 "}, {"A12", 0, " 0 "}, {"12B", 12, " 12 "}, {"999999", 999999, " 999999 "},
+      {"007", 700, " 7 "},     {"ABC", 0, " 0 "},    {"A12", 0, " 0 "},
+      {"12B", 1200, " 12 "},   {"999999", 99999900, " 999999 "},
+      {"1.5", 150, " 1.5 "},   // kept as typed, not rounded to a whole number
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.typed);
@@ -94,7 +96,7 @@ TEST(ReceiptNumber, ParsedFromTheStartOfTheInput) {
     t.console.Type(tc.typed);
     t.console.Press({keys::Return, "j"});
     EnterReceiptNumber(t, values);
-    EXPECT_EQ(values.receiptNumber, tc.number);
+    EXPECT_EQ(values.receiptNumber.hundredths, tc.hundredths);
     EXPECT_EQ(t.console.Line(7, 56, static_cast<int>(std::string(tc.shown).size())), tc.shown);
   }
 }
@@ -297,8 +299,8 @@ TEST(BookingScreen, Layout) {
   BookingValues values;
   values.month.monthName = " FEBRUAR  ";
   values.bookingNumber = 12;
-  values.admin.cashBalance = 1234.5f;
-  values.account = {Field("WARENVERKAUF", 20), "EINNAHME", " 15  ", 0, " 2 "};
+  values.admin.cashBalance = Money::Pfennig(123450);
+  values.account = {Field("WARENVERKAUF", 20), "EINNAHME", " 15  ", Money(), " 2 "};
   DrawBookingScreen(t, values);
   EXPECT_EQ(t.console.Line(6, 3, 35), "┌─────────────────────────────────┐");
   EXPECT_EQ(t.console.Line(14, 3, 1), "└");

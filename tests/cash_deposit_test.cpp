@@ -47,7 +47,7 @@ TEST_F(CashDeposit, RaisesTheBalanceOnly) {
   };
   const Case cases[] = {
       {"250", " 102.5", "Neuer Kassenstand:       102.50 DM"},
-      {"12.5", " 100.125", "Neuer Kassenstand:       100.13 DM"},  // the record keeps the unrounded sum
+      {"12.5", " 100.13", "Neuer Kassenstand:       100.13 DM"},  // a typed point: rounded to a whole Pfennig
       {"", " 100", "Neuer Kassenstand:       100.00 DM"},       // 0 writes the balance back unchanged
   };
   for (const auto& tc : cases) {
@@ -132,25 +132,25 @@ TEST_F(CashDeposit, DeclinedAsksAgainFromAFreshBox) {
 }
 
 TEST_F(CashDeposit, BalanceTooLongForVerwDatIsAskedAgain) {
-  t.WriteFile("VERW.DAT", AdminBytes(" 17", " 9999999"));
-  t.console.Type("123456789");  // 11,234,566.89 DM would need " 1.123457E+07"
+  t.WriteFile("VERW.DAT", AdminBytes(" 17", " 999999"));
+  t.console.Type("100");  // 1,000,000.00 DM: one Pfennig beyond the ten places
   t.console.Press(keys::Return);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { DepositCash(t); }));
-  EXPECT_EQ(t.console.Line(14, 27, 27), "Kassenbestand wird zu groß.");
+  EXPECT_EQ(t.console.Line(14, 27, 31), "Kassenstand über 999,999.99 DM.");
   EXPECT_EQ(t.console.Line(15, 27, 23), "Bitte Taste drücken ...");
 
   SetUp();
-  t.WriteFile("VERW.DAT", AdminBytes(" 17", " 9999999"));
-  t.console.Type("123456789");
-  t.console.Press({keys::Return, "x"});
+  t.WriteFile("VERW.DAT", AdminBytes(" 17", " 999999"));
   t.console.Type("100");
+  t.console.Press({keys::Return, "x"});
+  t.console.Type("99");
   t.console.Press({keys::Return, "j"});
   DepositCash(t);
-  EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 17", " 1E+07"));
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 17", " 999999.99"));
 }
 
 TEST_F(CashDeposit, BalanceAsReadTooLongEndsTheDialogInsteadOfAskingForEver) {
-  // Nine digits without the leading blank: 123,456,789 DM needs " 1.234568E+08", even with 0 added.
+  // Nine digits without the leading blank: 123,456,789 DM is beyond 999,999.99 even with 0 added.
   t.WriteFile("VERW.DAT", Field(" 17", 6) + "123456789 " + "92 ");
   before = t.Snapshot();
   t.console.Press({keys::Return, "x"});  // 0 DM, the key after the message

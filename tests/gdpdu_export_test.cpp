@@ -163,8 +163,8 @@ template <typename Record>
 Probe Text(std::string Record::*field) {
   return [field](std::string_view r) { return Record::Decode(r).*field; };
 }
-template <typename Record>
-Probe Number(float Record::*field) {
+template <typename Record, typename Value>
+Probe Number(Value Record::*field) {
   return [field](std::string_view r) { return FormatNumberText(Record::Decode(r).*field); };
 }
 template <typename Record>

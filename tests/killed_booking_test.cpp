@@ -42,7 +42,7 @@ struct Try {
   bool deposit = false;
   int month = 1;           // of a booking
   int accountDowns = 0;    // 0 the income account, 1 the expense account
-  int pfennigs = 0;        // multiples of 25: every sum of them is exact in single precision
+  int pfennigs = 0;        // multiples of 25
   int killAtStep = 1;      // the kill follows the start of this disk step of the batch
   int delayMicroseconds = 0;
 };
@@ -96,26 +96,26 @@ bool KilledDuring(TestMachine& t, const Try& a) {
 }
 
 // The running totals against the booking files. Returns the cash balance found.
-float ExpectTotalsAgreeWithBookings(const TestMachine& t, float deposits) {
+Money ExpectTotalsAgreeWithBookings(const TestMachine& t, Money deposits) {
   const AdminFile admin = LoadAdminFile(t.data);
   const Accounts accounts = LoadAccounts(t.data);
   const MonthStatuses months = LoadMonthStatuses(t.data);
   const OpeningBalances opening = LoadOpeningBalances(t.data);
   EXPECT_FALSE(admin.error || accounts.error || months.error || opening.error);
 
-  float cash = opening.balances[0] + deposits;
-  std::map<int, float> accountTotals;
+  Money cash = opening.balances[0] + deposits;
+  std::map<int, Money> accountTotals;
   std::vector<int> numbers;
   for (int month = 1; month <= 12; ++month) {
     const BookingMonth bookingMonth = BookingMonthOf(month);
-    float movement = 0;
+    Money movement;
     if (t.Exists(bookingMonth.bookingFileName)) {
       const Bookings bookings = LoadBookings(t.data, bookingMonth.bookingFileName);
       EXPECT_FALSE(bookings.error) << bookingMonth.bookingFileName;
-      EXPECT_EQ(bookings.header.count, static_cast<float>(bookings.bookings.size())) << bookingMonth.bookingFileName;
+      EXPECT_EQ(bookings.header.count, static_cast<std::int64_t>(bookings.bookings.size())) << bookingMonth.bookingFileName;
       EXPECT_EQ(bookings.recordsInFile, static_cast<int>(bookings.bookings.size()) + 1) << bookingMonth.bookingFileName;
       for (const BookingRecord& b : bookings.bookings) {
-        const float effect = !b.accountType.empty() && b.accountType[0] == 'A' ? -b.gross : b.gross;
+        const Money effect = !b.accountType.empty() && b.accountType[0] == 'A' ? -b.gross : b.gross;
         movement += effect;
         cash += effect;
         accountTotals[static_cast<int>(b.accountRecord)] += b.gross;
@@ -129,7 +129,7 @@ float ExpectTotalsAgreeWithBookings(const TestMachine& t, float deposits) {
     EXPECT_EQ(accounts.accounts[i].total, accountTotals[Accounts::RecordNumberOf(i)]) << accounts.accounts[i].name;
   std::sort(numbers.begin(), numbers.end());
   for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<int>(i) + 1);
-  EXPECT_EQ(admin.admin.lastBookingNumber, static_cast<float>(numbers.size()));
+  EXPECT_EQ(admin.admin.lastBookingNumber, static_cast<std::int64_t>(numbers.size()));
   return admin.admin.cashBalance;
 }
 
@@ -141,7 +141,7 @@ TEST(KilledBooking, KilledAnywhereInItsBatchTheRunningTotalsStillAgreeWithTheBoo
 
   TestMachine t;
   WriteBooks(t);
-  float deposits = 0;
+  Money deposits;
   ExpectTotalsAgreeWithBookings(t, deposits);
   int killed = 0, leftIntentFile = 0;
   for (int run = 1; run <= 30; ++run) {
@@ -155,7 +155,7 @@ TEST(KilledBooking, KilledAnywhereInItsBatchTheRunningTotalsStillAgreeWithTheBoo
     SCOPED_TRACE("run " + std::to_string(run) + (a.deposit ? ": deposit of " : ": booking of ") +
                  std::to_string(a.pfennigs) + " Pfennig, killed after step " + std::to_string(a.killAtStep) +
                  " and " + std::to_string(a.delayMicroseconds) + " us");
-    const float cashBefore = LoadAdminFile(t.data).admin.cashBalance;
+    const Money cashBefore = LoadAdminFile(t.data).admin.cashBalance;
     killed += KilledDuring(t, a) ? 1 : 0;
     leftIntentFile += t.Exists(kJournalFileName) ? 1 : 0;
 
@@ -166,10 +166,10 @@ TEST(KilledBooking, KilledAnywhereInItsBatchTheRunningTotalsStillAgreeWithTheBoo
     // A deposit leaves no booking behind: whether it was made shows in the cash alone, which must be
     // the balance before or the balance with the deposit.
     if (a.deposit) {
-      const float withDeposit = cashBefore + static_cast<float>(a.pfennigs) / 100;
-      const float now = LoadAdminFile(t.data).admin.cashBalance;
+      const Money withDeposit = cashBefore + Money::Pfennig(a.pfennigs);
+      const Money now = LoadAdminFile(t.data).admin.cashBalance;
       EXPECT_TRUE(now == cashBefore || now == withDeposit) << now;
-      if (now == withDeposit) deposits += static_cast<float>(a.pfennigs) / 100;
+      if (now == withDeposit) deposits += Money::Pfennig(a.pfennigs);
     }
     ExpectTotalsAgreeWithBookings(t, deposits);
     if (::testing::Test::HasFailure()) break;

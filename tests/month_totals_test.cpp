@@ -24,7 +24,7 @@ MonthTotals AddedOneByOne(std::span<const BookingAmounts> bookings, const RateCl
     t.incomeGross += b.gross;
     t.incomeVat += b.vat;
     t.incomeNet += b.net;
-    if (b.rate == 0) {
+    if (b.rate.IsZero()) {
       t.taxFreeTurnover += b.net;
       continue;
     }
@@ -43,50 +43,49 @@ MonthTotals AddedOneByOne(std::span<const BookingAmounts> bookings, const RateCl
   return t;
 }
 
-std::vector<std::uint32_t> BitsOf(const MonthTotals& t) {
-  std::vector<std::uint32_t> bits;
-  for (float v : {t.incomeGross, t.incomeVat, t.incomeNet, t.expenseGross, t.inputVat, t.expenseNet,
+std::vector<std::int64_t> PfennigOf(const MonthTotals& t) {
+  std::vector<std::int64_t> pfennig;
+  for (Money v : {t.incomeGross, t.incomeVat, t.incomeNet, t.expenseGross, t.inputVat, t.expenseNet,
                   t.taxFreeTurnover, t.taxableTurnover, t.turnover1, t.vat1, t.turnover2, t.vat2, t.turnoverOther,
-                  t.vatOther}) {
-    std::uint32_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    bits.push_back(b);
-  }
-  return bits;
+                  t.vatOther})
+    pfennig.push_back(v.InPfennig());
+  return pfennig;
 }
 
 // Mixed months of every kind of booking, with amounts from a Pfennig to the largest that fit the
-// field, negative ones among them: the sums bit for bit those of adding one booking after another,
+// field, negative ones among them: the sums exactly those of adding one booking after another,
 // whether the month comes in one piece or in blocks of any size.
 TEST(MonthTotals, AddingUpGivesTheSumsOfOneBookingAfterAnother) {
   const struct {
     const char* what;
     RateClasses rates;
   } cases[] = {
-      {"two rates", {15, 7}},
-      {"both rates equal: rate number 1 takes the bookings", {7, 7}},
-      {"rate number 1 is 0: its bookings are tax free", {0, 7}},
+      {"two rates", {VatRate::Percent(15), VatRate::Percent(7)}},
+      {"both rates equal: rate number 1 takes the bookings", {VatRate::Percent(7), VatRate::Percent(7)}},
+      {"rate number 1 is 0: its bookings are tax free", {VatRate(), VatRate::Percent(7)}},
   };
   std::uint32_t seed = 99;
   auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
   const char types[] = {'A', 'E', '\0', 'X'};
-  const float rates[] = {0, 15, 7, 16, 7.5f};
+  const VatRate rates[] = {VatRate(), VatRate::Percent(15), VatRate::Percent(7), VatRate::Percent(16),
+                           VatRate::Hundredths(750)};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<BookingAmounts> month(5000);
     for (BookingAmounts& b : month) {
       b.accountTypeFirst = types[next() % 4];
       b.rate = rates[next() % 5];
-      const float scale = next() % 5 == 0 ? 1e7f : next() % 2 == 0 ? 1.0f : 0.01f;
-      b.gross = static_cast<float>(static_cast<int>(next() % 2000000) - 200000) / 100.0f * scale;
-      b.vat = b.gross * (b.rate / (100 + b.rate));
-      b.net = b.gross - b.vat;
+      const std::int64_t scale = next() % 5 == 0 ? 10'000'000 : next() % 2 == 0 ? 100 : 1;
+      b.gross = Money::Pfennig((static_cast<std::int64_t>(next() % 2000000) - 200000) * scale);
+      const VatSplit split = SplitVat(b.gross, b.rate);
+      b.vat = split.vat;
+      b.net = split.net;
     }
-    const std::vector<std::uint32_t> expected = BitsOf(AddedOneByOne(month, c.rates));
+    const std::vector<std::int64_t> expected = PfennigOf(AddedOneByOne(month, c.rates));
 
     MonthTotals whole;
     AddBookings(whole, month, c.rates);
-    EXPECT_EQ(BitsOf(whole), expected);
+    EXPECT_EQ(PfennigOf(whole), expected);
 
     MonthTotals inBlocks;
     for (std::size_t at = 0; at < month.size();) {
@@ -94,7 +93,7 @@ TEST(MonthTotals, AddingUpGivesTheSumsOfOneBookingAfterAnother) {
       AddBookings(inBlocks, std::span(month).subspan(at, size), c.rates);
       at += size;
     }
-    EXPECT_EQ(BitsOf(inBlocks), expected);
+    EXPECT_EQ(PfennigOf(inBlocks), expected);
   }
 }
 

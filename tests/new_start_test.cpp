@@ -259,15 +259,15 @@ TEST(NewStart, TheFixedTextsReadBackAsAnEmptyYear) {
   FinishNewStart(t, "250", "92");
   EXPECT_EQ(NewStart(t), Next::MainMenu);
   const AdminRecord admin = LoadAdminRecord(t.data);
-  EXPECT_EQ(admin.lastBookingNumber, 0.0f);  // the first booking gets number 1
-  EXPECT_EQ(admin.cashBalance, 2.5f);
+  EXPECT_EQ(admin.lastBookingNumber, 0);  // the first booking gets number 1
+  EXPECT_EQ(admin.cashBalance, Money::Pfennig(250));
   EXPECT_EQ(admin.bookingYear, "92 ");
   EXPECT_EQ(admin.YearDigits(), "92");
   for (int month = 1; month <= 12; ++month) {
     const MonthStatusRecord status = LoadMonthStatus(t.data, month);
     EXPECT_FALSE(status.IsClosed()) << month;
     EXPECT_EQ(status.reserved, Blanks(10)) << month;
-    EXPECT_EQ(status.movement, 0.0f) << month;
+    EXPECT_EQ(status.movement, Money()) << month;
   }
 }
 
@@ -303,10 +303,10 @@ TEST(NewStart, DecliningEitherValueAsksForBothAgain) {
 TEST(NewStart, ABalanceTooLongForItsTenPlacesIsRefusedAndAskedAgain) {
   TestMachine t;
   t.console.Type("KOBALT");
-  TypeLine(t, "1234567800");  // 12,345,678 DM: eight significant digits only fit in exponent form
+  TypeLine(t, "100000000");  // 1,000,000.00 DM: one Pfennig beyond the ten places
   t.console.Checkpoint([&] {
     EXPECT_EQ(t.console.Beeps(), 1);
-    ExpectText(t.console, 10, 27, "Kassenbestand ist zu groß.");
+    ExpectText(t.console, 10, 27, "Kassenstand über 999,999.99 DM.");
     ExpectText(t.console, 11, 27, "Bitte Taste drücken ...");
   });
   t.console.Press("x");
@@ -314,16 +314,16 @@ TEST(NewStart, ABalanceTooLongForItsTenPlacesIsRefusedAndAskedAgain) {
   EXPECT_EQ(NewStart(t), Next::MainMenu);
   EXPECT_EQ(t.Books(), InitialFiles(" 2.5", "92"));
 
-  // 10,000,000 DM has one significant digit: its exponent form fits and reads back.
+  // The largest balance the ten places hold is stored whole.
   TestMachine w;
   w.console.Type("KOBALT");
-  FinishNewStart(w, "1000000000", "92");
+  FinishNewStart(w, "99999999", "92");
   EXPECT_EQ(NewStart(w), Next::MainMenu);
   EXPECT_EQ(w.console.Beeps(), 0);
   const std::string verw = w.ReadFile("VERW.DAT");
   ASSERT_EQ(verw.size(), 19u);
-  EXPECT_EQ(ParseNumberText(verw.substr(6, 10)), 10000000.0f);
-  EXPECT_EQ(ParseNumberText(w.ReadFile("BESTAND.DAT")), 10000000.0f);
+  EXPECT_EQ(verw.substr(6, 10), " 999999.99");
+  EXPECT_EQ(w.ReadFile("BESTAND.DAT"), " 999999.99      ");
 }
 
 TEST(NewStart, RunsOnIntoTheCompanyDataAndTheVatRates) {

@@ -1,19 +1,21 @@
 // Number templates: how amounts, booking numbers and rates look on the screen and on paper.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <initializer_list>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "datafiles/number_text.h"
 #include "screen/number_template.h"
 
 namespace talkas::test {
 namespace {
+
+// An exact amount from its decimal text.
+Money N(std::string_view decimal) { return ParseNumberText(decimal); }
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
@@ -27,7 +29,7 @@ struct Text : std::string {
 struct TemplateCase {
   const char* name;
   Text templ;
-  std::vector<float> values;
+  std::vector<TemplateValue> values;
   Text expected;
 };
 
@@ -49,153 +51,145 @@ void ExpectAll(std::initializer_list<TemplateCase> cases) {
 TEST(NumberTemplate, AmountField) {
   const char* t = "#,###,###.## DM";
   ExpectAll({
-      {"Zero", t, {0.0f}, Blanks(8) + "0.00 DM"},
-      {"Grouped", t, {1234.5f}, Blanks(4) + "1,234.50 DM"},
-      {"Negative", t, {-85.3f}, Blanks(6) + "-85.30 DM"},
-      {"FillsExactly", t, {1234567.0f}, "1,234,567.00 DM"},
-      {"OverflowKeepsGrouping", t, {12345678.0f}, "%12,345,678.00 DM"},
-      {"MinusBeforeZero", t, {-0.5f}, Blanks(7) + "-0.50 DM"},
-      {"MinusCountsAsPosition", t, {-1234567.0f}, "%-1,234,567.00 DM"},
-      {"NegativeSixDigits", t, {-234567.0f}, " -234,567.00 DM"},
-      {"OneCent", t, {0.01f}, Blanks(8) + "0.01 DM"},
-      {"Hundred", t, {100.0f}, Blanks(6) + "100.00 DM"},
-      {"Thousand", t, {1000.0f}, Blanks(4) + "1,000.00 DM"},
-      {"TypedPfennig", t, {12345.0f / 100.0f}, Blanks(6) + "123.45 DM"},
-      {"NineDigitInput", t, {999999999.0f / 100.0f}, "%10,000,000.00 DM"},
+      {"Zero", t, {N("0")}, Blanks(8) + "0.00 DM"},
+      {"Grouped", t, {N("1234.5")}, Blanks(4) + "1,234.50 DM"},
+      {"Negative", t, {N("-85.3")}, Blanks(6) + "-85.30 DM"},
+      {"FillsExactly", t, {N("1234567")}, "1,234,567.00 DM"},
+      {"OverflowKeepsGrouping", t, {N("12345678")}, "%12,345,678.00 DM"},
+      {"MinusBeforeZero", t, {N("-0.5")}, Blanks(7) + "-0.50 DM"},
+      {"MinusCountsAsPosition", t, {N("-1234567")}, "%-1,234,567.00 DM"},
+      {"NegativeSixDigits", t, {N("-234567")}, " -234,567.00 DM"},
+      {"OneCent", t, {N("0.01")}, Blanks(8) + "0.01 DM"},
+      {"Hundred", t, {N("100")}, Blanks(6) + "100.00 DM"},
+      {"Thousand", t, {N("1000")}, Blanks(4) + "1,000.00 DM"},
+      {"TypedPfennig", t, {Money::Pfennig(12345)}, Blanks(6) + "123.45 DM"},
+      {"NineDigitInput", t, {Money::Pfennig(999999999)}, "9,999,999.99 DM"},
+      {"ExactBeyondSevenDigits", t, {Money::Pfennig(37264709)}, "  372,647.09 DM"},
   });
 }
 
-// Halves go away from zero, judged on the decimal that the float stands for (what the user typed and
-// the data file shows), not on its binary approximation.
+// Halves go away from zero, judged on the exact value: amounts with Pfennig in fields with fewer
+// decimals, and rates in whole-number fields.
 TEST(NumberTemplate, RoundsHalvesAwayFromZero) {
-  const char* t = "#,###,###.## DM";
   ExpectAll({
-      {"ExactHalf", t, {0.125f}, Blanks(8) + "0.13 DM"},
-      {"NegativeExactHalf", t, {-0.125f}, Blanks(7) + "-0.13 DM"},
-      {"TypedHalfPfennig", t, {100.5f / 100.0f}, Blanks(8) + "1.01 DM"},
-      {"DecimalHalfBelowInBinary", t, {1.005f}, Blanks(8) + "1.01 DM"},
-      {"NegativeDecimalHalf", t, {-1.005f}, Blanks(7) + "-1.01 DM"},
-      {"Typed1Point5", t, {1.5f / 100.0f}, Blanks(8) + "0.02 DM"},
-      {"DecimalHalfAboveInBinary", t, {2.345f}, Blanks(8) + "2.35 DM"},
-      {"AnotherHalfBelowInBinary", t, {2.675f}, Blanks(8) + "2.68 DM"},
-      {"BelowHalfDown", t, {0.124f}, Blanks(8) + "0.12 DM"},
-      {"CarryIntoGrouping", t, {999.995f}, Blanks(4) + "1,000.00 DM"},
-      {"CarryIntoOverflow", t, {9999999.5f}, "%10,000,000.00 DM"},
-      {"DepositOnBalance", t, {100.0f + 12.5f / 100.0f}, Blanks(6) + "100.13 DM"},
+      {"ExactHalf", "###.#", {N("0.25")}, "  0.3"},
+      {"NegativeExactHalf", "###.#", {N("-0.25")}, " -0.3"},
+      {"BelowHalfDown", "###.#", {N("0.24")}, "  0.2"},
+      {"CarryIntoGrouping", "#,###.#", {N("999.95")}, "1,000.0"},
+      {"CarryIntoOverflow", "###.#", {N("999.95")}, "%1000.0"},
       // The sign belongs to the rounded value: what shows as zero has none.
-      {"TinyNegativeIsZero", t, {-0.004f}, Blanks(8) + "0.00 DM"},
-      {"NegativeHalfCentShowsSign", t, {-0.005f}, Blanks(7) + "-0.01 DM"},
-  });
-  ExpectAll({
-      {"WholeHalfUp", "##", {16.5f}, "17"},
-      {"WholeHalfDown", "##", {16.4999f}, "16"},
-      {"NegativeWholeHalf", "###", {-16.5f}, "-17"},
-      {"NegativeWholeHalfOverflows", "##", {-16.5f}, "%-17"},
-      {"OneDecimal", "##.#", {7.25f}, " 7.3"},
+      {"TinyNegativeIsZero", "###.#", {N("-0.04")}, "  0.0"},
+      {"NegativeHalfShowsSign", "###.#", {N("-0.05")}, " -0.1"},
+      {"WholeHalfUp", "##", {N("16.5")}, "17"},
+      {"WholeHalfDown", "##", {N("16.49")}, "16"},
+      {"NegativeWholeHalf", "###", {N("-16.5")}, "-17"},
+      {"NegativeWholeHalfOverflows", "##", {N("-16.5")}, "%-17"},
+      {"OneDecimal", "##.#", {VatRate::Hundredths(725)}, " 7.3"},
+      {"RateHalfInAWholeField", "##", {VatRate::Hundredths(1650)}, "17"},
+      {"MorePlacesThanTheValue", "##.###", {N("7.5")}, " 7.500"},
+      {"WholeNumberWithPlaces", "###.##", {12}, " 12.00"},
   });
 }
 
 TEST(NumberTemplate, GroupingAndWidth) {
   ExpectAll({
-      {"FillsSixDigits", "###,###.## DM", {999999.0f}, "999,999.00 DM"},
-      {"NegativeFillsExactly", "###,###.## DM", {-34567.0f}, "-34,567.00 DM"},
-      {"OneMillionOverflows", "###,###.## DM", {1000000.0f}, "%1,000,000.00 DM"},
-      {"CommaPositionDoesNotMatter", "####,##", {1234.0f}, "  1,234"},
-      {"CommaAtTheEnd", "######,", {123456.0f}, "123,456"},
-      {"NoCommaNoGrouping", "#######", {1234567.0f}, "1234567"},
-      {"NoCommaOverflow", "######", {1234567.0f}, "%1234567"},
-      {"WholeField", "######", {12.0f}, "    12"},
-      {"ZeroInWholeField", "###", {0.0f}, "  0"},
-      {"BelowOneGetsZero", "###.##", {0.5f}, "  0.50"},
-      // Whole floats beyond seven digits show every digit of their value.
-      {"LargestFloat", "#,###,###.##", {FLT_MAX}, "%340,282,346,638,528,859,811,704,183,484,516,925,440.00"},
-      {"InfinityAsLargest", "#,###,###.##", {-std::numeric_limits<float>::infinity()},
-       "%-340,282,346,638,528,859,811,704,183,484,516,925,440.00"},
-      {"NanAsZero", "##.#", {std::numeric_limits<float>::quiet_NaN()}, " 0.0"},
+      {"FillsSixDigits", "###,###.## DM", {N("999999")}, "999,999.00 DM"},
+      {"NegativeFillsExactly", "###,###.## DM", {N("-34567")}, "-34,567.00 DM"},
+      {"OneMillionOverflows", "###,###.## DM", {N("1000000")}, "%1,000,000.00 DM"},
+      {"CommaPositionDoesNotMatter", "####,##", {N("1234")}, "  1,234"},
+      {"CommaAtTheEnd", "######,", {N("123456")}, "123,456"},
+      {"NoCommaNoGrouping", "#######", {N("1234567")}, "1234567"},
+      {"NoCommaOverflow", "######", {N("1234567")}, "%1234567"},
+      {"WholeField", "######", {N("12")}, "    12"},
+      {"ZeroInWholeField", "###", {N("0")}, "  0"},
+      {"BelowOneGetsZero", "###.##", {N("0.5")}, "  0.50"},
+      // Every digit of the exact value, up to the largest amount there is.
+      {"LargestAmount", "#,###,###.##", {Money::Max()}, "%92,233,720,368,547,758.07"},
+      {"SmallestAmount", "#,###,###.##", {Money::Min()}, "%-92,233,720,368,547,758.07"},
   });
 }
 
 // Every template the dialogs and reports use, with the values they are given.
 TEST(NumberTemplate, TheSystemsTemplates) {
   ExpectAll({
-      {"BookingNumber", "BUCHUNGSNUMMER:      ###,###", {12.0f}, "BUCHUNGSNUMMER:" + Blanks(6) + Blanks(5) + "12"},
-      {"BookingNumberGrouped", "BUCHUNGSNUMMER:      ###,###", {1234.0f}, "BUCHUNGSNUMMER:" + Blanks(6) + "  1,234"},
-      {"CashBalance", "KASSENSTAND   : #,###,###.## DM", {100.0f}, "KASSENSTAND   : " + Blanks(6) + "100.00 DM"},
-      {"Amount", "BETRAG      : #,###,###.## DM", {115.0f}, "BETRAG      : " + Blanks(6) + "115.00 DM"},
-      {"OldBalance", "Alter Kassenstand: #,###,###.## DM", {0.0f}, "Alter Kassenstand: " + Blanks(8) + "0.00 DM"},
-      {"NewBalance", "Neuer Kassenstand: #,###,###.## DM", {2.5f}, "Neuer Kassenstand: " + Blanks(8) + "2.50 DM"},
-      {"TurnoverWithoutTax", "         Umsätze ohne Vorsteuer: ###,###.## DM"_cp, {1234.56f},
+      {"BookingNumber", "BUCHUNGSNUMMER:      ###,###", {N("12")}, "BUCHUNGSNUMMER:" + Blanks(6) + Blanks(5) + "12"},
+      {"BookingNumberGrouped", "BUCHUNGSNUMMER:      ###,###", {N("1234")}, "BUCHUNGSNUMMER:" + Blanks(6) + "  1,234"},
+      {"CashBalance", "KASSENSTAND   : #,###,###.## DM", {N("100")}, "KASSENSTAND   : " + Blanks(6) + "100.00 DM"},
+      {"Amount", "BETRAG      : #,###,###.## DM", {N("115")}, "BETRAG      : " + Blanks(6) + "115.00 DM"},
+      {"OldBalance", "Alter Kassenstand: #,###,###.## DM", {N("0")}, "Alter Kassenstand: " + Blanks(8) + "0.00 DM"},
+      {"NewBalance", "Neuer Kassenstand: #,###,###.## DM", {N("2.5")}, "Neuer Kassenstand: " + Blanks(8) + "2.50 DM"},
+      {"TurnoverWithoutTax", "         Umsätze ohne Vorsteuer: ###,###.## DM"_cp, {N("1234.56")},
        "         Umsätze ohne Vorsteuer:   1,234.56 DM"_cp},
-      {"TurnoverWithRate", "         Umsätze mit ##.# %    : ###,###.## DM"_cp, {15.0f, 100.0f},
+      {"TurnoverWithRate", "         Umsätze mit ##.# %    : ###,###.## DM"_cp, {N("15"), N("100")},
        "         Umsätze mit 15.0 %    :     100.00 DM"_cp},
-      {"TurnoverWithSmallRate", "         Umsätze mit ##.# %    : ###,###.## DM"_cp, {7.0f, 9.35f},
+      {"TurnoverWithSmallRate", "         Umsätze mit ##.# %    : ###,###.## DM"_cp, {N("7"), N("9.35")},
        "         Umsätze mit  7.0 %    :       9.35 DM"_cp},
-      {"TurnoverOtherRate", "         Umsätze sonstiger Satz: ###,###.## DM"_cp, {0.0f},
+      {"TurnoverOtherRate", "         Umsätze sonstiger Satz: ###,###.## DM"_cp, {N("0")},
        "         Umsätze sonstiger Satz:       0.00 DM"_cp},
-      {"TaxWithRate", "         Umsatzsteuer ##.# %   : ###,###.## DM", {7.0f, 0.65f},
+      {"TaxWithRate", "         Umsatzsteuer ##.# %   : ###,###.## DM", {N("7"), N("0.65")},
        "         Umsatzsteuer  7.0 %   :       0.65 DM"},
-      {"TaxOther", "         Umsatzsteuer sonst.   : ###,###.## DM", {1.5f},
+      {"TaxOther", "         Umsatzsteuer sonst.   : ###,###.## DM", {N("1.5")},
        "         Umsatzsteuer sonst.   :       1.50 DM"},
-      {"InputTax", "         Vorsteuerabzug        : ###,###.## DM", {15.0f},
+      {"InputTax", "         Vorsteuerabzug        : ###,###.## DM", {N("15")},
        "         Vorsteuerabzug        :      15.00 DM"},
-      {"GrossAndNet", "###,###.## DM  -  ###,###.## DM", {115.0f, 100.0f}, "    115.00 DM  -      100.00 DM"},
-      {"ReceiptNumber", "I ###### I ", {12.0f}, "I     12 I "},
-      {"ReceiptNumberFull", "I ###### I ", {123456.0f}, "I 123456 I "},
-      {"BookingNumberAndRate", " I  ######  I ## % I", {100000.0f, 7.0f}, " I  100000  I  7 % I"},
-      {"RateRoundedToWhole", " I  ######  I ## % I", {12.0f, 16.5f}, " I      12  I 17 % I"},
-      {"JournalAmounts", " ###,###.## DM I ###,###.## DM I ###,###.## DM I ", {115.0f, 15.0f, 100.0f},
+      {"GrossAndNet", "###,###.## DM  -  ###,###.## DM", {N("115"), N("100")}, "    115.00 DM  -      100.00 DM"},
+      {"ReceiptNumber", "I ###### I ", {N("12")}, "I     12 I "},
+      {"ReceiptNumberFull", "I ###### I ", {N("123456")}, "I 123456 I "},
+      {"BookingNumberAndRate", " I  ######  I ## % I", {N("100000"), N("7")}, " I  100000  I  7 % I"},
+      {"RateRoundedToWhole", " I  ######  I ## % I", {N("12"), N("16.5")}, " I      12  I 17 % I"},
+      {"JournalAmounts", " ###,###.## DM I ###,###.## DM I ###,###.## DM I ", {N("115"), N("15"), N("100")},
        "     115.00 DM I      15.00 DM I     100.00 DM I "},
       {"OpeningAndClosingCash",
-       "I KASSENANFANGSBESTAND: ###,###.## DM          KASSENENDBESTAND: ###,###.## DM I", {1000.0f, 885.0f},
+       "I KASSENANFANGSBESTAND: ###,###.## DM          KASSENENDBESTAND: ###,###.## DM I", {N("1000"), N("885")},
        "I KASSENANFANGSBESTAND:   1,000.00 DM          KASSENENDBESTAND:     885.00 DM I"},
       {"MonthMovement",
        "I KONTENBEWEGUNG IM MONAT (BRUTTO): ###,###.## DM  KONTENBEWEGUNG IM MONAT (NETTO): ###,###.## DM  ",
-       {-115.0f, -100.0f},
+       {N("-115"), N("-100")},
        "I KONTENBEWEGUNG IM MONAT (BRUTTO):    -115.00 DM  KONTENBEWEGUNG IM MONAT (NETTO):    -100.00 DM  "},
-      {"VatRate", "##.#", {7.0f}, " 7.0"},
-      {"VatRateTwoDigits", "##.#", {15.0f}, "15.0"},
-      {"VatRateWithDecimal", "##.#", {7.5f}, " 7.5"},
-      {"VatRateEmptyRecord", "##.#", {0.0f}, " 0.0"},
-      {"VatRateHighest", "##.#", {99.0f}, "99.0"},
-      {"MonthTotal", "#,###,###.##", {1234.5f}, "    1,234.50"},
-      {"ClosingTurnover", "Umsätze ohne Vorsteuer   :  DM ###,###.##"_cp, {0.0f},
+      {"VatRate", "##.#", {N("7")}, " 7.0"},
+      {"VatRateTwoDigits", "##.#", {N("15")}, "15.0"},
+      {"VatRateWithDecimal", "##.#", {N("7.5")}, " 7.5"},
+      {"VatRateEmptyRecord", "##.#", {N("0")}, " 0.0"},
+      {"VatRateHighest", "##.#", {N("99")}, "99.0"},
+      {"MonthTotal", "#,###,###.##", {N("1234.5")}, "    1,234.50"},
+      {"ClosingTurnover", "Umsätze ohne Vorsteuer   :  DM ###,###.##"_cp, {N("0")},
        "Umsätze ohne Vorsteuer   :  DM       0.00"_cp},
-      {"ClosingTaxable", "Steuerpflichtige Umsätze :  DM ###,###.##"_cp, {115.0f},
+      {"ClosingTaxable", "Steuerpflichtige Umsätze :  DM ###,###.##"_cp, {N("115")},
        "Steuerpflichtige Umsätze :  DM     115.00"_cp},
-      {"ClosingSum", "Summe der Umsätze        :  DM ###,###.##"_cp, {250.5f},
+      {"ClosingSum", "Summe der Umsätze        :  DM ###,###.##"_cp, {N("250.5")},
        "Summe der Umsätze        :  DM     250.50"_cp},
-      {"ClosingTax", "Umsatzsteuer             :  DM ###,###.##", {15.0f}, "Umsatzsteuer             :  DM      15.00"},
-      {"ClosingInputTax", "Vorsteuerabzug           :  DM ###,###.##", {0.13f}, "Vorsteuerabzug           :  DM       0.13"},
+      {"ClosingTax", "Umsatzsteuer             :  DM ###,###.##", {N("15")}, "Umsatzsteuer             :  DM      15.00"},
+      {"ClosingInputTax", "Vorsteuerabzug           :  DM ###,###.##", {N("0.13")}, "Vorsteuerabzug           :  DM       0.13"},
   });
 }
 
 TEST(NumberTemplate, OverflowShiftsTheRestOfTheLine) {
   ExpectAll({
-      {"FirstOfTwo", "###,###.## DM  -  ###,###.## DM", {1234567.0f, 100.0f},
+      {"FirstOfTwo", "###,###.## DM  -  ###,###.## DM", {N("1234567"), N("100")},
        "%1,234,567.00 DM  -      100.00 DM"},
-      {"SecondOfTwo", "###,###.## DM  -  ###,###.## DM", {100.0f, 1234567.0f},
+      {"SecondOfTwo", "###,###.## DM  -  ###,###.## DM", {N("100"), N("1234567")},
        "    100.00 DM  -  %1,234,567.00 DM"},
-      {"BookingNumberTooWide", " I  ######  I ## % I", {1234567.0f, 15.0f}, " I  %1234567  I 15 % I"},
-      {"RateTooWide", " I  ######  I ## % I", {12.0f, 100.0f}, " I      12  I %100 % I"},
-      {"MiddleOfThree", " ###,###.## DM I ###,###.## DM I ###,###.## DM I ", {1.0f, 1000000.0f, 2.0f},
+      {"BookingNumberTooWide", " I  ######  I ## % I", {N("1234567"), N("15")}, " I  %1234567  I 15 % I"},
+      {"RateTooWide", " I  ######  I ## % I", {N("12"), N("100")}, " I      12  I %100 % I"},
+      {"MiddleOfThree", " ###,###.## DM I ###,###.## DM I ###,###.## DM I ", {N("1"), N("1000000"), N("2")},
        "       1.00 DM I %1,000,000.00 DM I       2.00 DM I "},
-      {"VatRateHundred", "##.#", {100.0f}, "%100.0"},
+      {"VatRateHundred", "##.#", {N("100")}, "%100.0"},
   });
 }
 
 TEST(NumberTemplate, LiteralTextAndValueCount) {
   ExpectAll({
       // A "-" in the text is never a sign, and "%" in the text is only text.
-      {"LiteralsStay", "(#) - I: %", {5.0f}, "(5) - I: %"},
+      {"LiteralsStay", "(#) - I: %", {N("5")}, "(5) - I: %"},
       // A full stop after a field is text, not the field's point.
-      {"FullStopAfterField", "Nr. ###.", {12.0f}, "Nr.  12."},
+      {"FullStopAfterField", "Nr. ###.", {N("12")}, "Nr.  12."},
       {"NoField", "ZURÜCK"_cp, {}, "ZURÜCK"_cp},
-      {"NoFieldValueUnused", "ABC", {1.0f}, "ABC"},
+      {"NoFieldValueUnused", "ABC", {N("1")}, "ABC"},
       // Output ends before the first field without a value; the text up to it is written.
-      {"FewerValuesThanFields", "###,###.## DM  -  ###,###.## DM", {5.0f}, "      5.00 DM  -  "},
+      {"FewerValuesThanFields", "###,###.## DM  -  ###,###.## DM", {N("5")}, "      5.00 DM  -  "},
       {"NoValues", "BETRAG: ###.## DM", {}, "BETRAG: "},
-      {"ExtraValueUnused", "##.#", {7.0f, 8.0f}, " 7.0"},
-      {"FieldsBackToBack", "## ##", {1.0f, 2.0f}, " 1  2"},
+      {"ExtraValueUnused", "##.#", {N("7"), N("8")}, " 7.0"},
+      {"FieldsBackToBack", "## ##", {N("1"), N("2")}, " 1  2"},
   });
 }
 

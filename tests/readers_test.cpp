@@ -201,7 +201,7 @@ TEST(Readers, TheBookingScanAndTheBookingViewHandBackWhatLoadBookingsDoes) {
 
     std::vector<std::string> expectedAmounts;
     for (const BookingRecord& b : loaded.bookings) {
-      const BookingAmounts a{b.accountType.empty() ? '\0' : b.accountType[0], ParseNumberText(b.rateText), b.gross,
+      const BookingAmounts a{b.accountType.empty() ? '\0' : b.accountType[0], ParseRateText(b.rateText), b.gross,
                              b.vat, b.net};
       expectedAmounts.push_back(SeenAmounts(a));
     }
@@ -283,7 +283,7 @@ TEST(Readers, TheFewFieldsOfABookingReadAsTheWholeRecordDoes) {
     const BookingRecord whole = BookingRecord::Decode(record);
     const BookingAmounts few = BookingAmounts::Decode(record);
     EXPECT_EQ(few.accountTypeFirst, whole.accountType[0]);
-    EXPECT_EQ(few.rate, ParseNumberText(whole.rateText));
+    EXPECT_EQ(few.rate, ParseRateText(whole.rateText));
     EXPECT_EQ(few.gross, whole.gross);
     EXPECT_EQ(few.vat, whole.vat);
     EXPECT_EQ(few.net, whole.net);
@@ -315,17 +315,17 @@ TEST(Readers, AFileThatCannotBeReadSetsTheErrorAndHandsBackNoRecords) {
   }
   for (const VatRates& v : {LoadVatRates(t.data), LoadVatRates(batch)}) {
     EXPECT_TRUE(v.error);
-    for (const auto& rate : v.rates) EXPECT_EQ(rate.Rate(), 0);
+    for (const auto& rate : v.rates) EXPECT_EQ(rate.Rate(), VatRate());
   }
   const VatReturns returns = LoadVatReturns(t.data);
   EXPECT_TRUE(returns.error);
-  for (const auto& month : returns.months) EXPECT_EQ(month.inputVat, 0);
+  for (const auto& month : returns.months) EXPECT_EQ(month.inputVat, Money());
   const OpeningBalances balances = LoadOpeningBalances(t.data);
   EXPECT_TRUE(balances.error);
-  for (float balance : balances.balances) EXPECT_EQ(balance, 0);
+  for (Money balance : balances.balances) EXPECT_EQ(balance, Money());
   const YearSeriesAmounts series = LoadYearSeries(t.data, SeriesKind::Income, "92 ");
   EXPECT_TRUE(series.error);
-  for (float amount : series.amounts) EXPECT_EQ(amount, 0);
+  for (Money amount : series.amounts) EXPECT_EQ(amount, Money());
 }
 
 TEST(Readers, FilesWithoutHeaderReadWhatTheyHoldAndZeroBeyond) {
@@ -341,34 +341,34 @@ TEST(Readers, FilesWithoutHeaderReadWhatTheyHoldAndZeroBeyond) {
   EXPECT_FALSE(rates.error);
   EXPECT_EQ(rates.rates[0].rateText, " 0   ");
   EXPECT_EQ(rates.rates[0].rateCode, " 1 ");
-  EXPECT_EQ(rates.rates[1].Rate(), 16);
+  EXPECT_EQ(rates.rates[1].Rate(), VatRate::Percent(16));
   EXPECT_EQ(rates.rates[1].rateText, std::string(" 16") + std::string(2, '\0'));
-  for (std::size_t r = 2; r < rates.rates.size(); ++r) EXPECT_EQ(rates.rates[r].Rate(), 0) << r;
+  for (std::size_t r = 2; r < rates.rates.size(); ++r) EXPECT_EQ(rates.rates[r].Rate(), VatRate()) << r;
 
   const VatReturns returns = LoadVatReturns(t.data);
   EXPECT_FALSE(returns.error);
-  EXPECT_EQ(returns.months[0].taxFreeTurnover, 100);
-  EXPECT_EQ(returns.months[0].inputVat, 7.5f);
-  EXPECT_EQ(returns.months[1].taxFreeTurnover, 200);
-  EXPECT_EQ(returns.months[1].turnover15, 9);
-  EXPECT_EQ(returns.months[1].inputVat, 0);
-  EXPECT_EQ(returns.months[11].taxFreeTurnover, 0);
+  EXPECT_EQ(returns.months[0].taxFreeTurnover, Money::Dm(100));
+  EXPECT_EQ(returns.months[0].inputVat, Money::Pfennig(750));
+  EXPECT_EQ(returns.months[1].taxFreeTurnover, Money::Dm(200));
+  EXPECT_EQ(returns.months[1].turnover15, Money::Dm(9));
+  EXPECT_EQ(returns.months[1].inputVat, Money());
+  EXPECT_EQ(returns.months[11].taxFreeTurnover, Money());
 
   const OpeningBalances balances = LoadOpeningBalances(t.data);
   EXPECT_FALSE(balances.error);
-  EXPECT_EQ(balances.balances[0], 50.25f);
-  EXPECT_EQ(balances.balances[1], 7);
-  EXPECT_EQ(balances.balances[12], 0);
+  EXPECT_EQ(balances.balances[0], Money::Pfennig(5025));
+  EXPECT_EQ(balances.balances[1], Money::Dm(7));
+  EXPECT_EQ(balances.balances[12], Money());
 
   const YearSeriesAmounts series = LoadYearSeries(t.data, SeriesKind::Expenses, "92 ");
   EXPECT_FALSE(series.error);
-  EXPECT_EQ(series.amounts[0], -3);
-  EXPECT_EQ(series.amounts[1], 4);
-  EXPECT_EQ(series.amounts[11], 0);
+  EXPECT_EQ(series.amounts[0], Money::Dm(-3));
+  EXPECT_EQ(series.amounts[1], Money::Dm(4));
+  EXPECT_EQ(series.amounts[11], Money());
   // Another year's file is missing: no error, every month 0.
   const YearSeriesAmounts other = LoadYearSeries(t.data, SeriesKind::Expenses, "93 ");
   EXPECT_FALSE(other.error);
-  for (float amount : other.amounts) EXPECT_EQ(amount, 0);
+  for (Money amount : other.amounts) EXPECT_EQ(amount, Money());
 }
 
 }  // namespace

@@ -65,29 +65,32 @@ TEST(Fields, TextAndNumberFieldsAreCutAndPadded) {
       {"EinnahmeFills", FitText("EINNAHME", 8), 8, "EINNAHME"},
       {"AusgabeGetsABlank", FitText("AUSGABE", 8), 8, "AUSGABE "},
       {"LongTextCut", FitText("ABCDEFGHIJ", 4), 4, "ABCD"},
-      {"NumberLeftJustified", NumberField(12, 6), 6, " 12   "},
-      {"SixDigitsCutToFive", NumberField(123456, 6), 6, " 12345"},
-      {"FiveDigitsFitSix", NumberField(99999, 6), 6, " 99999"},
-      {"ThreeDigitsFitFour", NumberField(999, 4), 4, " 999"},
-      {"LongestAmountFitsThirteen", NumberField(-1.234567e-38f, 13), 13, "-1.234567E-38"},
-      {"MinusFiveInTwo", NumberField(-5, 2), 2, "-5"},
-      {"TenInTwoLosesDigit", NumberField(10, 2), 2, " 1"},
+      {"NumberLeftJustified", NumberField(Money::Dm(12), 6), 6, " 12   "},
+      {"SixDigitsCutToFive", NumberField(Money::Dm(123456), 6), 6, " 12345"},
+      {"FiveDigitsFitSix", NumberField(Money::Dm(99999), 6), 6, " 99999"},
+      {"ThreeDigitsFitFour", NumberField(Money::Dm(999), 4), 4, " 999"},
+      {"LongestAmountFitsThirteen", NumberField(-LargestAmountFor(13), 13), 13, "-999999999.99"},
+      {"MinusFiveInTwo", NumberField(Money::Dm(-5), 2), 2, "-5"},
+      {"TenInTwoLosesDigit", NumberField(Money::Dm(10), 2), 2, " 1"},
       {"WholeSixDigitsKeepAll", WholeNumberField(123456, 6), 6, "123456"},
       {"WholeFiveDigitsKeepBlank", WholeNumberField(12345, 6), 6, " 12345"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.written, c.stored) << c.name;
-  EXPECT_EQ(ParseNumberText(NumberField(123456, 6)), 12345);
-  EXPECT_EQ(ParseNumberText(NumberField(-5, 2)), -5);
-  EXPECT_EQ(ParseNumberText(NumberField(10, 2)), 1);
-  EXPECT_EQ(ParseNumberText(WholeNumberField(999999, 6)), 999999);
-  EXPECT_TRUE(NumberFits(999999, 6));
-  EXPECT_FALSE(NumberFits(1000000, 6));
+  EXPECT_EQ(ParseNumberText(NumberField(Money::Dm(123456), 6)), Money::Dm(12345));
+  EXPECT_EQ(ParseNumberText(NumberField(Money::Dm(-5), 2)), Money::Dm(-5));
+  EXPECT_EQ(ParseNumberText(NumberField(Money::Dm(10), 2)), Money::Dm(1));
+  EXPECT_EQ(ParseWholeNumberText(WholeNumberField(999999, 6)), 999999);
+  EXPECT_TRUE(WholeNumberFits(999999, 6));
+  EXPECT_FALSE(WholeNumberFits(1000000, 6));
+  EXPECT_TRUE(AmountFits(Money::Pfennig(99999999), 10));
+  EXPECT_TRUE(AmountFits(Money::Pfennig(-99999999), 10));
+  EXPECT_FALSE(AmountFits(Money::Pfennig(100000000), 10));
 }
 
 TEST(Fields, ZeroBytesReadAsZeroAndEmptyText) {
   const std::string empty(20, '\0');
   FieldReader r(empty);
-  EXPECT_EQ(r.Number(6), 0.0f);
+  EXPECT_EQ(r.Amount(6), Money());
   EXPECT_EQ(r.Text(8), std::string(8, '\0'));
 }
 
@@ -112,7 +115,7 @@ TEST(Codecs, ARecordReadBeyondTheEndIsWrittenBackBlankExceptItsReservedBytes) {
       {"VatRateRecord", VatRateRecord::Decode(zeros(8)).Encode(), blanks(8)},
       {"AdminRecord", AdminRecord::Decode(zeros(19)).Encode(), zero(6) + zero(10) + blanks(3)},
       {"AdminRecord counters", AdminRecord::Decode(zeros(19)).EncodeCounters(), zero(6) + zero(10)},
-      {"AdminRecord with a new balance", AdminRecord::WithCashBalance(zeros(19), 2.5f),
+      {"AdminRecord with a new balance", AdminRecord::WithCashBalance(zeros(19), Money::Pfennig(250)),
        blanks(6) + " 2.5" + blanks(6) + blanks(3)},
       {"MonthStatusRecord", MonthStatusRecord::Decode(zeros(25)).Encode(), blanks(2) + blanks(10) + zero(13)},
       {"TextFileHeader", TextFileHeader::Decode(zeros(20)).Encode(), zero(20)},
@@ -136,15 +139,15 @@ TEST(Codecs, ARecordReadBeyondTheEndIsWrittenBackBlankExceptItsReservedBytes) {
 TEST(Codecs, BookingRecordRoundTripAndLayout) {
   BookingRecord b;
   b.monthName = " JANUAR   ";
-  b.receiptNumber = 7;
+  b.receiptNumber = ReceiptNumber::Whole(7);
   b.receiptDate = "1.1.92";
   b.accountName = "MIETE";
   b.accountRecord = 2;
   b.accountType = "AUSGABE";
   b.rateText = " 15  ";
-  b.gross = 115;
-  b.vat = 15;
-  b.net = 100;
+  b.gross = Money::Dm(115);
+  b.vat = Money::Dm(15);
+  b.net = Money::Dm(100);
   b.comment = "BUERO";
   b.bookingNumber = 1;
   b.rateCode = " 2 ";
@@ -155,7 +158,7 @@ TEST(Codecs, BookingRecordRoundTripAndLayout) {
                 " 115         " + " 15          " + " 100         " + "BUERO               " + " 1    " + " 2 ");
   BookingRecord back = BookingRecord::Decode(bytes);
   EXPECT_EQ(back.receiptDate, "1.1.92  ");
-  EXPECT_EQ(back.gross, 115);
+  EXPECT_EQ(back.gross, Money::Dm(115));
   EXPECT_EQ(back.bookingNumber, 1);
   EXPECT_EQ(back.accountType[0], 'A');
 }
@@ -188,7 +191,7 @@ TEST(Codecs, HeadersKeepTheirReservedBytes) {
 TEST(Codecs, AdminAndMonthStatus) {
   AdminRecord a = AdminRecord::Decode(" 12    1234.5   92 ");
   EXPECT_EQ(a.lastBookingNumber, 12);
-  EXPECT_EQ(a.cashBalance, 1234.5f);
+  EXPECT_EQ(a.cashBalance, Money::Pfennig(123450));
   EXPECT_EQ(a.bookingYear, "92 ");
   EXPECT_EQ(a.YearDigits(), "92");
   EXPECT_EQ(a.Encode(), " 12    1234.5   92 ");
@@ -206,18 +209,18 @@ TEST(Codecs, AdminAndMonthStatus) {
     MonthStatusRecord m = MonthStatusRecord::Decode(c.flag + std::string(10, ' ') + " 0           ");
     EXPECT_EQ(m.IsClosed(), c.closed) << "[" << c.flag << "]";
   }
-  MonthStatusRecord fresh{"0", "", 0};
+  MonthStatusRecord fresh{"0", "", Money()};
   EXPECT_EQ(fresh.Encode(), "0 " + std::string(10, ' ') + " 0           ");
 }
 
 TEST(Codecs, AccountsRatesTextsCompany) {
-  AccountRecord acc{"MIETE", "AUSGABE", " 15  ", 150, " 2 "};
+  AccountRecord acc{"MIETE", "AUSGABE", " 15  ", Money::Dm(150), " 2 "};
   EXPECT_EQ(acc.Encode(), "MIETE               AUSGABE  15   150          2 ");
   EXPECT_TRUE(AccountRecord::Decode(acc.Encode()).IsExpense());
   VatRateRecord v = VatRateRecord::Decode(" 15   2 ");
-  EXPECT_EQ(v.Rate(), 15);
+  EXPECT_EQ(v.Rate(), VatRate::Percent(15));
   EXPECT_EQ(v.rateCode, " 2 ");
-  EXPECT_EQ(VatRateRecord::Decode(std::string(8, '\0')).Rate(), 0);
+  EXPECT_EQ(VatRateRecord::Decode(std::string(8, '\0')).Rate(), VatRate());
 
   EXPECT_EQ(TextFileHeader::Decode("2" + std::string(19, ' ')).lastTextRecord, 2);
   EXPECT_EQ(TextFileHeader::Decode(" 12" + std::string(17, ' ')).lastTextRecord, 12);
@@ -238,17 +241,17 @@ TEST(Codecs, AccountsRatesTextsCompany) {
 
 TEST(Codecs, ClosingFiles) {
   VatReturnRecord v;
-  v.turnover15 = 100;
-  v.inputVat = 0.65f;
+  v.turnover15 = Money::Dm(100);
+  v.inputVat = Money::Pfennig(65);
   const std::string bytes = v.Encode();
   ASSERT_EQ(bytes.size(), 104u);
   EXPECT_EQ(bytes.substr(13, 13), " 100         ");
   EXPECT_EQ(bytes.substr(91, 13), " .65         ");
-  EXPECT_EQ(VatReturnRecord::Decode(bytes).inputVat, 0.65f);
-  EXPECT_EQ(VatReturnRecord::Decode(std::string(104, '\0')).turnover15, 0);
-  EXPECT_EQ(OpeningBalanceRecord{2.5f}.Encode(), " 2.5" + std::string(12, ' '));
-  EXPECT_EQ(YearSeriesFile::Encode(-85.3f), "-85.3" + std::string(8, ' '));
-  EXPECT_EQ(YearSeriesFile::Decode(std::string(13, '\0')), 0);
+  EXPECT_EQ(VatReturnRecord::Decode(bytes).inputVat, Money::Pfennig(65));
+  EXPECT_EQ(VatReturnRecord::Decode(std::string(104, '\0')).turnover15, Money());
+  EXPECT_EQ(OpeningBalanceRecord{Money::Pfennig(250)}.Encode(), " 2.5" + std::string(12, ' '));
+  EXPECT_EQ(YearSeriesFile::Encode(Money::Pfennig(-8530)), "-85.3" + std::string(8, ' '));
+  EXPECT_EQ(YearSeriesFile::Decode(std::string(13, '\0')), Money());
 }
 
 TEST(BookingMonths, NamesAndFilesFromTheMenuItems) {
@@ -274,7 +277,7 @@ TEST(WriteBatch, LaterReadsSeePendingWritesAndApplyKeepsFileOrder) {
   WriteBatch batch(t.data);
   AdminRecord a = LoadAdminRecord(batch);
   a.lastBookingNumber = 4;
-  a.cashBalance = 50;
+  a.cashBalance = Money::Dm(50);
   batch.WriteBytes(kAdminFileName, 0, a.EncodeCounters());
   batch.WriteRecord("BUCHJAN.DAT", 129, 2, "x");
   EXPECT_EQ(LoadAdminRecord(batch).lastBookingNumber, 4);
@@ -394,17 +397,18 @@ namespace {
 
 TEST(RecordsInUse, TrustsAWholeHeaderCountAndOtherwiseTheFile) {
   struct Case {
-    float header;
-    int recordsInFile;  // header included
+    std::string_view header;  // the count field's text
+    int recordsInFile;        // header included
     int expected;
   };
   const Case cases[] = {
-      {0, 0, 0},    {0, 1, 0},     {2, 3, 2},     {1, 3, 1},       // counts the file can hold
-      {5, 3, 2},    {1e30f, 3, 2}, {-1, 3, 2},    {2.5f, 4, 3},    // damaged: the records really there
-      {-1, 0, 0},   {1e30f, 0, 0}, {99999, 100000, 99999},
+      {" 0", 0, 0},     {" 0", 1, 0},     {" 2", 3, 2},     {" 1", 3, 1},      // counts the file can hold
+      {" 5", 3, 2},     {"1E+30", 3, 2},  {"-1", 3, 2},     {" 2.5", 4, 3},    // damaged: the records really there
+      {"-1", 0, 0},     {"1E+30", 0, 0},  {" 99999", 100000, 99999}, {" 2.", 3, 2},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(RecordsInUse(c.header, c.recordsInFile), c.expected) << c.header << " / " << c.recordsInFile;
+    EXPECT_EQ(RecordsInUse(ParseCountText(c.header), c.recordsInFile), c.expected)
+        << c.header << " / " << c.recordsInFile;
 }
 
 }  // namespace

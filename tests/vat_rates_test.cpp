@@ -157,7 +157,13 @@ TEST(VatRates, PercentagesAboveNinetyNineBeepAndAreAskedAgain) {
 }
 
 TEST(VatRates, RateCodeIsTheCutNumberTextOfTheFactor) {
-  const std::pair<float, const char*> cases[] = {{0, " 1"}, {15, " .8"}, {7, " .9"}, {16, " .8"}, {99, " .5"}};
+  const std::pair<VatRate, const char*> cases[] = {{VatRate(), " 1"},
+                                                   {VatRate::Percent(15), " .8"},
+                                                   {VatRate::Percent(7), " .9"},
+                                                   {VatRate::Percent(16), " .8"},
+                                                   {VatRate::Percent(99), " .5"},
+                                                   {VatRate::Percent(25), " .8"},  // exactly .8
+                                                   {VatRate::Hundredths(1650), " .8"}};
   for (const auto& [rate, code] : cases) EXPECT_EQ(VatRateCode(rate), code) << rate;
 }
 

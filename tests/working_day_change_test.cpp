@@ -35,8 +35,9 @@ std::string Booking(std::string_view month, std::string_view receipt, std::strin
 
 // Opening cash 400; accounts opened with ERLOESE 1000, WAREN 190, PORTO 0. January: +115 ERLOESE,
 // -10 WAREN. February: -5 PORTO, +40 ERLOESE.
-const std::map<std::string, float> kOpening = {{"ERLOESE", 1000}, {"WAREN", 190}, {"PORTO", 0}};
-constexpr float kOpeningCash = 400;
+const std::map<std::string, Money> kOpening = {
+    {"ERLOESE", Money::Dm(1000)}, {"WAREN", Money::Dm(190)}, {"PORTO", Money()}};
+constexpr Money kOpeningCash = Money::Dm(400);
 
 void WriteBooks(TestMachine& t) {
   t.WriteFile("VERW.DAT", AdminBytes(" 4", " 540"));
@@ -116,18 +117,18 @@ TEST(WorkingDayChange, RunningTotalsEqualWhatTheBookingFilesAddUpTo) {
   EXPECT_EQ(monat.size(), 12u * 25);
 
   // The same totals added up from the booking files themselves.
-  float cash = kOpeningCash;
-  std::map<std::string, float> accounts = kOpening;
-  float movement[2] = {0, 0};
+  Money cash = kOpeningCash;
+  std::map<std::string, Money> accounts = kOpening;
+  Money movement[2];
   const char* files[] = {"BUCHJAN.DAT", "BUCHFEB.DAT"};
   for (int m = 0; m < 2; ++m) {
     const std::string bytes = t.ReadFile(files[m]);
-    const int count = static_cast<int>(ParseNumberText(bytes.substr(0, 6)));
+    const auto count = static_cast<int>(ParseCountText(bytes.substr(0, 6)));
     ASSERT_EQ(count, 2);
     ASSERT_EQ(bytes.size(), 3u * 129);
     for (int r = 2; r <= count + 1; ++r) {
       const auto b = BookingRecord::Decode(std::string_view(bytes).substr((r - 1) * 129, 129));
-      const float effect = b.accountType[0] == 'E' ? b.gross : -b.gross;
+      const Money effect = b.accountType[0] == 'E' ? b.gross : -b.gross;
       cash += effect;
       movement[m] += effect;
       std::string name = b.accountName.substr(0, b.accountName.find_last_not_of(' ') + 1);

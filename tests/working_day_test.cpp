@@ -59,13 +59,13 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
   book({kEinkauf, "A12", "030192", 1, "", "1000"}, "j");
   book({kPorto, "007", "1.1.92", 0, "briefmarken", "550"}, "j");
   book({kVerkauf, "12B", "310192", 2, "", "100"}, "j");
-  book({kZinsen, "999999", "0101", 0, "zins", "1.5"}, "j");
+  book({kZinsen, "999999", "0101", 0, "zins", "1.5"}, "j");  // a typed point: 2 Pfennig
   book({kEinkauf, "5", "150192", 0, "waren", "5350"}, "n");
   t.console.Press({keys::Return, keys::Down, keys::Return});  // BUCHUNG EINGEBEN, FEBRUAR
   book({kVerkauf, "20", "010292", 2, "", "23000"}, "j");
   book({kPorto, "21", "290292", 0, "porto", "200"}, "j");
   PressBookingKeys(t, {kEinkauf, "99", "020292", 0, "zu viel", "100000"});
-  t.console.Press({"j", "x"});  // refused: cash 775.015 DM; back in the booking submenu
+  t.console.Press({"j", "x"});  // refused: cash 775.02 DM; back in the booking submenu
   t.console.Press({keys::Return, keys::Down, keys::Return});
   book({kEinkauf, "22", "030292", 0, "ware", "2140"}, "j");
   book({kZinsen, "23", "040292", 1, "", "300"}, "j");
@@ -78,15 +78,15 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
   EXPECT_EQ(RunMainProgram(t), ProgramEnd::Exit);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 
-  // 500 + 115 - 10 - 5.5 + 1 + .015 - 53.5 + 230 - 2 - 21.4 + 3 + 11.5 - 26.75, and the deposit of 250.
-  EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 12", " 991.365", "92 "));
+  // 500 + 115 - 10 - 5.5 + 1 + .02 - 53.5 + 230 - 2 - 21.4 + 3 + 11.5 - 26.75, and the deposit of 250.
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 12", " 991.37", "92 "));
   EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeaderBytes(" 4") +
                                          AccountBytes({"WARENVERKAUF", "EINNAHME", " 15", " 357.5", " 2"}) +
                                          AccountBytes({"WARENEINKAUF", "AUSGABE", " 7", " 211.65", " 3"}) +
                                          AccountBytes({"PORTO", "AUSGABE", " 0", " 7.5", " 1"}) +
-                                         AccountBytes({"ZINSEN", "EINNAHME", " 0", " 3.015", " 1"}));
+                                         AccountBytes({"ZINSEN", "EINNAHME", " 0", " 3.02", " 1"}));
   BookingFixture expectedMonths;
-  expectedMonths.movements[0] = " 47.015";
+  expectedMonths.movements[0] = " 47.02";
   expectedMonths.movements[1] = " 194.35";
   EXPECT_EQ(t.ReadFile("MONAT.DAT"), expectedMonths.MonthFile());
   EXPECT_EQ(t.ReadFile("MWST.DAT"), f.RateFile());
@@ -99,7 +99,7 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
       {jan, " 0", "030192", "WARENEINKAUF", " 3", "AUSGABE", " 7", " 10", " .65", " 9.35", "----------", " 2", " 3"},
       {jan, " 7", "1.1.92", "PORTO", " 4", "AUSGABE", " 0", " 5.5", " 0", " 5.5", "BRIEFMARKEN", " 3", " 1"},
       {jan, " 12", "310192", "WARENVERKAUF", " 2", "EINNAHME", " 15", " 1", " .13", " .87", "TAGESEINNAHME", " 4", " 2"},
-      {jan, "999999", "0101", "ZINSEN", " 5", "EINNAHME", " 0", " .015", " 0", " .015", "ZINS", " 5", " 1"},
+      {jan, "999999", "0101", "ZINSEN", " 5", "EINNAHME", " 0", " .02", " 0", " .02", "ZINS", " 5", " 1"},
       {jan, " 5", "150192", "WARENEINKAUF", " 3", "AUSGABE", " 7", " 53.5", " 3.5", " 50", "WAREN", " 6", " 3"},
   };
   const FixtureBooking february[] = {
@@ -119,30 +119,30 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
   EXPECT_EQ(t.Books().size(), 7u);  // no other file came into being
 
   // The running totals are what the booking files add up to.
-  double cash = 500 + 250;
-  std::map<std::string, double> accounts{{"WARENEINKAUF", 100}};
-  double movement[2] = {0, 0};
+  Money cash = Money::Dm(500 + 250);
+  std::map<std::string, Money> accounts{{"WARENEINKAUF", Money::Dm(100)}};
+  Money movement[2];
   for (int month = 0; month < 2; ++month) {
     const std::string file = t.ReadFile(month == 0 ? "BUCHJAN.DAT" : "BUCHFEB.DAT");
     for (std::size_t at = 129; at + 129 <= file.size(); at += 129) {
       const BookingRecord b = BookingRecord::Decode(std::string_view(file).substr(at, 129));
-      const double sign = b.accountType[0] == 'E' ? 1 : -1;
-      cash += sign * b.gross;
-      movement[month] += sign * b.gross;
+      const Money effect = b.accountType[0] == 'E' ? b.gross : -b.gross;
+      cash += effect;
+      movement[month] += effect;
       accounts[b.accountName.substr(0, b.accountName.find_last_not_of(' ') + 1)] += b.gross;
-      EXPECT_NEAR(b.net + b.vat, b.gross, 1e-6);
+      EXPECT_EQ(b.net + b.vat, b.gross);
     }
   }
   const std::string verw = t.ReadFile("VERW.DAT");
-  EXPECT_NEAR(ParseNumberText(verw.substr(6, 10)), cash, 1e-3);
+  EXPECT_EQ(ParseNumberText(verw.substr(6, 10)), cash);
   const std::string monat = t.ReadFile("MONAT.DAT");
-  EXPECT_NEAR(ParseNumberText(monat.substr(12, 13)), movement[0], 1e-3);
-  EXPECT_NEAR(ParseNumberText(monat.substr(25 + 12, 13)), movement[1], 1e-3);
+  EXPECT_EQ(ParseNumberText(monat.substr(12, 13)), movement[0]);
+  EXPECT_EQ(ParseNumberText(monat.substr(25 + 12, 13)), movement[1]);
   const std::string konto = t.ReadFile("KONTO.DAT");
   for (std::size_t at = 49; at + 49 <= konto.size(); at += 49) {
     std::string name = konto.substr(at, 20);
     name = name.substr(0, name.find_last_not_of(' ') + 1);
-    EXPECT_NEAR(ParseNumberText(konto.substr(at + 33, 13)), accounts[name], 1e-3) << name;
+    EXPECT_EQ(ParseNumberText(konto.substr(at + 33, 13)), accounts[name]) << name;
   }
 }
 

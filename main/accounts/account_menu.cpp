@@ -30,14 +30,13 @@ std::string AskAccountName(Console& c) {
   }
 }
 
-float AskOpeningBalance(Console& c) {
+Money AskOpeningBalance(Console& c) {
   for (;;) {
     c.SetColours(7, 0);
     DrawFrame(c, 6, 3, 24, 3);
     WriteAt(c, 7, 7, 4, 7, "Betrag eingeben :");
     WriteAt(c, 8, 9, ">        <");
-    // Typed in Pfennig.
-    const float amount = ParseNumberText(EditField(c, 8, 10, 9, DigitChars)) / 100;
+    const Money amount = ParseTypedPfennig(EditField(c, 8, 10, 9, DigitChars));
     WriteAt(c, 8, 5, texts::Blanks(12));
     WriteAt(c, 8, 5, FormatTemplate(texts::kAmountTemplate, {amount}));
     if (AskYesNo(c, 9, 4, kAccountInputOk, 18)) return amount;
@@ -61,8 +60,8 @@ RateMenu LoadRateMenu(const DataDirectory& dir) {
     const VatRateRecord& rate = stored.rates[static_cast<std::size_t>(record - 1)];
     if (record == 1)
       menu.items.push_back("STEUERS. 0 = " + rate.rateText + "% ");
-    else if (rate.Rate() != 0)
-      menu.items.push_back("STEUERS." + FormatNumberText(static_cast<float>(record - 1)) + " = " + rate.rateText + "% ");
+    else if (!rate.Rate().IsZero())
+      menu.items.push_back("STEUERS." + FormatNumberText(std::int64_t{record - 1}) + " = " + rate.rateText + "% ");
     else
       continue;
     menu.records.push_back(record);
@@ -119,7 +118,7 @@ Next CreateAccount(Machine& m) {
       ShowReadFailure(c, stored.error);
     } else {
       AccountFileHeader header = stored.header;
-      header.count = static_cast<float>(stored.accounts.size() + 1);
+      header.count = static_cast<std::int64_t>(stored.accounts.size() + 1);
       batch.WriteRecord(kAccountFileName, kAccountRecordLength, 1, header.Encode());
       batch.WriteRecord(kAccountFileName, kAccountRecordLength, Accounts::RecordNumberOf(stored.accounts.size()),
                         account.Encode());

@@ -86,7 +86,7 @@ void DrawValueFrame(Console& c) {
 bool Confirmed(Console& c) { return AskYesNo(c, 10, 27, "Eingabe O.K.  (J)a  (N)ein", 42); }
 
 struct YearStart {
-  float openingBalance = 0;
+  Money openingBalance;
   std::string year;
 };
 
@@ -98,11 +98,11 @@ YearStart AskYearStart(Console& c) {
     WriteAt(c, 7, 27, "BITTE GEBEN SIE DEN KASSEN-");
     WriteAt(c, 8, 27, "ANGSBESTAND AN: >          <");
     YearStart start;
-    start.openingBalance = ParseNumberText(EditField(c, 8, 44, 10, DigitChars)) / 100;
-    // VERW.DAT keeps ten characters of the balance: a longer number text would be stored cut.
+    start.openingBalance = ParseTypedPfennig(EditField(c, 8, 44, 10, DigitChars));
+    // VERW.DAT keeps ten characters of the balance: up to 999,999.99 DM.
     if (!CashBalanceFits(start.openingBalance)) {
       c.Beep();
-      WriteAt(c, 10, 27, 4, 7, "Kassenbestand ist zu groß."_cp);
+      WriteAt(c, 10, 27, 4, 7, "Kassenstand über 999,999.99 DM."_cp);
       WriteAt(c, 11, 27, "Bitte Taste drücken ..."_cp);
       WaitForKey(c);
       ClearWorkArea(c);

@@ -18,7 +18,7 @@ namespace {
 constexpr int kPlaceholderRecord = 2;
 constexpr int kFirstChangeableRecord = 3;
 
-std::string TextNumber(int record) { return FormatNumberText(static_cast<float>(record - 1)); }
+std::string TextNumber(int record) { return FormatNumberText(std::int64_t{record - 1}); }
 
 // The prompt, the empty input line and the editor; the typed text as it stands.
 std::string AskText(Console& c, int record) {
@@ -72,7 +72,7 @@ Next AddText(Machine& m) {
     text = AskText(c, record);
   } while (!Confirmed(c));
   WriteBatch batch(m.data, m.system, "BUCHUNGSTEXT NEU");
-  batch.WriteRecord(kTextFileName, kTextRecordLength, 1, TextFileHeader{static_cast<float>(record)}.Encode());
+  batch.WriteRecord(kTextFileName, kTextRecordLength, 1, TextFileHeader{record}.Encode());
   batch.WriteRecord(kTextFileName, kTextRecordLength, record, TextRecord{ToUpperText(text)}.Encode());
   return Store(m, batch);
 }

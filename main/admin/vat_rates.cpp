@@ -14,14 +14,21 @@ namespace {
 
 constexpr int kBack = 9;  // "(9 = zurück)"
 
-void ShowRate(Console& c, int rateNumber, float rate) {
+void ShowRate(Console& c, int rateNumber, VatRate rate) {
   WriteAt(c, 7 + rateNumber, 56, "    ");
   WriteAt(c, 7 + rateNumber, 56, FormatTemplate("##.#", {rate}));
 }
 
 }  // namespace
 
-std::string VatRateCode(float rate) { return FormatNumberText(100.0f / (100.0f + rate)).substr(0, 3); }
+// The first three characters of the number text of 100 / (100 + rate): " 1" for rate 0, else a blank, the
+// point and the first decimal, cut off (" .8" for 15 %, " .9" for 7 %).
+std::string VatRateCode(VatRate rate) {
+  const std::int64_t hundredths = rate.InHundredths();
+  if (hundredths <= 0) return " 1";  // no rate below 0 is ever typed
+  const std::int64_t tenths = 100000 / (10000 + hundredths);  // floor(10 x 100 / (100 + rate))
+  return std::string(" .") + static_cast<char>('0' + tenths);
+}
 
 Next ChangeVatRates(Machine& m, bool afterNewStart) {
   Console& c = m.console;
@@ -36,7 +43,7 @@ Next ChangeVatRates(Machine& m, bool afterNewStart) {
   for (int i = 1; i <= kVatRateRecords; ++i) {
     c.MoveCursor(6 + i, 32);
     c.WriteText("MEHRWERTSTEUERSATZ ");
-    WriteNumber(c, static_cast<float>(i - 1));
+    WriteNumber(c, std::int64_t{i - 1});
     c.WriteText(": .... %");
   }
   for (int i = 1; i <= kVatRateRecords; ++i) ShowRate(c, i - 1, stored.rates[static_cast<std::size_t>(i - 1)].Rate());
@@ -49,7 +56,7 @@ Next ChangeVatRates(Machine& m, bool afterNewStart) {
   for (;;) {
     WriteAt(c, 11, 8, "   > <   ");
     WriteAt(c, 10, 7, "(9 = zurück)"_cp);
-    const float typed = ParseNumberText(EditField(c, 11, 12, 1, DigitChars));
+    const std::int64_t typed = ParseWholeNumberText(EditField(c, 11, 12, 1, DigitChars));
     if (typed == kBack) {
       ClearWorkArea(c);
       return Next::MainMenu;
@@ -60,12 +67,12 @@ Next ChangeVatRates(Machine& m, bool afterNewStart) {
     }
     c.Beep();
   }
-  float rate = 0;
+  VatRate rate;
   for (;;) {
     WriteAt(c, 13, 8, "PROZENTSATZ ?");
     WriteAt(c, 15, 8, "  >    <  ");
-    rate = ParseNumberText(EditField(c, 15, 11, 4, DigitChars));
-    if (rate >= 0 && rate <= 99) break;
+    rate = ParseRateText(EditField(c, 15, 11, 4, DigitChars));
+    if (rate >= VatRate() && rate <= VatRate::Percent(99)) break;
     c.Beep();
     WriteAt(c, 15, 11, "    ");
   }

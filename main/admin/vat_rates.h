@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "datafiles/money.h"
 #include "main/next.h"
 #include "platform/platform.h"
 
@@ -12,6 +13,6 @@ namespace talkas {
 Next ChangeVatRates(Machine& m, bool afterNewStart);
 
 // The rate code stored beside a rate: the number text of 100 / (100 + rate), cut to three characters.
-std::string VatRateCode(float rate);
+std::string VatRateCode(VatRate rate);
 
 }  // namespace talkas

@@ -19,10 +19,10 @@ namespace {
 
 // How a booking moves the cash balance and the month movement: income adds, an expense subtracts, any
 // other account type moves neither.
-float CashEffect(const AccountRecord& account, float gross) {
+Money CashEffect(const AccountRecord& account, Money gross) {
   if (account.IsIncome()) return gross;
   if (account.IsExpense()) return -gross;
-  return 0;
+  return Money();
 }
 
 // The record as it was before the change began: the files are untouched until the batch is applied.
@@ -34,16 +34,16 @@ std::string RecordBeforeChange(const WriteBatch& batch, std::string_view file, i
 // When the balance is below 0 already (an income booking moved to an expense account), no expense
 // amount can pass: after the refusal the change menu comes back with the amount as it was, so that
 // the account can be changed back instead of the question being asked for ever.
-void EnterCheckedAmount(Machine& m, float cash, BookingValues& values) {
-  const float previous = values.gross;
+void EnterCheckedAmount(Machine& m, Money cash, BookingValues& values) {
+  const Money previous = values.gross;
   for (;;) {
     EnterAmount(m, values);
-    const bool refused = (values.account.IsExpense() && cash - values.gross < 0) ||
-                         (values.account.IsIncome() && cash + values.gross < 0);
+    const bool refused = (values.account.IsExpense() && cash - values.gross < Money()) ||
+                         (values.account.IsIncome() && cash + values.gross < Money());
     if (!refused) return;
     RefuseNegativeCash(m);
     ClearWorkArea(m.console);
-    if (values.account.IsExpense() && cash < 0) {
+    if (values.account.IsExpense() && cash < Money()) {
       values.gross = previous;
       return;
     }
@@ -60,9 +60,23 @@ bool ChangeAccount(Machine& m, const WriteBatch& batch, BookingValues& values) {
   return true;
 }
 
-void ShowFinalCounters(Console& c, float bookingNumber, float cashBalance) {
+void ShowFinalCounters(Console& c, std::int64_t bookingNumber, Money cashBalance) {
   WriteAt(c, 11, 5, 7, 0, FormatTemplate(texts::kBookingNumberTemplate, {bookingNumber}));
   WriteAt(c, 13, 5, FormatTemplate(texts::kCashTemplate, {cashBalance}));
+}
+
+// The account total and the month's movement as the change would leave them, each within its thirteen
+// places; the batch holds the reversal already.
+bool ChangedTotalsFit(const WriteBatch& batch, const BookingChange& change) {
+  const BookingValues& n = change.current;
+  const int accountRecord = FindAccountRecord(batch, n.accountRecordNumber, n.account.name);
+  if (accountRecord) {
+    const Money total =
+        AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, accountRecord)).total + n.gross;
+    if (!AmountFits(total, kAmountWidth)) return false;
+  }
+  const Money movement = LoadMonthStatus(batch, n.month.month).movement + CashEffect(n.account, n.gross);
+  return AmountFits(movement, kAmountWidth);
 }
 
 // "ÄNDERUNG BEENDEN". False when the new cash balance is refused: back to the change menu, nothing
@@ -74,15 +88,21 @@ bool FinishChange(Machine& m, WriteBatch& batch, const BookingChange& change) {
   const bool cashMoves = CashEffect(change.original.account, change.original.gross) !=
                          CashEffect(change.current.account, change.current.gross);
   if (changed && cashMoves) {
-    const float cash = ChangedCashBalance(batch, change);
-    if (cash < 0 || !CashBalanceFits(cash)) {
-      if (cash < 0)
+    const Money cash = ChangedCashBalance(batch, change);
+    if (cash < Money() || !CashBalanceFits(cash)) {
+      if (cash < Money())
         RefuseNegativeCash(m);
       else
         RefuseCashOverflow(m);
       ClearInputBox(c);
       return false;
     }
+  }
+
+  if (changed && !ChangedTotalsFit(batch, change)) {
+    RefuseTotalOverflow(m);
+    ClearInputBox(c);
+    return false;
   }
 
   const BookingValues& v = change.current;
@@ -115,7 +135,7 @@ bool FinishChange(Machine& m, WriteBatch& batch, const BookingChange& change) {
 
 void ReverseBooking(WriteBatch& batch, BookingChange& change) {
   const BookingValues& o = change.original;
-  const float effect = CashEffect(o.account, o.gross);
+  const Money effect = CashEffect(o.account, o.gross);
 
   AdminRecord admin = LoadAdminRecord(batch);
   admin.cashBalance -= effect;
@@ -149,10 +169,10 @@ bool BookingChanged(const BookingChange& change) {
          FitText(o.comment, 20) != FitText(n.comment, 20) || o.gross != n.gross;
 }
 
-float ChangedCashBalance(const WriteBatch& batch, const BookingChange& change) {
-  const float oldEffect = CashEffect(change.original.account, change.original.gross);
-  const float newEffect = CashEffect(change.current.account, change.current.gross);
-  // Taking an amount out and putting the same amount back need not give the same float again.
+Money ChangedCashBalance(const WriteBatch& batch, const BookingChange& change) {
+  const Money oldEffect = CashEffect(change.original.account, change.original.gross);
+  const Money newEffect = CashEffect(change.current.account, change.current.gross);
+  // The balance as read, so that its stored text goes back unchanged.
   if (newEffect == oldEffect)
     return AdminRecord::Decode(RecordBeforeChange(batch, kAdminFileName, kAdminRecordLength, 1)).cashBalance;
   return change.cashAfterReversal + newEffect;
@@ -161,8 +181,8 @@ float ChangedCashBalance(const WriteBatch& batch, const BookingChange& change) {
 void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
   const BookingValues& o = change.original;
   const BookingValues& n = change.current;
-  const float oldEffect = CashEffect(o.account, o.gross);
-  const float newEffect = CashEffect(n.account, n.gross);
+  const Money oldEffect = CashEffect(o.account, o.gross);
+  const Money newEffect = CashEffect(n.account, n.gross);
   const int month = n.month.month;
 
   // The final records are made first, from the batch as the reversal left it; then they take the
@@ -262,7 +282,7 @@ Next ChangeBooking(Machine& m) {
     ShowReadFailure(m.console, accounts.error);
     return Next::MainMenu;
   }
-  BookingChange change{chosen->values, chosen->values, chosen->recordNumber, 0};
+  BookingChange change{chosen->values, chosen->values, chosen->recordNumber, 0, Money()};
   ReverseBooking(batch, change);
   m.console.SetColours(3, 1);
   ClearArea(m.console, 6, 9, 3, 36);

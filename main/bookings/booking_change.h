@@ -56,7 +56,7 @@ struct BookingChange {
   int reversedAccount = 0;  // the KONTO.DAT record the reversal took the amount from; 0 for none
   // The cash balance without the booking, held here: its number text may be too long for VERW.DAT
   // (an expense taken back near the limit), and the pending write would read back cut.
-  float cashAfterReversal = 0;
+  Money cashAfterReversal;
 };
 
 // Takes the original booking out of VERW.DAT, KONTO.DAT and MONAT.DAT (into the batch).
@@ -64,7 +64,7 @@ void ReverseBooking(WriteBatch& batch, BookingChange& change);
 // True when any value that is stored with the booking differs from the loaded one.
 bool BookingChanged(const BookingChange& change);
 // The cash balance the changed booking leaves.
-float ChangedCashBalance(const WriteBatch& batch, const BookingChange& change);
+Money ChangedCashBalance(const WriteBatch& batch, const BookingChange& change);
 // Books the current values back into VERW.DAT, KONTO.DAT, MONAT.DAT and rewrites the booking record.
 // The batch then holds the final records in place of the reversal's, in the file order VERW.DAT,
 // KONTO.DAT, MONAT.DAT, booking file. A total the change does not move gets back the bytes it had

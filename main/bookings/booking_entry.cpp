@@ -1,5 +1,4 @@
 // The booking flow and the input steps of the booking screen up to the comment.
-#include <cmath>
 
 #include "datafiles/fields.h"
 #include "datafiles/number_text.h"
@@ -17,10 +16,11 @@ namespace talkas {
 
 namespace {
 
-// The parts of a receipt date TTMMJJ; characters that are not there parse as 0.
-float DatePart(std::string_view date, std::size_t from) {
+// The parts of a receipt date TTMMJJ in hundredths, exactly as typed ("1." is 1, "1.5" stays 1.5);
+// characters that are not there parse as 0.
+std::int64_t DatePart(std::string_view date, std::size_t from) {
   if (from >= date.size()) return 0;
-  return ParseNumberText(date.substr(from, 2));
+  return ParseHundredths(date.substr(from, 2));
 }
 
 void RefuseBookingNumber(Console& c) {
@@ -36,14 +36,15 @@ void RefuseBookingNumber(Console& c) {
 }  // namespace
 
 ReceiptDateCheck CheckReceiptDate(std::string_view date) {
-  const float day = DatePart(date, 0);
-  const float month = DatePart(date, 2);
-  const float year = 1900 + DatePart(date, 4);
-  if (day < 1 || day > 31 || month < 1 || month > 12) return ReceiptDateCheck::OutOfRange;
-  const bool shortMonth = month == 4 || month == 6 || month == 9 || month == 11;
-  const bool leapYear = std::floor(year / 4) == year / 4;
-  if (shortMonth && day == 31) return ReceiptDateCheck::NoSuchDay;
-  if (month == 2 && day > (leapYear ? 29 : 28)) return ReceiptDateCheck::NoSuchDay;
+  constexpr std::int64_t kOne = 100;  // the parts are hundredths
+  const std::int64_t day = DatePart(date, 0);
+  const std::int64_t month = DatePart(date, 2);
+  const std::int64_t year = 1900 * kOne + DatePart(date, 4);
+  if (day < 1 * kOne || day > 31 * kOne || month < 1 * kOne || month > 12 * kOne) return ReceiptDateCheck::OutOfRange;
+  const bool shortMonth = month == 4 * kOne || month == 6 * kOne || month == 9 * kOne || month == 11 * kOne;
+  const bool leapYear = year % (4 * kOne) == 0;
+  if (shortMonth && day == 31 * kOne) return ReceiptDateCheck::NoSuchDay;
+  if (month == 2 * kOne && day > (leapYear ? 29 : 28) * kOne) return ReceiptDateCheck::NoSuchDay;
   return ReceiptDateCheck::Valid;
 }
 
@@ -71,9 +72,9 @@ void EnterReceiptNumber(Machine& m, BookingValues& values) {
   for (;;) {
     WriteAt(c, 17, 5, 4, 7, "Belegnummer (max. 6)");
     WriteAt(c, 18, 5, ">      <");
-    const float number = ParseNumberText(EditField(c, 18, 6, 6, AllChars));
-    // A text such as 1E-9 reads as a number whose text would not fit the six places of the record.
-    if (!NumberFits(number, 6)) {
+    const ReceiptNumber number = ParseReceiptNumberText(EditField(c, 18, 6, 6, AllChars));
+    // A text such as 9E+9 reads as a number whose text would not fit the six places of the record.
+    if (!NumberTextFits(FormatNumberText(number), 6)) {
       c.Beep();
       continue;
     }
@@ -174,7 +175,7 @@ Next EnterBooking(Machine& m) {
     values.month = *month;
     values.admin = LoadAdminRecord(m.data);
     values.bookingNumber = values.admin.lastBookingNumber + 1;
-    if (!NumberFits(values.bookingNumber, 6)) {
+    if (!WholeNumberFits(values.bookingNumber, 6)) {
       RefuseBookingNumber(m.console);
       return Next::BookingMenu;
     }

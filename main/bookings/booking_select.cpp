@@ -1,4 +1,3 @@
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +19,8 @@ namespace talkas {
 namespace {
 
 // A record number as stored in a number field; 0 when it is none.
-int StoredRecordNumber(float value) {
-  if (!(value >= 0 && value < 100000) || std::floor(value) != value) return 0;
+int StoredRecordNumber(std::int64_t value) {
+  if (!(value >= 0 && value < 100000)) return 0;
   return static_cast<int>(value);
 }
 
@@ -108,11 +107,11 @@ std::optional<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, co
   DrawSearchBox(c);
   WriteAt(c, 7, 5, 4, 7, "Bitte Buchungsnummer eingeben:");
   WriteAt(c, 8, 16, ">      <");
-  const float wanted = ParseNumberText(EditField(c, 8, 17, 6, DigitChars));
+  const std::int64_t wanted = ParseCountText(EditField(c, 8, 17, 6, DigitChars));
 
   // Booking numbers are whole numbers: a wanted number with a fraction matches none. The first booking
   // that carries the number counts, and only a file read to its end without an error.
-  const bool whole = std::floor(wanted) == wanted;
+  const bool whole = wanted >= 0;
   std::optional<std::size_t> foundIndex;
   std::string foundRecord;
   const FileError error = ScanBookings(m.data, run.month.bookingFileName, [&](std::size_t index, std::string_view record) {

@@ -19,21 +19,15 @@ namespace talkas {
 struct BookingValues {
   BookingMonth month;            // CurrentMonth, MonthName, BookingFileName
   AdminRecord admin;             // last booking number, cash balance, booking year (LoadAdminRecord)
-  float bookingNumber = 0;       // the next booking number (entry) or the booking's own (change)
+  std::int64_t bookingNumber = 0;  // the next booking number (entry) or the booking's own (change)
   int accountRecordNumber = 0;   // the account's record in KONTO.DAT (2 for the first account)
   AccountRecord account;         // name, type, rate text and rate code as stored
-  float receiptNumber = 0;       // "BELEGNUMMER", parsed
+  ReceiptNumber receiptNumber;     // "BELEGNUMMER", parsed
   std::string receiptDate;       // "BELEGDATUM", as typed
   std::string comment;           // "KOMMENTAR"
-  float gross = 0;               // "BETRAG", DM
+  Money gross;                     // "BETRAG"
 };
 
-struct VatSplit {
-  float net = 0;
-  float vat = 0;
-};
-// net = gross / (rate + 100) * 100 rounded to cents; VAT = gross - net; stored net = gross - VAT.
-VatSplit SplitVat(float gross, std::string_view rateText);
 
 // The booking record of the values: the account's name, type, rate text, rate code and record number as
 // the values hold them, and the VAT split of the gross amount at the rate text.
@@ -64,6 +58,8 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values);
 void RefuseNegativeCash(Machine& m);
 // The same three lines in the input box for a new cash balance too large for VERW.DAT, and a key.
 void RefuseCashOverflow(Machine& m);
+// The same for an account total or a month's movement too large for its thirteen places.
+void RefuseTotalOverflow(Machine& m);
 
 // Booking submenu items.
 Next EnterBooking(Machine& m);

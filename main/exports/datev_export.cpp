@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -80,46 +79,11 @@ std::string Joined(const std::vector<std::string>& fields) {
   return line + "\r\n";
 }
 
-// The whole cents of the decimal the number text of value stands for, rounded half up. False where
-// the amount has more than ten digits before the comma.
-bool CentsOf(float value, long long& cents) {
-  const std::string text = FormatNumberText(value);
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (negative || (i < text.size() && text[i] == '+')) ++i;
-  std::string digits;
-  int exponent = 0;  // value = digits * 10^exponent
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (ch >= '0' && ch <= '9') {
-      digits += ch;
-      if (point) --exponent;
-    } else if (ch == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) exponent += std::atoi(text.c_str() + i + 1);
-  long long whole = 0;
-  for (char d : digits) {
-    whole = whole * 10 + (d - '0');
-    if (whole > 100000000000000LL) return false;
-  }
-  int shift = exponent + 2;  // to cents
-  for (; shift > 0; --shift) {
-    whole *= 10;
-    if (whole >= 1000000000000LL) return false;
-  }
-  for (; shift < 0; ++shift) {
-    const long long rest = whole % 10;
-    whole /= 10;
-    if (shift == -1 && rest >= 5) ++whole;
-  }
-  if (whole >= 1000000000000LL) return false;
-  cents = negative ? -whole : whole;
+// The amount in cents; false where it has more than ten digits before the comma.
+bool CentsOf(Money value, long long& cents) {
+  const std::int64_t pfennig = value.InPfennig();
+  if (pfennig >= 1000000000000LL || pfennig <= -1000000000000LL) return false;
+  cents = pfennig;
   return true;
 }
 
@@ -133,8 +97,8 @@ std::string AmountText(long long cents) {
 // whole number.
 int DatePart(std::string_view date, std::size_t from) {
   if (from >= date.size()) return -1;
-  const float value = ParseNumberText(date.substr(from, 2));
-  return std::floor(value) == value && value >= 0 && value < 100 ? static_cast<int>(value) : -1;
+  const std::int64_t value = ParseCountText(date.substr(from, 2));
+  return value >= 0 && value < 100 ? static_cast<int>(value) : -1;
 }
 
 // Day and month of the receipt date where it reads as a day of the booking's month (the forms the
@@ -156,7 +120,8 @@ std::string Digits(int n, int width) {
 }
 
 // Only the characters the receipt field admits, at most max of them.
-std::string ReceiptField(float number, std::size_t max) {
+template <typename Number>
+std::string ReceiptField(Number number, std::size_t max) {
   std::string out;
   for (char ch : FormatNumberText(number))
     if (kReceiptChars.find(ch) != std::string_view::npos && out.size() < max) out += ch;
@@ -189,15 +154,17 @@ std::string HeaderLine(const DatevConfig& config, int year, int month, bool lock
 
 // The tax key of a booking on an account that does not carry the tax itself: 19 % and 7 % income 3
 // and 2, expense 9 and 8, rate 0 none; nullopt for any other rate.
-std::optional<std::string> TaxKey(float rate, bool income) {
-  if (rate == 0) return "";
-  if (rate == 19) return income ? "3" : "9";
-  if (rate == 7) return income ? "2" : "8";
+std::optional<std::string> TaxKey(VatRate rate, bool income) {
+  if (rate.IsZero()) return "";
+  if (rate == VatRate::Percent(19)) return income ? "3" : "9";
+  if (rate == VatRate::Percent(7)) return income ? "2" : "8";
   return std::nullopt;
 }
 
-std::string RateShown(float rate) {
-  std::string text = FormatNumberText(rate);
+// The number text without its leading blank.
+template <typename Number>
+std::string Shown(Number number) {
+  std::string text = FormatNumberText(number);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   return text;
 }
@@ -235,7 +202,7 @@ DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStam
     }
     bool monthHasLines = false;
     for (const BookingRecord& b : loadedBookings.bookings) {
-      const std::string which = "Buchung " + RateShown(b.bookingNumber) + " (" + bookingMonth.bookingFileName + ")";
+      const std::string which = "Buchung " + Shown(b.bookingNumber) + " (" + bookingMonth.bookingFileName + ")";
       const std::string name = TrimmedName(b.accountName);
       const bool income = !b.accountType.empty() && b.accountType[0] == 'E';
       const bool expense = !b.accountType.empty() && b.accountType[0] == 'A';
@@ -257,12 +224,12 @@ DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStam
         missingAccounts.insert(name);
         continue;
       }
-      const float rate = ParseNumberText(b.rateText);
+      const VatRate rate = ParseRateText(b.rateText);
       std::string key;
       if (!account->automatic) {
         const auto found = TaxKey(rate, income);
         if (!found) {
-          batch.problems.push_back(which + ", Konto " + name + ": zum MwSt-Satz " + RateShown(rate) +
+          batch.problems.push_back(which + ", Konto " + name + ": zum MwSt-Satz " + Shown(rate) +
                                    " % gibt es keinen BU-Schlüssel; ein Automatikkonto (\"automatik\" in "
                                    "datev.conf) nimmt ihn.");
           continue;

@@ -27,14 +27,17 @@ const std::string& TextMarker() {
   static const std::string marker(256, 'X');
   return marker;
 }
-constexpr float kNumberMarker = -1.234567e30f;
-
 template <auto Member, typename Record>
 void Mark(Record& record) {
-  if constexpr (std::is_same_v<std::remove_cvref_t<decltype(record.*Member)>, std::string>)
+  using Field = std::remove_cvref_t<decltype(record.*Member)>;
+  if constexpr (std::is_same_v<Field, std::string>)
     record.*Member = TextMarker();
+  else if constexpr (std::is_same_v<Field, Money>)
+    record.*Member = Money::Pfennig(-1);
+  else if constexpr (std::is_same_v<Field, ReceiptNumber>)
+    record.*Member = ReceiptNumber::Whole(-1);
   else
-    record.*Member = kNumberMarker;
+    record.*Member = -1;
 }
 
 template <int Field>
@@ -82,7 +85,7 @@ auto EncodeOf() {
 }
 
 struct SeriesAmount {
-  float amount = 0;
+  Money amount;
 };
 
 GdpduLayout SeriesLayout(const char* name, const char* description) {

@@ -17,8 +17,8 @@ constexpr std::string_view kExpenseHeading = " A U S G A B E N                  
 
 // From column 10 the name and " - ", from column 33 the gross total and the net amount in it.
 std::string AccountLine(const AccountRecord& a) {
-  const float gross = a.total;
-  const float net = gross / (1 + ParseNumberText(a.rateText) / 100);
+  const Money gross = a.total;
+  const Money net = SplitVat(gross, ParseRateText(a.rateText)).net;
   return FromColumn(10, report::Printed(a.name, 20) + " - " +
                             FormatTemplate("###,###.## DM  -  ###,###.## DM", {gross, net}));
 }

@@ -44,9 +44,14 @@ std::string Trimmed(std::string_view field) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string Whole(float value) { return std::to_string(static_cast<long long>(value)); }
+std::string Whole(std::int64_t value) { return std::to_string(value); }
 
-std::string Amount(float value) { return FormatTemplate(kAmountTemplate, {value}); }
+std::string Whole(ReceiptNumber value) {
+  const std::string text = FormatNumberText(value);
+  return text[0] == ' ' ? text.substr(1) : text;
+}
+
+std::string Amount(Money value) { return FormatTemplate(kAmountTemplate, {value}); }
 
 // TT.MM.JJJJ from YYYY-MM-DD.
 std::string GermanDate(std::string_view isoDate) {

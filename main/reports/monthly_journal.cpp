@@ -42,7 +42,7 @@ constexpr char kNormalPitch[] = "\x12";
 bool IsIncome(const BookingRecord& b) { return !b.accountType.empty() && b.accountType[0] == 'E'; }
 
 std::string BookingRow(const BookingRecord& b) {
-  std::string row = FormatTemplate("I ###### I ", {b.receiptNumber});
+  std::string row = FormatTemplate("I ###### I ", {TemplateValue::Hundredths(b.receiptNumber.hundredths)});
   row += Printed(b.receiptDate, 8);
   row += " I ";
   row += Printed(b.accountName, 20);
@@ -62,19 +62,20 @@ void PrintTableHeader(Lines& out) {
 
 // The running values of one block: the sum of the signed gross amounts and the rate of the last row.
 struct Block {
-  float sum = 0;
-  float lastRate = 0;
+  Money sum;
+  VatRate lastRate;
 };
 
 void PrintRow(Lines& out, std::string_view record, Block& block) {
   const BookingRecord b = BookingRecord::Decode(record);
-  block.lastRate = ParseNumberText(b.rateText);
+  block.lastRate = ParseRateText(b.rateText);
   block.sum = IsIncome(b) ? block.sum + b.gross : block.sum - b.gross;
   out.Line(BookingRow(b));
 }
 
 void PrintMovementLine(Lines& out, const Block& block) {
-  out.Line(FormatTemplate(kMovementTemplate, {block.sum, block.sum / (1 + block.lastRate / 100)}));
+  // The net movement is the block's gross at the rate of its last row, split as a booking is.
+  out.Line(FormatTemplate(kMovementTemplate, {block.sum, SplitVat(block.sum, block.lastRate).net}));
 }
 
 // One block per account in the order of KONTO.DAT. The bookings are sorted to their accounts in one pass
@@ -133,7 +134,7 @@ void PrintJournalTable(Printer& printer, JournalMode mode, const JournalData& da
   PrintTableHeader(out);
   switch (mode) {
     case JournalMode::WholeMonth: {
-      Block block{data.openingBalance, 0};
+      Block block{data.openingBalance, VatRate()};
       for (std::size_t i = 0; i < data.BookingCount(); ++i) PrintRow(out, data.BookingRecordAt(i), block);
       out.Line(kNormalPitch);
       out.Line(FormatTemplate(kBalanceTemplate, {data.openingBalance, block.sum}));

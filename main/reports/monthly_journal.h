@@ -19,7 +19,7 @@ struct JournalData {
   BookingMonth month;
   std::string bookingYear;                // the year field of VERW.DAT, 3 characters as stored
   CompanyRecord company;
-  float openingBalance = 0;               // BESTAND.DAT record of the month (WholeMonth only)
+  Money openingBalance;                   // BESTAND.DAT record of the month (WholeMonth only)
   // The bookings' records in file order, kBookingRecordLength bytes each (zero bytes where the file
   // ends), each decoded when it is printed.
   std::string bookingRecords;

@@ -15,7 +15,7 @@ std::string FromColumn(int column, std::string_view text) {
 
 std::string Printed(std::string_view field, int width) { return FitText(field, width); }
 
-std::string TemplateFrom(int column, std::string_view templ, std::initializer_list<float> values) {
+std::string TemplateFrom(int column, std::string_view templ, std::initializer_list<TemplateValue> values) {
   return FromColumn(column, FormatTemplate(templ, values));
 }
 

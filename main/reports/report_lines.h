@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "datafiles/text_files.h"
+#include "screen/number_template.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
 
@@ -26,7 +27,7 @@ std::string FromColumn(int column, std::string_view text);
 // holds zero bytes, which would reach the printer as control codes, so they print as blanks.
 std::string Printed(std::string_view field, int width);
 // A template line (number templates of the screen kit) placed from a column.
-std::string TemplateFrom(int column, std::string_view templ, std::initializer_list<float> values);
+std::string TemplateFrom(int column, std::string_view templ, std::initializer_list<TemplateValue> values);
 
 // Company fields joined without a separator, each 20 characters as stored.
 std::string CompanyFields(const CompanyRecord& company, std::initializer_list<CompanyRecord::Field> fields);

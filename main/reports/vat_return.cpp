@@ -58,7 +58,7 @@ void PrintAddressBlock(report::Lines& out, const CompanyRecord& company) {
 
 // The month closing sorts the income by the rates of rate numbers 1 and 2 (MWST.DAT records 2 and 3)
 // into the second and third amounts of FIN.DAT, so those rates label them.
-void PrintFigures(report::Lines& out, const VatReturnRecord& t, float firstRate, float secondRate) {
+void PrintFigures(report::Lines& out, const VatReturnRecord& t, VatRate firstRate, VatRate secondRate) {
   out.Line(FormatTemplate("         Umsätze ohne Vorsteuer: ###,###.## DM"_cp, {t.taxFreeTurnover}));
   out.Line(FormatTemplate("         Umsätze mit ##.# %    : ###,###.## DM"_cp, {firstRate, t.turnover15}));
   out.Line(FormatTemplate("         Umsätze mit ##.# %    : ###,###.## DM"_cp, {secondRate, t.turnover7}));

@@ -17,10 +17,10 @@ namespace talkas {
 enum class MonthLabels { Full, Short };
 
 struct YearSeries {
-  std::array<float, 12> values{};         // DM, January first; months not closed read as 0
+  std::array<Money, 12> values{};         // January first; months not closed read as 0
   std::string title;                      // 35 characters, the year field as stored in it
   std::array<std::string, 12> labels;
-  float maximum = 0;                      // the largest value, or 0 when none is above 0
+  Money maximum;                          // the largest value, or 0 when none is above 0
   FileError error;                        // the series file exists but cannot be read
 };
 
@@ -32,9 +32,9 @@ std::string YearSeriesTitle(SeriesKind kind, std::string_view yearField);
 YearSeries LoadYearSeries(const DataDirectory& dir, SeriesKind kind, MonthLabels labels);
 
 // The bar of a month: 0 for a value of 0 or less, else the whole part of value * length / maximum.
-int BarLength(float value, float maximum, int length);
+int BarLength(Money value, Money maximum, int length);
 // A blank, the whole DM (rounded down) as number text, " DM".
-std::string BarValueText(float value);
+std::string BarValueText(Money value);
 
 Next YearTableScreen(Machine& m, const YearSeries& series);
 Next YearChartScreen(Machine& m, const YearSeries& series);

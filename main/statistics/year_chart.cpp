@@ -12,7 +12,7 @@ constexpr char kShade = '\xb0', kVertical = '\xb3', kCorner = '\xc0', kHorizonta
 constexpr char kArrowUp = '\x18', kArrowRight = '\x1a';
 constexpr int kScreenBar = 50, kPaperBar = 60;
 
-std::string Bar(float value, float maximum, int length) {
+std::string Bar(Money value, Money maximum, int length) {
   return report::Repeat(kShade, BarLength(value, maximum, length)) + BarValueText(value);
 }
 

@@ -1,4 +1,3 @@
-#include <cmath>
 
 #include "datafiles/admin_files.h"
 #include "datafiles/number_text.h"
@@ -47,12 +46,17 @@ YearSeries LoadYearSeries(const DataDirectory& dir, SeriesKind kind, MonthLabels
   return series;
 }
 
-int BarLength(float value, float maximum, int length) {
-  if (value <= 0 || maximum <= 0) return 0;
-  // In double the month holding the maximum comes out at exactly the full length.
-  return static_cast<int>(std::floor(static_cast<double>(value) * length / static_cast<double>(maximum)));
+int BarLength(Money value, Money maximum, int length) {
+  if (value <= Money() || maximum <= Money()) return 0;
+  // Exact: the month holding the maximum comes out at the full length, every other month below it.
+  __extension__ typedef __int128 Wide;
+  return static_cast<int>(Wide{value.InPfennig()} * length / maximum.InPfennig());
 }
 
-std::string BarValueText(float value) { return " " + FormatNumberText(std::floor(value)) + " DM"; }
+std::string BarValueText(Money value) {
+  const std::int64_t pfennig = value.InPfennig();
+  const std::int64_t wholeDm = pfennig / 100 - (pfennig % 100 < 0 ? 1 : 0);  // rounded down
+  return " " + FormatNumberText(wholeDm) + " DM";
+}
 
 }  // namespace talkas

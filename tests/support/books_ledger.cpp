@@ -1,11 +1,10 @@
 #include "support/books_ledger.h"
 
 #include <algorithm>
-#include <cmath>
-#include <sstream>
 
 #include "datafiles/booking_month.h"
 #include "datafiles/change_log.h"
+#include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 
@@ -17,8 +16,8 @@ namespace {
 // that account still carries its name, else the last account of that name; -1 for none.
 int AccountIndexOf(const BookingRecord& booking, const Accounts& accounts) {
   const int count = static_cast<int>(accounts.accounts.size());
-  const float stored = booking.accountRecord;
-  if (stored >= 0 && stored < 100000 && std::floor(stored) == stored) {
+  const std::int64_t stored = booking.accountRecord;
+  if (stored >= 0 && stored < 100000) {
     const int remembered = static_cast<int>(stored) - Accounts::RecordNumberOf(0);
     if (remembered >= 0 && remembered < count &&
         accounts.accounts[static_cast<std::size_t>(remembered)].name == booking.accountName)
@@ -29,21 +28,19 @@ int AccountIndexOf(const BookingRecord& booking, const Accounts& accounts) {
   return -1;
 }
 
-double CashEffect(const BookingRecord& booking) {
-  if (booking.accountType.empty()) return 0;
+Money CashEffect(const BookingRecord& booking) {
+  if (booking.accountType.empty()) return Money();
   if (booking.accountType[0] == 'E') return booking.gross;
-  if (booking.accountType[0] == 'A') return -static_cast<double>(booking.gross);
-  return 0;
+  if (booking.accountType[0] == 'A') return -booking.gross;
+  return Money();
 }
 
-bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(a - b); }
+// Within what a number text reads as: a larger value is a damaged text cut to the largest one, or a
+// sum that went past it.
+bool Readable(Money a) { return a < ParseNumberText("1E+99") && a > ParseNumberText("-1E+99"); }
+bool Readable(Money a, Money b) { return Readable(a) && Readable(b) && Readable(a - b); }
 
-std::string Number(double value) {
-  std::ostringstream s;
-  s.precision(12);
-  s << value;
-  return s.str();
-}
+std::string Number(Money value) { return FormatNumberText(value); }
 
 }  // namespace
 
@@ -57,15 +54,14 @@ BooksFigures MeasureBooks(const DataDirectory& dir) {
   for (int m = 0; m < 12; ++m) f.movement[static_cast<std::size_t>(m)] = months.months[static_cast<std::size_t>(m)].movement;
   f.accountTotal.reserve(accounts.accounts.size());
   for (const auto& account : accounts.accounts) f.accountTotal.push_back(account.total);
-  f.bookedToAccount.assign(accounts.accounts.size(), 0);
+  f.bookedToAccount.assign(accounts.accounts.size(), Money());
   for (int m = 1; m <= 12; ++m) {
     const Bookings month = LoadBookings(dir, BookingMonthOf(m).bookingFileName);
     if (month.error) f.readable = false;
     for (const auto& booking : month.bookings) {
-      const double effect = CashEffect(booking);
+      const Money effect = CashEffect(booking);
       f.bookedCash += effect;
       f.bookedMovement[static_cast<std::size_t>(m - 1)] += effect;
-      f.bookedMagnitude += std::fabs(static_cast<double>(booking.gross));
       if (const int index = AccountIndexOf(booking, accounts); index >= 0)
         f.bookedToAccount[static_cast<std::size_t>(index)] += booking.gross;
     }
@@ -100,30 +96,23 @@ BooksInvariantWatch::BooksInvariantWatch(const DataDirectory& dir) : dir_(dir), 
 
 BooksInvariantWatch::~BooksInvariantWatch() { WriteBatch::SetStepHookForTests(nullptr); }
 
-void BooksInvariantWatch::Rebase(Held& held, double total, double booked) {
-  held.checked = Finite(total, booked);
-  held.difference = held.checked ? total - booked : 0;
-  held.allowance = 0;
+void BooksInvariantWatch::Rebase(Held& held, Money total, Money booked) {
+  held.checked = Readable(total, booked);
+  held.difference = held.checked ? total - booked : Money();
 }
 
-void BooksInvariantWatch::Check(Held& held, double total, double booked, double before, double bookedBefore,
-                                const std::string& what) {
-  if (!Finite(total, booked)) {
+void BooksInvariantWatch::Check(Held& held, Money total, Money booked, const std::string& what) {
+  if (!Readable(total, booked)) {
     held.checked = false;
     return;
   }
   if (!held.checked) return Rebase(held, total, booked);
-  const bool moved = total != before || booked != bookedBefore;
-  if (moved)
-    held.allowance += 1e-6 * (std::fabs(before) + std::fabs(total) + std::fabs(booked - bookedBefore)) + 0.01 +
-                      1e-12 * last_.bookedMagnitude;
-  const double drift = (total - booked) - held.difference;
-  if (std::fabs(drift) <= held.allowance) return;
+  const Money drift = (total - booked) - held.difference;
+  if (drift.IsZero()) return;
   std::string files;
   for (const auto& file : touched_) files += " " + file;
   violations_.push_back("batch " + std::to_string(batches_) + " (" + files + " ): " + what + " " + Number(total) +
-                        " against bookings of " + Number(booked) + ", off by " + Number(drift) + " beyond " +
-                        Number(held.allowance));
+                        " against bookings of " + Number(booked) + ", off by " + Number(drift));
   Rebase(held, total, booked);  // report each fault once
 }
 
@@ -139,22 +128,22 @@ void BooksInvariantWatch::BatchEnded() {
     for (std::size_t k = 0; k < accounts_.size(); ++k) Rebase(accounts_[k], now.accountTotal[k], now.bookedToAccount[k]);
   } else {
     if (depositOnly) {
-      if (Finite(now.cash, last_.cash) && now.cash < last_.cash - 1e-6 * std::fabs(last_.cash) - 0.01)
+      if (Readable(now.cash, last_.cash) && now.cash < last_.cash)
         violations_.push_back("batch " + std::to_string(batches_) + " (VERW.DAT alone): the cash fell from " +
                               Number(last_.cash) + " to " + Number(now.cash));
       Rebase(cash_, now.cash, now.bookedCash);
     } else {
-      Check(cash_, now.cash, now.bookedCash, last_.cash, last_.bookedCash, "cash in VERW.DAT");
+      Check(cash_, now.cash, now.bookedCash, "cash in VERW.DAT");
     }
     for (std::size_t m = 0; m < 12; ++m)
-      Check(months_[m], now.movement[m], now.bookedMovement[m], last_.movement[m], last_.bookedMovement[m],
+      Check(months_[m], now.movement[m], now.bookedMovement[m],
             "movement of month " + std::to_string(m + 1) + " in MONAT.DAT");
     const std::size_t before = accounts_.size();
     if (accountsOnly) {
       // An account was added (or the file rewritten as it was): the accounts there were keep their
       // totals, and the bookings may now belong to the new one of the same name.
       for (std::size_t k = 0; k < before && k < now.accountTotal.size() && k < last_.accountTotal.size(); ++k)
-        if (Finite(now.accountTotal[k], last_.accountTotal[k]) && now.accountTotal[k] != last_.accountTotal[k])
+        if (Readable(now.accountTotal[k], last_.accountTotal[k]) && now.accountTotal[k] != last_.accountTotal[k])
           violations_.push_back("batch " + std::to_string(batches_) + " (KONTO.DAT alone): the total of account " +
                                 std::to_string(k + 1) + " went from " + Number(last_.accountTotal[k]) + " to " +
                                 Number(now.accountTotal[k]));
@@ -171,7 +160,7 @@ void BooksInvariantWatch::BatchEnded() {
         Rebase(accounts_[k], now.accountTotal[k], now.bookedToAccount[k]);
         continue;
       }
-      Check(accounts_[k], now.accountTotal[k], now.bookedToAccount[k], last_.accountTotal[k], last_.bookedToAccount[k],
+      Check(accounts_[k], now.accountTotal[k], now.bookedToAccount[k],
             "total of account " + std::to_string(k + 1) + " in KONTO.DAT");
     }
   }

@@ -13,31 +13,27 @@
 //   total it is given;
 // - every other batch must keep every difference.
 //
-// Tolerance: amounts are single-precision values kept as number text of 7 significant digits, so every
-// write of a total may round it by half a unit of its seventh digit, and so may the stored gross amount
-// of the booking against the value that was added. Each batch therefore widens the allowance of the
-// totals it touches by 1e-6 of the amounts involved (the total before and after and the change of its
-// bookings: twice the worst rounding), plus a cent for the Pfennig typed against the stored text. A
-// total, or a sum of its bookings, that is not a finite number (a damaged "1E+99") is not checked until
-// a batch gives it a finite value again.
+// Exact: amounts are whole Pfennig and every total is stored whole or refused, so each difference must
+// stay to the Pfennig. A total, or a sum of its bookings, beyond what a number text reads as (a damaged
+// "1E+99", cut to the largest value) is not checked until a batch gives it a readable value again.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "datafiles/money.h"
 #include "platform/record_file.h"
 
 namespace talkas::test {
 
 struct BooksFigures {
-  double cash = 0;        // VERW.DAT
-  double bookedCash = 0;  // income minus expenses of every booking of the twelve month files
-  std::array<double, 12> movement{};
-  std::array<double, 12> bookedMovement{};
-  std::vector<double> accountTotal;     // the accounts in use, in file order
-  std::vector<double> bookedToAccount;  // gross amounts of the bookings that belong to each of them
-  double bookedMagnitude = 0;           // sum of the absolute gross amounts of every booking
+  Money cash;        // VERW.DAT
+  Money bookedCash;  // income minus expenses of every booking of the twelve month files
+  std::array<Money, 12> movement{};
+  std::array<Money, 12> bookedMovement{};
+  std::vector<Money> accountTotal;     // the accounts in use, in file order
+  std::vector<Money> bookedToAccount;  // gross amounts of the bookings that belong to each of them
   bool readable = true;                 // false when a file could not be read
 };
 
@@ -59,13 +55,12 @@ class BooksInvariantWatch {
 
  private:
   struct Held {
-    double difference = 0;
-    double allowance = 0;
+    Money difference;
     bool checked = false;
   };
   void BatchEnded();
-  void Check(Held& held, double total, double booked, double before, double bookedBefore, const std::string& what);
-  void Rebase(Held& held, double total, double booked);
+  void Check(Held& held, Money total, Money booked, const std::string& what);
+  void Rebase(Held& held, Money total, Money booked);
 
   const DataDirectory& dir_;
   BooksFigures last_;

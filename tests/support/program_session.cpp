@@ -53,21 +53,21 @@ void WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-BookingRecord Booking(int month, int number, const AccountRecord& account, int accountRecord, float gross) {
+BookingRecord Booking(int month, int number, const AccountRecord& account, int accountRecord, Money gross) {
   BookingRecord b;
   b.monthName = BookingMonthOf(month).monthName;
-  b.receiptNumber = static_cast<float>(number);
+  b.receiptNumber = ReceiptNumber::Whole(number);
   b.receiptDate = "1501" + std::string(month < 10 ? "0" : "") + "92";
   b.accountName = account.name;
-  b.accountRecord = static_cast<float>(accountRecord);
+  b.accountRecord = accountRecord;
   b.accountType = account.type;
   b.rateText = account.rateText;
   b.gross = gross;
-  const float rate = ParseNumberText(account.rateText);
-  b.net = gross / (1 + rate / 100);
-  b.vat = gross - b.net;
+  const VatSplit split = SplitVat(gross, ParseRateText(account.rateText));
+  b.net = split.net;
+  b.vat = split.vat;
   b.comment = "BUCHUNG " + std::to_string(number);
-  b.bookingNumber = static_cast<float>(number);
+  b.bookingNumber = number;
   b.rateCode = account.rateCode;
   return b;
 }
@@ -75,32 +75,34 @@ BookingRecord Booking(int month, int number, const AccountRecord& account, int a
 // Consistent sample books: cash, account totals and month movements agree with the bookings.
 void WriteSampleBooks(const DataDirectory& dir, bool everyMonthClosed) {
   const std::vector<AccountRecord> accounts = {
-      {"WARENVERKAUF", "EINNAHME", " 15", 0, " 2"},
-      {"ERLOESE 7%", "EINNAHME", " 7", 0, " 3"},
-      {"MIETE", "AUSGABE ", " 0", 0, " 1"},
-      {std::string("BÜROBEDARF"_cp), "AUSGABE ", " 15", 0, " 2"},
+      {"WARENVERKAUF", "EINNAHME", " 15", Money(), " 2"},
+      {"ERLOESE 7%", "EINNAHME", " 7", Money(), " 3"},
+      {"MIETE", "AUSGABE ", " 0", Money(), " 1"},
+      {std::string("BÜROBEDARF"_cp), "AUSGABE ", " 15", Money(), " 2"},
   };
   struct Planned {
     int month, account;
-    float gross;
+    Money gross;
   };
-  const Planned planned[] = {{1, 0, 115}, {1, 2, 40}, {1, 1, 10.7f}, {2, 3, 23}, {2, 0, 1234.56f}, {3, 0, 0.5f}};
+  const Planned planned[] = {{1, 0, Money::Dm(115)},          {1, 2, Money::Dm(40)},
+                             {1, 1, Money::Pfennig(1070)},    {2, 3, Money::Dm(23)},
+                             {2, 0, Money::Pfennig(123456)}, {3, 0, Money::Pfennig(50)}};
   std::vector<AccountRecord> withTotals = accounts;
   std::array<std::string, 12> monthFiles;
-  std::array<float, 12> movement{};
+  std::array<Money, 12> movement{};
   std::array<int, 12> counts{};
-  float cash = 1000;
+  Money cash = Money::Dm(1000);
   int number = 0;
   for (const auto& p : planned) {
     AccountRecord& a = withTotals[static_cast<std::size_t>(p.account)];
     a.total += p.gross;
-    const float effect = a.IsIncome() ? p.gross : -p.gross;
+    const Money effect = a.IsIncome() ? p.gross : -p.gross;
     cash += effect;
     movement[static_cast<std::size_t>(p.month - 1)] += effect;
     ++counts[static_cast<std::size_t>(p.month - 1)];
     monthFiles[static_cast<std::size_t>(p.month - 1)] += Booking(p.month, ++number, a, p.account + 2, p.gross).Encode();
   }
-  WriteWhole(dir.PathOf(kAdminFileName), AdminRecord{static_cast<float>(number), cash, "92 "}.Encode());
+  WriteWhole(dir.PathOf(kAdminFileName), AdminRecord{number, cash, "92 "}.Encode());
   std::string months;
   for (int m = 0; m < 12; ++m) {
     MonthStatusRecord status;
@@ -110,7 +112,7 @@ void WriteSampleBooks(const DataDirectory& dir, bool everyMonthClosed) {
     months += status.Encode();
   }
   WriteWhole(dir.PathOf(kMonthStatusFileName), months);
-  std::string konto = AccountFileHeader{static_cast<float>(withTotals.size()), std::string(45, '\0')}.Encode();
+  std::string konto = AccountFileHeader{static_cast<std::int64_t>(withTotals.size()), std::string(45, '\0')}.Encode();
   for (const auto& a : withTotals) konto += a.Encode();
   WriteWhole(dir.PathOf(kAccountFileName), konto);
   WriteWhole(dir.PathOf(kVatRateFileName),
@@ -125,12 +127,12 @@ void WriteSampleBooks(const DataDirectory& dir, bool everyMonthClosed) {
     const auto& bookings = monthFiles[static_cast<std::size_t>(m - 1)];
     if (bookings.empty()) continue;
     WriteWhole(dir.PathOf(BookingMonthOf(m).bookingFileName),
-               BookingFileHeader{static_cast<float>(counts[static_cast<std::size_t>(m - 1)]), std::string(123, '\0')}
+               BookingFileHeader{counts[static_cast<std::size_t>(m - 1)], std::string(123, '\0')}
                        .Encode() +
                    bookings);
   }
   std::string balances;
-  float opening = 1000;
+  Money opening = Money::Dm(1000);
   for (int m = 0; m < 13; ++m) {
     balances += OpeningBalanceRecord{opening}.Encode();
     if (m < 12) opening += movement[static_cast<std::size_t>(m)];
@@ -139,10 +141,13 @@ void WriteSampleBooks(const DataDirectory& dir, bool everyMonthClosed) {
   if (everyMonthClosed) {
     std::string fin, income, expenses, kasse;
     for (int m = 0; m < 12; ++m) {
-      fin += VatReturnRecord{0, 100, 10, 0, 15, 0.7f, 0, 3}.Encode();
-      income += YearSeriesFile::Encode(movement[static_cast<std::size_t>(m)] > 0 ? movement[static_cast<std::size_t>(m)] : 0);
-      expenses += YearSeriesFile::Encode(movement[static_cast<std::size_t>(m)] < 0 ? -movement[static_cast<std::size_t>(m)] : 0);
-      kasse += YearSeriesFile::Encode(1000 + static_cast<float>(m));
+      fin += VatReturnRecord{Money(), Money::Dm(100), Money::Dm(10), Money(), Money::Dm(15), Money::Pfennig(70),
+                             Money(), Money::Dm(3)}
+                 .Encode();
+      const Money moved = movement[static_cast<std::size_t>(m)];
+      income += YearSeriesFile::Encode(moved > Money() ? moved : Money());
+      expenses += YearSeriesFile::Encode(moved < Money() ? -moved : Money());
+      kasse += YearSeriesFile::Encode(Money::Dm(1000 + m));
     }
     WriteWhole(dir.PathOf(kVatReturnFileName), fin);
     WriteWhole(dir.PathOf("JEIN92.DAT"), income);

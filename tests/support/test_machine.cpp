@@ -1,5 +1,7 @@
 #include "support/test_machine.h"
 
+#include "datafiles/number_text.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +10,11 @@
 #include <set>
 #include <sstream>
 
+
+namespace talkas {
+std::ostream& operator<<(std::ostream& out, Money amount) { return out << FormatNumberText(amount); }
+std::ostream& operator<<(std::ostream& out, VatRate rate) { return out << FormatNumberText(rate) << " %"; }
+}  // namespace talkas
 
 namespace talkas::test {
 

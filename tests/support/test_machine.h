@@ -7,13 +7,21 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <source_location>
 #include <string>
 #include <string_view>
 
+#include "datafiles/money.h"
 #include "platform/testing/headless_console.h"
 #include "platform/testing/test_doubles.h"
 #include "platform/platform.h"
+
+namespace talkas {
+// Amounts and rates in test messages, as their number text.
+std::ostream& operator<<(std::ostream& out, Money amount);
+std::ostream& operator<<(std::ostream& out, VatRate rate);
+}  // namespace talkas
 
 namespace talkas::test {
 
