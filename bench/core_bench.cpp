@@ -23,16 +23,16 @@ std::filesystem::path TempDir() {
 }
 
 void BM_FormatNumberText(benchmark::State& state) {
-  float v = 0.01f;
+  Money v = Money::Pfennig(1);
   for (auto _ : state) {
     benchmark::DoNotOptimize(FormatNumberText(v));
-    v += 1.37f;
+    v += Money::Pfennig(137);
   }
 }
 BENCHMARK(BM_FormatNumberText);
 
 void BM_ParseNumberText(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ParseNumberText(" 123456.8    "));
+  for (auto _ : state) benchmark::DoNotOptimize(ParseNumberText(" 123456.78   "));
 }
 BENCHMARK(BM_ParseNumberText);
 

@@ -62,7 +62,7 @@ class VatRate {
 };
 
 // The VAT split of a gross amount, commercial rounding: net = gross x 100 / (100 + rate), rounded half
-// away from zero to whole Pfennig; VAT = gross - net. Rate 0 (and any rate of -100 % or below, which no
+// up to whole Pfennig (for the rates in use an exact half cannot occur); VAT = gross - net. Rate 0 (and any rate of -100 % or below, which no
 // rate text of the program holds) keeps the whole amount as net.
 struct VatSplit {
   Money net;

@@ -39,7 +39,7 @@ constexpr int kLargestParsedDigits = 18;
 
 std::string FormatNumberText(Money value) { return FormatHundredthsText(value.InPfennig()); }
 
-std::string FormatNumberText(std::int64_t whole) {
+std::string FormatWholeNumberText(std::int64_t whole) {
   const bool negative = whole < 0;
   const std::uint64_t magnitude =
       negative ? std::uint64_t{0} - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);

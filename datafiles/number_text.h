@@ -1,6 +1,7 @@
 // Numbers in the data files: the classic number text, written and read exactly.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,8 +14,12 @@ namespace talkas {
 // one; no grouping; a point only when there are Pfennig, no trailing zeros after it and no "0" before
 // the point of a value below 1 (" .5", " 12", "-85.3", " 123456.78"). Never an exponent form.
 std::string FormatNumberText(Money value);
-// A whole number (a count, a booking or receipt number) in the same form.
-std::string FormatNumberText(std::int64_t whole);
+// A whole number (a count, a booking number) in the same form. Integers only: nothing converts to it.
+std::string FormatWholeNumberText(std::int64_t whole);
+template <std::integral Whole>
+std::string FormatNumberText(Whole whole) {
+  return FormatWholeNumberText(static_cast<std::int64_t>(whole));
+}
 // A rate in the same form, in percent (" 16", " 7.5").
 std::string FormatNumberText(VatRate rate);
 

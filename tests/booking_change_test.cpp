@@ -193,8 +193,7 @@ TEST(ChangeBooking, AShorterDateOrCommentLeavesNothingOfTheOldOneInTheBox) {
 }
 
 TEST(ChangeBooking, AChangeThatMovesNoTotalKeepsTheTotalsExactly) {
-  // In single precision (.3 - 115.1) + 115.1 is .3000031: taking the amount out and putting it back
-  // would alter all three totals.
+  // Taking the amount out and putting it back must leave all three totals as they were, to the byte.
   TestMachine t;
   t.WriteFile("VERW.DAT", Admin(" .3"));
   t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 1") + Account("ERLOESE", "EINNAHME", " 15", " .3", " 2"));

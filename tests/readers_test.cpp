@@ -23,9 +23,9 @@ std::string NthBooking(int k) {
   b.bookingNumber = " " + std::to_string(k);
   b.accountType = k % 3 == 0 ? "AUSGABE" : "EINNAHME";
   b.rateText = k % 4 == 0 ? " 7" : " 15";
-  b.gross = FormatNumberText(static_cast<float>(k) * 1.25f);
-  b.vat = FormatNumberText(static_cast<float>(k % 100) * 0.25f);
-  b.net = FormatNumberText(static_cast<float>(k) - 0.5f);
+  b.gross = FormatNumberText(Money::Pfennig(k * 125));
+  b.vat = FormatNumberText(Money::Pfennig((k % 100) * 25));
+  b.net = FormatNumberText(Money::Pfennig(k * 100 - 50));
   return BookingBytes(b);
 }
 std::string NthAccount(int k) { return AccountBytes({"KONTO " + std::to_string(k), "EINNAHME"}); }

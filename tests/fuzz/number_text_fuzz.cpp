@@ -1,7 +1,6 @@
-// Number text in the files: whatever a file holds parses without harm, and every value parsed or
-// computed comes back through FormatNumberText in at most 13 characters, within the rounding of its
-// seventh significant digit, and formats the same once more.
-#include <cmath>
+// Number text in the files: whatever a file holds parses without harm, every value parsed comes back
+// through FormatNumberText as exactly itself, and a text the program writes reads back unchanged (a
+// value beyond what a text reads as, far beyond every field, reads back as the largest of its sign).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,28 +11,19 @@
 namespace {
 
 using talkas::FormatNumberText;
+using talkas::Money;
 using talkas::ParseNumberText;
 using talkas::fuzz::Check;
 
-void RoundTrip(float value, const std::string& source) {
+void RoundTrip(Money value, const std::string& source) {
   const std::string text = FormatNumberText(value);
-  Check(text.size() <= 13, "FormatNumberText longer than 13 characters: \"" + text + "\" from " + source);
-  if (!std::isfinite(value)) return;
-  Check(!text.empty() && (text[0] == ' ' || text[0] == '-'), "no sign place in \"" + text + "\"");
-  const float back = ParseNumberText(text);
-  // Half a unit of the seventh digit (5e-7 of the value at most) and the float nearest to the decimal
-  // text (2^-24 of it).
-  const double allowed = 5.6e-7 * std::fabs(static_cast<double>(value)) + 1e-44;
-  Check(std::isfinite(back) && std::fabs(static_cast<double>(back) - value) <= allowed,
-        "\"" + text + "\" reads back as " + std::to_string(back) + " from " + source);
-  // From 10,000,000 on (and far below a cent) the floats near a power of two lie further apart than
-  // the seven-digit texts, so a text may come back one unit of its last digit off: the accepted limit
-  // of single precision. Every amount the books hold lies between, where a text stays as it is.
-  const double magnitude = std::fabs(static_cast<double>(value));
-  if (magnitude >= 1e-7 && magnitude < 1e7)
-    Check(FormatNumberText(back) == text, "\"" + text + "\" formats as \"" + FormatNumberText(back) + "\" read back");
-  else
-    Check(FormatNumberText(back).size() <= 13, "a text read back formats longer than 13 characters");
+  Check(!text.empty() && (text[0] == ' ' || text[0] == '-'), "no sign place in \"" + text + "\" from " + source);
+  Check(text.find_first_of("eE") == std::string::npos, "an exponent in \"" + text + "\" from " + source);
+  const Money largest = ParseNumberText("1E+99");
+  const Money expected = value > largest ? largest : value < -largest ? -largest : value;
+  Check(ParseNumberText(text) == expected, "\"" + text + "\" does not read back as the value it came from, " + source);
+  if (expected == value)
+    Check(FormatNumberText(ParseNumberText(text)) == text, "\"" + text + "\" formats anew when read back");
 }
 
 }  // namespace
@@ -41,10 +31,11 @@ void RoundTrip(float value, const std::string& source) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 64));
   RoundTrip(ParseNumberText(text), "the text \"" + text + "\"");
-  if (size >= 4) {
-    float value;
-    std::memcpy(&value, data, sizeof value);
-    RoundTrip(value, "the value " + std::to_string(value));
+  if (size >= 8) {
+    std::int64_t pfennig;
+    std::memcpy(&pfennig, data, sizeof pfennig);
+    if (pfennig == INT64_MIN) pfennig = -INT64_MAX;  // beyond the money type's range
+    RoundTrip(Money::Pfennig(pfennig), "the value of " + std::to_string(pfennig) + " Pfennig");
   }
   return 0;
 }

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static BookingAmounts::RateTexts rates;  // kept from input to input, as over the records of a month
   for (const BookingAmounts& few : {BookingAmounts::Decode(bytes), BookingAmounts::Decode(bytes, rates)}) {
     talkas::fuzz::Check(few.accountTypeFirst == (whole.accountType.empty() ? '\0' : whole.accountType[0]) &&
-                            few.rate == ParseNumberText(whole.rateText) && few.gross == whole.gross &&
+                            few.rate == talkas::ParseRateText(whole.rateText) && few.gross == whole.gross &&
                             few.vat == whole.vat && few.net == whole.net,
                         "BookingAmounts read other values than BookingRecord");
   }

@@ -1,6 +1,5 @@
 // Number templates: any template with any values is formatted without harm; the literal text before
 // the first field stays as it is, and a value that fits is never cut.
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,10 +8,12 @@
 #include "screen/number_template.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 13) return 0;
-  float v[3];
-  std::memcpy(v, data + 1, sizeof v);
-  const std::string templ(reinterpret_cast<const char*>(data) + 13, std::min<std::size_t>(size - 13, 200));
+  if (size < 25) return 0;
+  std::int64_t pfennig[3];
+  std::memcpy(pfennig, data + 1, sizeof pfennig);
+  talkas::Money v[3];
+  for (int i = 0; i < 3; ++i) v[i] = talkas::Money::Pfennig(pfennig[i] == INT64_MIN ? -INT64_MAX : pfennig[i]);
+  const std::string templ(reinterpret_cast<const char*>(data) + 25, std::min<std::size_t>(size - 25, 200));
   std::string out;
   switch (data[0] % 4) {
     case 0: out = talkas::FormatTemplate(templ, {}); break;
