@@ -50,10 +50,43 @@ std::string FormatNumberText(VatRate rate) { return FormatHundredthsText(rate.In
 
 std::string FormatNumberText(ReceiptNumber number) { return FormatHundredthsText(number.hundredths); }
 
+namespace {
+
+// The texts the programs write themselves, " 1234.56" or "-.5" with blanks behind: at most two
+// decimals, no exponent, at most 16 digits, read in one pass. False for every other text, which the
+// full reading below takes; both give the same value. A closing reads three of these per booking.
+bool ReadPlainHundredths(std::string_view text, std::int64_t& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p == ' ') ++p;
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::int64_t whole = 0;
+  int digits = 0;
+  for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+    if (++digits > 16) return false;
+    whole = whole * 10 + (*p - '0');
+  }
+  int decimals = 0;
+  if (p != end && *p == '.') {
+    for (++p; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      if (++decimals > 2) return false;  // to be rounded
+      whole = whole * 10 + (*p - '0');
+    }
+  }
+  if (p != end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) return false;
+  for (; decimals < 2; ++decimals) whole *= 10;
+  value = negative ? -whole : whole;
+  return true;
+}
+
+}  // namespace
+
 // The significant digits (leading zeros dropped) are kept as far as the hundredths and one digit more
 // can reach; `pointAt` counts how many of them stand before the point (negative for ".005": the 5 stands
 // two places behind the first place after the point). An exponent only moves the point.
 std::int64_t ParseHundredths(std::string_view text) {
+  if (std::int64_t plain = 0; ReadPlainHundredths(text, plain)) return plain;
   constexpr int kKept = kLargestParsedDigits + 2;
   char digits[kKept];
   int kept = 0;
