@@ -43,7 +43,9 @@ std::string FormatWholeNumberText(std::int64_t whole) {
   const bool negative = whole < 0;
   const std::uint64_t magnitude =
       negative ? std::uint64_t{0} - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
-  return (negative ? "-" : " ") + std::to_string(magnitude);
+  std::string out(1, negative ? '-' : ' ');
+  out += std::to_string(magnitude);
+  return out;
 }
 
 std::string FormatNumberText(VatRate rate) { return FormatHundredthsText(rate.InHundredths()); }
