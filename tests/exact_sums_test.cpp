@@ -387,5 +387,29 @@ TEST(ExactSums, MonthClosingRefusesTotalsBeyondTheirFields) {
   }
 }
 
+// A cash balance an older file holds beyond the ten places of VERW.DAT (here in exponent form, 12
+// million DM) cannot be carried into the new year whole: the year closing stops before it asks for the
+// year or archives anything, and nothing is written.
+TEST(ExactSums, YearClosingRefusesACashBalanceBeyondItsField) {
+  TestMachine t;
+  BookingFixture f;
+  f.cash = " 1.2E+07";
+  f.closedFlags.fill(" 1");
+  f.WriteTo(t);
+  const auto before = t.Snapshot();
+  t.console.Press({"j", "x", "x"});  // yes, the refusal, the restart notice
+  EXPECT_EQ(RunYearClosing(t), ClosingNext::Exit);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  EXPECT_EQ(t.Snapshot(), before);
+  EXPECT_TRUE(t.system.scripts.empty());
+
+  TestMachine u;
+  f.WriteTo(u);
+  u.console.Press("j");
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(u); }));
+  ExpectText(u.console, 11, 26, "Betrag über 999,999.99 DM:");
+  ExpectText(u.console, 12, 26, "Abschluß nicht möglich.");
+}
+
 }  // namespace
 }  // namespace talkas::test
