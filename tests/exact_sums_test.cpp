@@ -17,6 +17,7 @@
 #include "closing/closing_program.h"
 #include "datafiles/money.h"
 #include "datafiles/number_text.h"
+#include "main/bookings/booking_steps.h"
 #include "main/reports/reports.h"
 #include "support/booking_fixture.h"
 
@@ -409,6 +410,38 @@ TEST(ExactSums, YearClosingRefusesACashBalanceBeyondItsField) {
   EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(u); }));
   ExpectText(u.console, 11, 26, "Betrag über 999,999.99 DM:");
   ExpectText(u.console, 12, 26, "Abschluß nicht möglich.");
+}
+
+// An account total or a month's movement beyond its thirteen places refuses the booking before
+// anything is written, with the limit named; the cash balance alone would have fitted.
+TEST(ExactSums, BookingRefusesATotalBeyondItsField) {
+  struct Case {
+    const char* name;
+    const char* accountTotal;
+    const char* movement;
+  };
+  for (const Case& c : {Case{"account total", " 999999999.99", " 0"}, Case{"month movement", " 0", " 999999999.99"}}) {
+    SCOPED_TRACE(c.name);
+    TestMachine t;
+    BookingFixture f;
+    f.accounts = {IncomeAccount15(c.accountTotal)};
+    f.movements[0] = c.movement;
+    f.WriteTo(t);
+    const auto before = t.Snapshot();
+    BookingValues v;
+    v.month = BookingMonthOf(1);
+    v.admin = LoadAdminRecord(t.data);
+    v.bookingNumber = 1;
+    v.accountRecordNumber = 2;
+    v.account = AccountRecord::Decode(AccountBytes(IncomeAccount15(c.accountTotal)));
+    v.receiptDate = "020192";
+    v.gross = Money::Pfennig(1);
+    t.console.Press("j");
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { CommitBooking(t, v); }));
+    EXPECT_EQ(t.console.Line(17, 5, 32), "Summe über 999,999,999.99 DM:   ");
+    EXPECT_EQ(t.console.Line(18, 5, 32), "Buchung daher ungültig!         ");
+    EXPECT_EQ(t.Snapshot(), before);
+  }
 }
 
 }  // namespace
