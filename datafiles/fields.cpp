@@ -13,7 +13,16 @@ std::string FitText(std::string_view text, int width) {
   return out;
 }
 
-std::string NumberField(Money value, int width) { return FitText(FormatNumberText(value), width); }
+std::string NumberField(Money value, int width) {
+  // Only a record decoded from a damaged file and written back unchecked can get here with too large a
+  // value: it is held at the largest value of its sign, so that the field reads back as what it holds.
+  std::string text = FormatNumberText(value);
+  if (static_cast<int>(text.size()) > width) {
+    const Money largest = LargestAmountFor(width);
+    text = FormatNumberText(std::clamp(value, -largest, largest));
+  }
+  return FitText(text, width);
+}
 
 std::string NumberTextField(std::string text, int width) {
   if (static_cast<int>(text.size()) == width + 1 && text[0] == ' ') text.erase(0, 1);

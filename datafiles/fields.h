@@ -15,7 +15,7 @@ namespace talkas {
 // The text cut or blank-filled to width, zero bytes as blanks.
 std::string FitText(std::string_view text, int width);
 // The number text of an amount, blank-filled to width. Whoever stores an amount has made sure it fits
-// (AmountFits); a text too long for its field would be cut, so no writer relies on that.
+// (AmountFits); a larger one is held at the largest value of its sign, so no writer relies on that.
 std::string NumberField(Money value, int width);
 // A whole number's text blank-filled to width; a number one character too wide loses its leading blank
 // instead of its last digit (six-digit receipt and booking numbers in six-character fields).

@@ -66,19 +66,20 @@ TEST(Fields, TextAndNumberFieldsAreCutAndPadded) {
       {"AusgabeGetsABlank", FitText("AUSGABE", 8), 8, "AUSGABE "},
       {"LongTextCut", FitText("ABCDEFGHIJ", 4), 4, "ABCD"},
       {"NumberLeftJustified", NumberField(Money::Dm(12), 6), 6, " 12   "},
-      {"SixDigitsCutToFive", NumberField(Money::Dm(123456), 6), 6, " 12345"},
+      {"TooLongHeldAtTheLargestOfTheField", NumberField(Money::Dm(123456), 6), 6, " 99.99"},
+      {"TooLongNegative", NumberField(Money::Pfennig(-123456789), 10), 10, "-999999.99"},
       {"FiveDigitsFitSix", NumberField(Money::Dm(99999), 6), 6, " 99999"},
       {"ThreeDigitsFitFour", NumberField(Money::Dm(999), 4), 4, " 999"},
       {"LongestAmountFitsThirteen", NumberField(-LargestAmountFor(13), 13), 13, "-999999999.99"},
       {"MinusFiveInTwo", NumberField(Money::Dm(-5), 2), 2, "-5"},
-      {"TenInTwoLosesDigit", NumberField(Money::Dm(10), 2), 2, " 1"},
+      {"TenInTwoIsHeldAtZero", NumberField(Money::Dm(10), 2), 2, " 0"},
       {"WholeSixDigitsKeepAll", WholeNumberField(123456, 6), 6, "123456"},
       {"WholeFiveDigitsKeepBlank", WholeNumberField(12345, 6), 6, " 12345"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.written, c.stored) << c.name;
-  EXPECT_EQ(ParseNumberText(NumberField(Money::Dm(123456), 6)), Money::Dm(12345));
+  EXPECT_EQ(ParseNumberText(NumberField(Money::Dm(123456), 6)), Money::Pfennig(9999));
   EXPECT_EQ(ParseNumberText(NumberField(Money::Dm(-5), 2)), Money::Dm(-5));
-  EXPECT_EQ(ParseNumberText(NumberField(Money::Dm(10), 2)), Money::Dm(1));
+  EXPECT_EQ(ParseNumberText(NumberField(Money::Dm(10), 2)), Money());
   EXPECT_EQ(ParseWholeNumberText(WholeNumberField(999999, 6)), 999999);
   EXPECT_TRUE(WholeNumberFits(999999, 6));
   EXPECT_FALSE(WholeNumberFits(1000000, 6));
