@@ -106,7 +106,8 @@ TEST(ChangeLog, ADepositLogsTheAdministrationRecordAndItsBooking) {
   const FixtureBooking deposit{" JANUAR   ", " 7", "030192", "EINZAHLUNG", " 0", "EINZAHLU", " 0", " 50",
                                " 0",         " 50", "BANK", " 3", ""};
   const std::vector<ChangeLogWrite> expected{
-      {OperationKind::Write, "VERW.DAT", 0, AdminBytes(" 2", " 505").substr(0, 16), AdminBytes(" 3", " 555").substr(0, 16)},
+      {OperationKind::Write, "VERW.DAT", 0, AdminBytes(" 2", " 505").substr(0, 16),
+       AdminBytes(" 3", " 555").substr(0, 16)},
       {OperationKind::Write, "BUCHJAN.DAT", 0, BookingHeaderBytes(" 2"), BookingHeaderBytes(" 3")},
       {OperationKind::Write, "BUCHJAN.DAT", 3 * 129, "", BookingBytes(deposit)}};
   EXPECT_EQ(log.entries[0].writes, expected);

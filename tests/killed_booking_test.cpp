@@ -154,7 +154,8 @@ TEST(KilledBooking, KilledAnywhereInItsBatchTheRunningTotalsStillAgreeWithTheBoo
     a.pfennigs = 25 * (out ? uniform(4, 400) : uniform(4, 4000));
     a.killAtStep = uniform(1, a.deposit ? 11 : 14);
     a.delayMicroseconds = uniform(0, 300);
-    SCOPED_TRACE("run " + std::to_string(run) + (a.deposit ? (a.withdrawal ? ": withdrawal of " : ": deposit of ") : ": booking of ") +
+    const char* what = a.deposit ? (a.withdrawal ? ": withdrawal of " : ": deposit of ") : ": booking of ";
+    SCOPED_TRACE("run " + std::to_string(run) + what +
                  std::to_string(a.pfennigs) + " Pfennig, killed after step " + std::to_string(a.killAtStep) +
                  " and " + std::to_string(a.delayMicroseconds) + " us");
     killed += KilledDuring(t, a) ? 1 : 0;

@@ -46,7 +46,9 @@ std::optional<Money> EnterNeutralAmount(Machine& m, NeutralKind kind, Money cash
     // help, not even 0: the dialog ends there, or it could never be left.
     const bool negative = newCash < Money();
     if (negative || !CashBalanceFits(newCash)) {
-      WriteAt(c, 14, 27, 4, 7, negative ? std::string_view("Kassenbestand darf nicht negativ") : "Kassenstand über 999,999.99 DM."_cp);
+      const std::string_view refusal =
+          negative ? std::string_view("Kassenbestand darf nicht negativ") : "Kassenstand über 999,999.99 DM."_cp;
+      WriteAt(c, 14, 27, 4, 7, refusal);
       WriteAt(c, 15, 27, negative ? "werden. Buchung daher ungültig!"_cp : texts::kPressKey);
       WaitForKey(c);
       ClearWorkArea(c);

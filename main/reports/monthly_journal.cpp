@@ -167,8 +167,8 @@ void PrintJournalTable(Printer& printer, JournalMode mode, const JournalData& da
       Block block;
       for (std::size_t i = 0; i < data.BookingCount(); ++i) {
         const std::string_view record = data.BookingRecordAt(i);
-        if (BookingRecord::AccountNameIn(record) == chosenAccount && BookingRecord::NeutralIn(record) == NeutralKind::None)
-          PrintRow(out, record, block);
+        const bool neutral = BookingRecord::NeutralIn(record) != NeutralKind::None;
+        if (BookingRecord::AccountNameIn(record) == chosenAccount && !neutral) PrintRow(out, record, block);
       }
       out.Line(kNormalPitch);
       PrintMovementLine(out, block);
