@@ -68,12 +68,17 @@ Next DepositCash(Machine& m) {
   if (!month) return Next::MainMenu;
   static const std::vector<std::string> kKinds = {" EINZAHLUNG         ", " AUSZAHLUNG         ",
                                                   std::string(" ZURÜCK ZUM MENUE   "_cp)};
+  // Beside the menu, as the month menu says what it asks for.
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 30, 33, 3);
+  WriteAt(c, 7, 32, "EINZAHLUNG ODER AUSZAHLUNG?");
   const int choice = RunMenuBar(c, kKinds, 6, 3);
   if (choice == 3) {
     ClearWorkArea(c);
     return Next::MainMenu;
   }
   ClearMenuColumn(c);
+  ClearDialogArea(c);
   const NeutralKind kind = choice == 1 ? NeutralKind::In : NeutralKind::Out;
 
   BookingValues values;
