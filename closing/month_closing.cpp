@@ -26,6 +26,10 @@ bool ConfirmClosing(Console& c, std::string_view secondLine) {
 
 void AddBookings(MonthTotals& t, std::span<const BookingAmounts> bookings, const RateClasses& rates) {
   for (const BookingAmounts& b : bookings) {
+    if (b.neutral != NeutralKind::None) {
+      (b.neutral == NeutralKind::In ? t.deposits : t.withdrawals) += b.gross;
+      continue;
+    }
     if (b.accountTypeFirst == 'A') {  // anything but "AUSGABE" counts as income
       t.expenseGross += b.gross;
       t.inputVat += b.vat;
@@ -142,6 +146,7 @@ ClosingNext RunMonthClosing(Machine& m) {
       ScanBookingAmounts(m.data, chosen->bookingFileName, [&](std::span<const BookingAmounts> block) {
         AddBookings(totals, block, rates);
         for (const BookingAmounts& booking : block) {
+          if (booking.neutral != NeutralKind::None) continue;
           anyExpense |= booking.accountTypeFirst == 'A';
           anyIncome |= booking.accountTypeFirst != 'A';
         }
@@ -157,7 +162,8 @@ ClosingNext RunMonthClosing(Machine& m) {
   ShowVatFigures(c, totals);
 
   const Money opening = balances.balances[static_cast<std::size_t>(month - 1)];
-  const Money closingBalance = opening + totals.incomeGross - totals.expenseGross;
+  const Money closingBalance =
+      opening + totals.incomeGross - totals.expenseGross + totals.deposits - totals.withdrawals;
 
   VatReturnRecord vat;
   vat.taxFreeTurnover = totals.taxFreeTurnover;

@@ -31,9 +31,11 @@ struct MonthTotals {
   Money turnover1, vat1;  // the rate of rate number 1
   Money turnover2, vat2;  // the rate of rate number 2
   Money turnoverOther, vatOther;
+  Money deposits, withdrawals;  // neutral bookings: they move the cash and nothing else
 };
 
-// Adds bookings to the totals; every sum is exact.
+// Adds bookings to the totals; every sum is exact. A neutral booking counts only into deposits or
+// withdrawals.
 void AddBookings(MonthTotals& totals, std::span<const BookingAmounts> bookings, const RateClasses& rates);
 
 }  // namespace talkas

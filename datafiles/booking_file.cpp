@@ -10,7 +10,8 @@ namespace {
 
 // Where the fields lie, in the order Decode reads them.
 constexpr std::size_t kAccountNameAt = 10 + 6 + 8;
-constexpr std::size_t kAccountTypeAt = kAccountNameAt + 20 + 4;
+constexpr std::size_t kAccountRecordAt = kAccountNameAt + 20;
+constexpr std::size_t kAccountTypeAt = kAccountRecordAt + 4;
 constexpr std::size_t kRateTextAt = kAccountTypeAt + 8;
 constexpr std::size_t kGrossAt = kRateTextAt + 5;
 constexpr std::size_t kVatAt = kGrossAt + 13;
@@ -23,7 +24,27 @@ std::string_view FieldAt(std::string_view record, std::size_t at, std::size_t wi
   return at < record.size() ? record.substr(at, width) : std::string_view();
 }
 
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
+
+NeutralKind NeutralKindOf(std::int64_t accountRecord, std::string_view accountType) {
+  if (accountRecord != 0) return NeutralKind::None;
+  const std::string_view type = WithoutTrailingBlanks(accountType);
+  if (type == kDepositType) return NeutralKind::In;
+  if (type == kWithdrawalType) return NeutralKind::Out;
+  return NeutralKind::None;
+}
+
+NeutralKind BookingRecord::NeutralIn(std::string_view record) {
+  const std::string_view type = FieldAt(record, kAccountTypeAt, 8);
+  // Most records are ordinary bookings: the type settles it before the record number is read.
+  if (type != kDepositType && type != kWithdrawalType) return NeutralKind::None;
+  return NeutralKindOf(ParseCountText(FieldAt(record, kAccountRecordAt, 4)), type);
+}
 
 BookingFileHeader BookingFileHeader::Decode(std::string_view record) {
   FieldReader r(record);
@@ -70,6 +91,7 @@ BookingAmounts BookingAmounts::Decode(std::string_view record) {
 BookingAmounts BookingAmounts::Decode(std::string_view record, RateTexts& rates) {
   BookingAmounts a;
   if (kAccountTypeAt < record.size()) a.accountTypeFirst = record[kAccountTypeAt];
+  a.neutral = BookingRecord::NeutralIn(record);
   a.rate = rates.RateOf(FieldAt(record, kRateTextAt, 5));
   a.gross = ParseNumberText(FieldAt(record, kGrossAt, 13));
   a.vat = ParseNumberText(FieldAt(record, kVatAt, 13));

@@ -14,6 +14,18 @@ namespace talkas {
 
 inline constexpr int kBookingRecordLength = 129;
 
+// Money into the till (Einzahlung) or out of it (Auszahlung) that is neither income nor expense. Such a
+// booking is marked by its account fields alone: account record 0, which no account has, the name
+// "EINZAHLUNG" or "AUSZAHLUNG" and the same word as its type, cut to the eight places of the field, so
+// that readers which test the type's first character still see which way the cash moved.
+enum class NeutralKind : std::uint8_t { None, In, Out };
+inline constexpr std::string_view kDepositName = "EINZAHLUNG";
+inline constexpr std::string_view kWithdrawalName = "AUSZAHLUNG";
+inline constexpr std::string_view kDepositType = kDepositName.substr(0, 8);
+inline constexpr std::string_view kWithdrawalType = kWithdrawalName.substr(0, 8);
+// Blanks and zero bytes at the end of the type do not count.
+NeutralKind NeutralKindOf(std::int64_t accountRecord, std::string_view accountType);
+
 struct BookingFileHeader {
   std::int64_t count = 0;  // bookings are records 2 .. count + 1; -1 when the count is damaged
   std::string reserved;  // 123 bytes, written back as read
@@ -35,12 +47,15 @@ struct BookingRecord {
   std::string comment;        // 20
   std::int64_t bookingNumber = 0;  // 6
   std::string rateCode;       // 3
+  NeutralKind Neutral() const { return NeutralKindOf(accountRecord, accountType); }
   static BookingRecord Decode(std::string_view record);
   std::string Encode() const;
   // The booking number alone, read from the record's bytes without decoding the rest.
   static std::int64_t BookingNumberOf(std::string_view record);
   // The account name's bytes in a whole record (kBookingRecordLength bytes), as Decode reads them.
   static std::string_view AccountNameIn(std::string_view record);
+  // Whether a whole record is a neutral booking, from its bytes.
+  static NeutralKind NeutralIn(std::string_view record);
 };
 
 // The fields of a booking that a closing adds up, read from the record's bytes without building the
@@ -51,6 +66,7 @@ struct BookingAmounts {
   Money gross;
   Money vat;
   Money net;
+  NeutralKind neutral = NeutralKind::None;  // neither income nor expense: cash only
   static BookingAmounts Decode(std::string_view record);
   // The same, for a pass over many records: a month holds only a handful of rate texts, and each is
   // read as a number once.

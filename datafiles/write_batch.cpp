@@ -351,7 +351,7 @@ void WriteBatch::SetStepHookForTests(StepHook hook) { Hook() = std::move(hook); 
 
 FileError WriteBatch::Apply() {
   SignalsDeferred noInterruption;
-  if (operations_.empty()) return {};
+  if (operations_.empty() && !logAlone_) return {};
   Journal journal;
   FileError error = Prepare(journal);
   if (!error) error = AddChangeLogEntry(journal);

@@ -50,6 +50,10 @@ class WriteBatch {
   // Every byte the file will hold once the batch is applied; an error when the file cannot be read.
   FileError FileBytes(std::string_view file, std::string& bytes) const;
 
+  // An action that changes no data file but belongs in the books' history (a cash count): applied,
+  // the batch writes its change-log entry alone.
+  void LogWithoutWrites() { logAlone_ = true; }
+
   bool Empty() const { return operations_.empty(); }
   // Applies every pending operation; on failure the message says what went wrong (CP437, for the
   // screen) and what the files held before is put back. Where even that fails, the error says so.
@@ -104,6 +108,7 @@ class WriteBatch {
   SystemServices* system_ = nullptr;
   std::string action_;
   std::vector<BatchOperation> operations_;
+  bool logAlone_ = false;
 };
 
 }  // namespace talkas

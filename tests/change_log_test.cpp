@@ -30,8 +30,7 @@ void ChangeFirstBooking(TestMachine& t) {
 }
 
 void Deposit(TestMachine& t, std::string_view pfennigs) {
-  t.console.Type(pfennigs);
-  t.console.Press({keys::Return, "j"});
+  PressNeutralKeys(t, {.amount = std::string(pfennigs)});
   EXPECT_EQ(DepositCash(t), Next::MainMenu);
 }
 
@@ -96,16 +95,22 @@ TEST(ChangeLog, AChangeLogsTheExactOldAndNewBytesOfEachFile) {
   EXPECT_NE(booking->after, booking->before);
 }
 
-TEST(ChangeLog, ADepositLogsTheOldAndNewAdministrationRecord) {
+TEST(ChangeLog, ADepositLogsTheAdministrationRecordAndItsBooking) {
   TestMachine t;
   WriteTwoJanuaryBookings(t);
   const Files before = t.Books();
   Deposit(t, "5000");
   const ChangeLogCheck log = WholeLog(t);
   ASSERT_EQ(log.entries.size(), 1u);
-  EXPECT_EQ(log.entries[0].action, "KASSE NEUTRAL");
-  const ChangeLogWrite expected{OperationKind::Write, "VERW.DAT", 0, AdminBytes(" 2", " 505"), AdminBytes(" 2", " 555")};
-  EXPECT_EQ(log.entries[0].writes, std::vector<ChangeLogWrite>{expected});
+  EXPECT_EQ(log.entries[0].action, "KASSE NEUTRAL EINZAHLUNG");
+  const FixtureBooking deposit{" JANUAR   ", " 7", "030192", "EINZAHLUNG", " 0", "EINZAHLU", " 0", " 50",
+                               " 0",         " 50", "BANK", " 3", ""};
+  const std::vector<ChangeLogWrite> expected{
+      {OperationKind::Write, "VERW.DAT", 0, AdminBytes(" 2", " 505").substr(0, 16),
+       AdminBytes(" 3", " 555").substr(0, 16)},
+      {OperationKind::Write, "BUCHJAN.DAT", 0, BookingHeaderBytes(" 2"), BookingHeaderBytes(" 3")},
+      {OperationKind::Write, "BUCHJAN.DAT", 3 * 129, "", BookingBytes(deposit)}};
+  EXPECT_EQ(log.entries[0].writes, expected);
   ExpectEntryTurns(before, t.Books(), log.entries[0]);
 }
 
@@ -158,8 +163,7 @@ TEST(ChangeLog, AnActionWhoseBatchFailsLeavesNoEntry) {
         failed += fails;
         return fails ? WriteBatch::StepFault{ENOSPC, step.bytes / 2} : WriteBatch::StepFault{};
       });
-      t.console.Type("5000");
-      t.console.Press({keys::Return, "j"});
+      PressNeutralKeys(t, {.amount = "5000"});
       RunUntilKeysRunOut([&] { DepositCash(t); });
       WriteBatch::SetStepHookForTests(nullptr);
       EXPECT_EQ(failed, 1);
@@ -274,7 +278,7 @@ TEST(ChangeLog, TheLogSurvivesTheNewStartWhichIsAnEntryOfItsOwn) {
 
   const ChangeLogCheck log = WholeLog(t);
   ASSERT_EQ(log.entries.size(), 2u);
-  EXPECT_EQ(log.entries[0].action, "KASSE NEUTRAL");
+  EXPECT_EQ(log.entries[0].action, "KASSE NEUTRAL EINZAHLUNG");
   EXPECT_EQ(log.entries[1].action, "NEUSTART");
   EXPECT_EQ(log.entries[1].previous, log.entries[0].seal);
   // Every old file's bytes are in the entry of the removal.
@@ -286,7 +290,7 @@ TEST(ChangeLog, TheLogSurvivesTheNewStartWhichIsAnEntryOfItsOwn) {
   EXPECT_EQ(removedBookings->before, before.at("BUCHJAN.DAT"));
 }
 
-// The fixture journal: a deposit, the change of booking 1, a new booking, each entry made by the
+// The fixture journal: a deposit (booking 3), the change of booking 1, a new booking, each entry made by the
 // program from the keys, printed with the company header.
 TEST(ChangeLogReport, TheFixtureJournalPrintedByteForByte) {
   TestMachine t;
@@ -313,9 +317,18 @@ TEST(ChangeLogReport, TheFixtureJournalPrintedByteForByte) {
       "",
       Cp("Protokoll vollständig und unverändert (3 Einträge)"),
       "",
-      "EINTRAG      1  22.12.2026  09:15:00  KASSE NEUTRAL",
+      "EINTRAG      1  22.12.2026  09:15:00  KASSE NEUTRAL EINZAHLUNG",
       "  VERW.DAT  " + Cp("GEÄNDERT"),
+      "    LETZTE BUCHUNG  2                     -> 3",
       "    KASSENSTAND     505.00 DM             -> 555.00 DM",
+      "  BUCHJAN.DAT  SATZ 1 " + Cp("GEÄNDERT"),
+      "  BUCHJAN.DAT  BUCHUNG NR. 3 NEU",
+      "    BUCHUNGSNUMMER  3",
+      "    BELEGNUMMER     7",
+      "    BELEGDATUM      030192",
+      "    KONTO           EINZAHLUNG",
+      "    BETRAG          50.00 DM",
+      "    KOMMENTAR       BANK",
       "",
       Cp("EINTRAG      2  22.12.2026  09:15:00  BUCHUNG ÄNDERN"),
       "  VERW.DAT  " + Cp("GEÄNDERT"),
@@ -329,13 +342,13 @@ TEST(ChangeLogReport, TheFixtureJournalPrintedByteForByte) {
       "",
       "EINTRAG      3  22.12.2026  09:15:00  BUCHUNG",
       "  VERW.DAT  " + Cp("GEÄNDERT"),
-      "    LETZTE BUCHUNG  2                     -> 3",
+      "    LETZTE BUCHUNG  3                     -> 4",
       "    KASSENSTAND     240.00 DM             -> 265.00 DM",
       "  KONTO.DAT  SATZ 2 " + Cp("GEÄNDERT"),
       "  MONAT.DAT  SATZ 1 " + Cp("GEÄNDERT"),
       "  BUCHJAN.DAT  SATZ 1 " + Cp("GEÄNDERT"),
-      "  BUCHJAN.DAT  BUCHUNG NR. 3 NEU",
-      "    BUCHUNGSNUMMER  3",
+      "  BUCHJAN.DAT  BUCHUNG NR. 4 NEU",
+      "    BUCHUNGSNUMMER  4",
       "    BELEGNUMMER     14",
       "    BELEGDATUM      070192",
       "    KONTO           WARENVERKAUF",
@@ -405,7 +418,7 @@ TEST(ChangeLogCommandLine, TheCheckSaysWholeOrTheFirstBrokenEntry) {
   EXPECT_EQ(out, "Protokoll vollständig und unverändert (3 Einträge)\n");
   t.WriteFile(kLog, log.substr(0, EntryStart(log, 3)));
   EXPECT_EQ(check(out), 1);
-  EXPECT_TRUE(out.starts_with("PROTOKOLL BESCHÄDIGT ab Eintrag 3: VERW.DAT nicht wie nach Eintrag 2")) << out;
+  EXPECT_TRUE(out.starts_with("PROTOKOLL BESCHÄDIGT ab Eintrag 3: BUCHJAN.DAT nicht wie nach Eintrag 2")) << out;
   std::filesystem::current_path(old);
 }
 

@@ -88,10 +88,23 @@ const Action kActions[] = {
     {"cash deposit",
      [](TestMachine& t) {
        WriteTwoJanuaryBookings(t);
-       t.console.Type("5000");
-       t.console.Press({keys::Return, "j"});
+       PressNeutralKeys(t, {.amount = "5000"});
      },
      [](Machine& m) { DepositCash(m); }},
+    {"cash withdrawal",
+     [](TestMachine& t) {
+       WriteTwoJanuaryBookings(t);
+       PressNeutralKeys(t, {.kind = 2, .amount = "50000"});
+     },
+     [](Machine& m) { DepositCash(m); }},
+    {"cash count",
+     [](TestMachine& t) {
+       WriteTwoJanuaryBookings(t);
+       t.console.Type("12");
+       t.console.Press(keys::Return, 16);
+       t.console.Press("j");  // Eingabe O.K.
+     },
+     [](Machine& m) { CountCash(m); }},
     {"new start",
      [](TestMachine& t) {
        WriteMoreBooks(t);

@@ -166,6 +166,46 @@ TEST(DatevExport, AMonthAsTheImportReadsIt) {
   EXPECT_NE(said.find("1 Beleg(e) ohne gültiges Datum"), std::string::npos) << said;
 }
 
+// A deposit and a withdrawal go against the counter accounts datev.conf names for them, without a
+// tax key; without such a line the export is refused and says which line to add.
+TEST(DatevExport, NeutralBookingsAgainstTheirCounterAccounts) {
+  auto neutral = [](const char* name, const char* type, const char* gross, const char* receipt, const char* date,
+                    const char* comment, const char* number) {
+    FixtureBooking b = Booking(name, type, " 0", gross, receipt, date, comment, number);
+    b.accountRecord = " 0";
+    b.rateCode = "";
+    return BookingBytes(b);
+  };
+  const std::string month = BookingHeaderBytes(" 2") +
+                            neutral("EINZAHLUNG", "EINZAHLU", " 200", " 5", "020192", "WECHSELGELD", " 1") +
+                            neutral("AUSZAHLUNG", "AUSZAHLU", " 150.5", " 6", "030192", "BANK", " 2");
+  const std::string counters = "einzahlung = 1890\nauszahlung = 1360\n";
+  Books books((std::string(kConfig) + counters).c_str());
+  books.t.WriteFile("BUCHJAN.DAT", month);
+  const DatevBatch batch = BuildDatevBatch(books.t.data, 1, Stamp());
+  ASSERT_TRUE(batch.problems.empty()) << batch.problems.front();
+  EXPECT_EQ(batch.bookings, 2);
+  const std::string lines =
+      Line({{1, "200,00"}, {2, "\"S\""}, {7, "1000"}, {8, "1890"}, {9, "\"\""}, {10, "0201"}, {11, "\"5\""},
+            {12, "\"1\""}, {14, "\"WECHSELGELD\""}}) +
+      Line({{1, "150,50"}, {2, "\"H\""}, {7, "1000"}, {8, "1360"}, {9, "\"\""}, {10, "0301"}, {11, "\"6\""},
+            {12, "\"2\""}, {14, "\"BANK\""}});
+  EXPECT_EQ(batch.file.bytes.substr(batch.file.bytes.size() - lines.size()), lines);
+
+  for (const char* missing : {"einzahlung", "auszahlung"}) {
+    std::string config = std::string(kConfig) + counters;
+    config.erase(config.find(missing), 18);
+    Books without(config.c_str());
+    without.t.WriteFile("BUCHJAN.DAT", month);
+    const ExportResult result = ExportDatev(without.t.data, 1, without.out, Stamp());
+    EXPECT_FALSE(result.written) << missing;
+    EXPECT_NE(AllText(result).find("kein Gegenkonto in datev.conf (Zeile \"" + std::string(missing) + " = ...\")"),
+              std::string::npos)
+        << AllText(result);
+    EXPECT_TRUE(without.OutFiles().empty()) << missing;
+  }
+}
+
 TEST(DatevExport, FestschreibungOnlyForClosedMonths) {
   struct Case {
     const char* januaryFlag;

@@ -38,12 +38,15 @@ TEST(FuzzReplay, SeedsAndFoundInputsOfTheClosingProgram) {
   ReplayEvery(kFuzz / "regressions" / "closing_program_fuzz", FirstProgram::Closing);
 }
 
-// The seeds reach what they are named after: a booking is written and watched.
-TEST(FuzzReplay, TheBookingSeedWritesABatchTheWatchSees) {
-  std::ifstream in(kFuzz / "corpus" / "main_program_fuzz" / "booking", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_GE(RunSession(bytes.str(), FirstProgram::Main).batches, 1);
+// The seeds reach what they are named after: a booking, a deposit, a withdrawal and a cash count are
+// written and watched.
+TEST(FuzzReplay, TheWritingSeedsWriteABatchTheWatchSees) {
+  for (const char* seed : {"booking", "deposit", "withdrawal", "cash_count"}) {
+    std::ifstream in(kFuzz / "corpus" / "main_program_fuzz" / seed, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_GE(RunSession(bytes.str(), FirstProgram::Main).batches, 1) << seed;
+  }
 }
 
 }  // namespace

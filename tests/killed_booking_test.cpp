@@ -1,11 +1,11 @@
-// The whole guarantee from outside, with the kernel's own SIGKILL instead of the test hook: bookings
-// and cash deposits run in a child process that is killed at a random moment of its write batch,
-// wherever that falls (in a write, between a write and its flush, inside the recovery's redo). After
-// each kill the next start takes up the books, and the three running totals agree with the booking
-// files: the cash in VERW.DAT is the opening balance plus income minus expenses plus the deposits
-// made, every account's total is the sum of its bookings, every month's movement is its income minus
-// its expenses; the booking numbers run from 1 without a gap, and each booking file's header counts
-// exactly the records it holds.
+// The whole guarantee from outside, with the kernel's own SIGKILL instead of the test hook: bookings,
+// cash deposits and withdrawals run in a child process that is killed at a random moment of its write
+// batch, wherever that falls (in a write, between a write and its flush, inside the recovery's redo).
+// After each kill the next start takes up the books, and the three running totals agree with the
+// booking files: the cash in VERW.DAT is the opening balance plus income minus expenses plus deposits
+// minus withdrawals, every account's total is the sum of its bookings, every month's movement is its
+// income minus its expenses; the booking numbers run from 1 without a gap, and each booking file's
+// header counts exactly the records it holds.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,8 +39,9 @@ void WriteBooks(const TestMachine& t) {
 }
 
 struct Try {
-  bool deposit = false;
-  int month = 1;           // of a booking
+  bool deposit = false;    // KASSE NEUTRAL instead of a booking
+  bool withdrawal = false; // of a deposit: AUSZAHLUNG
+  int month = 1;           // of a booking or deposit
   int accountDowns = 0;    // 0 the income account, 1 the expense account
   int pfennigs = 0;        // multiples of 25
   int killAtStep = 1;      // the kill follows the start of this disk step of the batch
@@ -49,8 +50,7 @@ struct Try {
 
 void PressKeys(TestMachine& t, const Try& a) {
   if (a.deposit) {
-    t.console.Type(std::to_string(a.pfennigs));
-    t.console.Press({keys::Return, "j"});
+    PressNeutralKeys(t, {.month = a.month, .kind = a.withdrawal ? 2 : 1, .amount = std::to_string(a.pfennigs)});
     return;
   }
   t.console.Press(keys::Down, a.month - 1);
@@ -96,14 +96,14 @@ bool KilledDuring(TestMachine& t, const Try& a) {
 }
 
 // The running totals against the booking files. Returns the cash balance found.
-Money ExpectTotalsAgreeWithBookings(const TestMachine& t, Money deposits) {
+Money ExpectTotalsAgreeWithBookings(const TestMachine& t) {
   const AdminFile admin = LoadAdminFile(t.data);
   const Accounts accounts = LoadAccounts(t.data);
   const MonthStatuses months = LoadMonthStatuses(t.data);
   const OpeningBalances opening = LoadOpeningBalances(t.data);
   EXPECT_FALSE(admin.error || accounts.error || months.error || opening.error);
 
-  Money cash = opening.balances[0] + deposits;
+  Money cash = opening.balances[0];
   std::map<int, Money> accountTotals;
   std::vector<int> numbers;
   for (int month = 1; month <= 12; ++month) {
@@ -116,10 +116,11 @@ Money ExpectTotalsAgreeWithBookings(const TestMachine& t, Money deposits) {
       EXPECT_EQ(bookings.recordsInFile, static_cast<int>(bookings.bookings.size()) + 1) << bookingMonth.bookingFileName;
       for (const BookingRecord& b : bookings.bookings) {
         const Money effect = !b.accountType.empty() && b.accountType[0] == 'A' ? -b.gross : b.gross;
-        movement += effect;
         cash += effect;
-        accountTotals[static_cast<int>(b.accountRecord)] += b.gross;
         numbers.push_back(static_cast<int>(b.bookingNumber));
+        if (b.Neutral() != NeutralKind::None) continue;  // the cash alone
+        movement += effect;
+        accountTotals[static_cast<int>(b.accountRecord)] += b.gross;
       }
     }
     EXPECT_EQ(months.months[static_cast<std::size_t>(month - 1)].movement, movement) << "month " << month;
@@ -141,21 +142,22 @@ TEST(KilledBooking, KilledAnywhereInItsBatchTheRunningTotalsStillAgreeWithTheBoo
 
   TestMachine t;
   WriteBooks(t);
-  Money deposits;
-  ExpectTotalsAgreeWithBookings(t, deposits);
+  ExpectTotalsAgreeWithBookings(t);
   int killed = 0, leftIntentFile = 0;
   for (int run = 1; run <= 30; ++run) {
     Try a;
-    a.deposit = uniform(1, 5) == 1;
+    a.deposit = uniform(1, 4) == 1;
+    a.withdrawal = uniform(0, 1) == 1;
     a.month = uniform(1, kMonthsBooked);
     a.accountDowns = uniform(0, 2) == 0 ? 1 : 0;
-    a.pfennigs = 25 * (a.deposit || a.accountDowns == 0 ? uniform(4, 4000) : uniform(4, 400));
-    a.killAtStep = uniform(1, a.deposit ? 7 : 14);
+    const bool out = a.deposit ? a.withdrawal : a.accountDowns == 1;
+    a.pfennigs = 25 * (out ? uniform(4, 400) : uniform(4, 4000));
+    a.killAtStep = uniform(1, a.deposit ? 11 : 14);
     a.delayMicroseconds = uniform(0, 300);
-    SCOPED_TRACE("run " + std::to_string(run) + (a.deposit ? ": deposit of " : ": booking of ") +
+    const char* what = a.deposit ? (a.withdrawal ? ": withdrawal of " : ": deposit of ") : ": booking of ";
+    SCOPED_TRACE("run " + std::to_string(run) + what +
                  std::to_string(a.pfennigs) + " Pfennig, killed after step " + std::to_string(a.killAtStep) +
                  " and " + std::to_string(a.delayMicroseconds) + " us");
-    const Money cashBefore = LoadAdminFile(t.data).admin.cashBalance;
     killed += KilledDuring(t, a) ? 1 : 0;
     leftIntentFile += t.Exists(kJournalFileName) ? 1 : 0;
 
@@ -163,15 +165,7 @@ TEST(KilledBooking, KilledAnywhereInItsBatchTheRunningTotalsStillAgreeWithTheBoo
     std::string refusal;
     ASSERT_TRUE(TakeBooks(t.data, refusal).has_value()) << refusal;
     EXPECT_FALSE(t.Exists(kJournalFileName));
-    // A deposit leaves no booking behind: whether it was made shows in the cash alone, which must be
-    // the balance before or the balance with the deposit.
-    if (a.deposit) {
-      const Money withDeposit = cashBefore + Money::Pfennig(a.pfennigs);
-      const Money now = LoadAdminFile(t.data).admin.cashBalance;
-      EXPECT_TRUE(now == cashBefore || now == withDeposit) << now;
-      if (now == withDeposit) deposits += Money::Pfennig(a.pfennigs);
-    }
-    ExpectTotalsAgreeWithBookings(t, deposits);
+    ExpectTotalsAgreeWithBookings(t);
     if (::testing::Test::HasFailure()) break;
   }
   std::printf("killed %d of 30 runs, %d of them in the middle of a batch\n", killed, leftIntentFile);

@@ -52,13 +52,13 @@ TEST(PlantedDataFiles, AreRefusedWithTheirNameBeforeAnythingIsWritten) {
     // Reading does not hang and reads nothing.
     EXPECT_EQ(ReadRecordOf(t.data, "VERW.DAT", 19, 1), std::string(19, '\0'));
 
-    // The deposit writes VERW.DAT alone: refused, and the screen names the file.
-    t.console.Type("5000");
-    t.console.Press({keys::Return, "j"});
+    // The deposit reads VERW.DAT before it asks anything: refused, and the screen names the file.
+    ChooseMenuItem(t, 1);  // January
+    ChooseMenuItem(t, 1);  // EINZAHLUNG
     EXPECT_TRUE(RunUntilKeysRunOut([&] { DepositCash(t); }));
-    EXPECT_EQ(t.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
+    EXPECT_EQ(t.console.Line(10, 12, 28), "FEHLER BEIM LESEN DER DATEN!");
     EXPECT_EQ(t.console.Line(11, 12, 33), "Keine gewöhnliche Datei: VERW.DAT");
-    EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
+    EXPECT_EQ(t.console.Line(12, 12, 28), "Es wurde nichts gespeichert.");
 
     // A batch that writes another file first leaves that one alone too.
     WriteBatch batch(t.data);

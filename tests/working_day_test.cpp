@@ -1,6 +1,7 @@
 // A working day through the main program: four accounts created, twelve bookings over January and
-// February, an expense refused by the cash rule, a cash deposit. Afterwards every file holds what the
-// record layouts say, and the three running totals agree with what the booking files add up to.
+// February, an expense refused by the cash rule, a cash deposit booked in February. Afterwards every
+// file holds what the record layouts say, and the three running totals agree with what the booking
+// files add up to.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -72,14 +73,13 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
   book({kVerkauf, "24", "050292", 0, "rest", "1150"}, "j");
   book({kEinkauf, "25", "060292", 0, "klein", "2675"}, "n");
   t.console.Press({keys::Down, keys::Down, keys::Down, keys::Return});  // KASSE NEUTRAL
-  t.console.Type("25000");
-  t.console.Press({keys::Return, "j"});
+  PressNeutralKeys(t, {.month = 2, .receipt = "26", .date = "070292", .comment = "wechselgeld", .amount = "25000"});
   t.console.Press({keys::Up, keys::Return});  // PROGRAMM BEENDEN
   EXPECT_EQ(RunMainProgram(t), ProgramEnd::Exit);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 
   // 500 + 115 - 10 - 5.5 + 1 + .02 - 53.5 + 230 - 2 - 21.4 + 3 + 11.5 - 26.75, and the deposit of 250.
-  EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 12", " 991.37", "92 "));
+  EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 13", " 991.37", "92 "));
   EXPECT_EQ(t.ReadFile("KONTO.DAT"), AccountHeaderBytes(" 4") +
                                          AccountBytes({"WARENVERKAUF", "EINNAHME", " 15", " 357.5", " 2"}) +
                                          AccountBytes({"WARENEINKAUF", "AUSGABE", " 7", " 211.65", " 3"}) +
@@ -109,17 +109,18 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
       {feb, " 23", "040292", "ZINSEN", " 5", "EINNAHME", " 0", " 3", " 0", " 3", "----------", " 10", " 1"},
       {feb, " 24", "050292", "WARENVERKAUF", " 2", "EINNAHME", " 15", " 11.5", " 1.5", " 10", "REST", " 11", " 2"},
       {feb, " 25", "060292", "WARENEINKAUF", " 3", "AUSGABE", " 7", " 26.75", " 1.75", " 25", "KLEIN", " 12", " 3"},
+      {feb, " 26", "070292", "EINZAHLUNG", " 0", "EINZAHLU", " 0", " 250", " 0", " 250", "WECHSELGELD", " 13", ""},
   };
   std::string expectedJan = BookingHeaderBytes(" 6");
   for (const auto& b : january) expectedJan += BookingBytes(b);
-  std::string expectedFeb = BookingHeaderBytes(" 6");
+  std::string expectedFeb = BookingHeaderBytes(" 7");
   for (const auto& b : february) expectedFeb += BookingBytes(b);
   EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), expectedJan);
   EXPECT_EQ(t.ReadFile("BUCHFEB.DAT"), expectedFeb);
   EXPECT_EQ(t.Books().size(), 7u);  // no other file came into being
 
   // The running totals are what the booking files add up to.
-  Money cash = Money::Dm(500 + 250);
+  Money cash = Money::Dm(500);
   std::map<std::string, Money> accounts{{"WARENEINKAUF", Money::Dm(100)}};
   Money movement[2];
   for (int month = 0; month < 2; ++month) {
@@ -128,6 +129,7 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
       const BookingRecord b = BookingRecord::Decode(std::string_view(file).substr(at, 129));
       const Money effect = b.accountType[0] == 'E' ? b.gross : -b.gross;
       cash += effect;
+      if (b.Neutral() != NeutralKind::None) continue;  // the cash alone
       movement[month] += effect;
       accounts[b.accountName.substr(0, b.accountName.find_last_not_of(' ') + 1)] += b.gross;
       EXPECT_EQ(b.net + b.vat, b.gross);

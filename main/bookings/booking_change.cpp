@@ -25,6 +25,21 @@ Money CashEffect(const AccountRecord& account, Money gross) {
   return Money();
 }
 
+bool IsNeutral(const BookingValues& values) {
+  return NeutralKindOf(values.accountRecordNumber, values.account.type) != NeutralKind::None;
+}
+
+// How a booking moves the month movement of MONAT.DAT: as the cash, except a neutral booking, which is
+// neither income nor expense.
+Money MovementEffect(const BookingValues& values) {
+  return IsNeutral(values) ? Money() : CashEffect(values.account, values.gross);
+}
+
+// The account a booking belongs to; a neutral booking has none, whatever accounts are called.
+int AccountRecordOf(const WriteBatch& batch, const BookingValues& values) {
+  return IsNeutral(values) ? 0 : FindAccountRecord(batch, values.accountRecordNumber, values.account.name);
+}
+
 // The record as it was before the change began: the files are untouched until the batch is applied.
 std::string RecordBeforeChange(const WriteBatch& batch, std::string_view file, int length, int record) {
   return ReadRecordOf(batch.Directory(), file, length, record);
@@ -69,13 +84,13 @@ void ShowFinalCounters(Console& c, std::int64_t bookingNumber, Money cashBalance
 // places; the batch holds the reversal already.
 bool ChangedTotalsFit(const WriteBatch& batch, const BookingChange& change) {
   const BookingValues& n = change.current;
-  const int accountRecord = FindAccountRecord(batch, n.accountRecordNumber, n.account.name);
+  const int accountRecord = AccountRecordOf(batch, n);
   if (accountRecord) {
     const Money total =
         AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, accountRecord)).total + n.gross;
     if (!AmountFits(total, kAmountWidth)) return false;
   }
-  const Money movement = LoadMonthStatus(batch, n.month.month).movement + CashEffect(n.account, n.gross);
+  const Money movement = LoadMonthStatus(batch, n.month.month).movement + MovementEffect(n);
   return AmountFits(movement, kAmountWidth);
 }
 
@@ -143,7 +158,7 @@ void ReverseBooking(WriteBatch& batch, BookingChange& change) {
   batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, admin.Encode());
 
   // Every booking adds its amount to its account, income and expense alike; so it comes off alike.
-  change.reversedAccount = FindAccountRecord(batch, o.accountRecordNumber, o.account.name);
+  change.reversedAccount = AccountRecordOf(batch, o);
   if (change.reversedAccount) {
     auto account = AccountRecord::Decode(
         batch.ReadRecord(kAccountFileName, kAccountRecordLength, change.reversedAccount));
@@ -155,7 +170,7 @@ void ReverseBooking(WriteBatch& batch, BookingChange& change) {
   }
 
   MonthStatusRecord status = LoadMonthStatus(batch, o.month.month);
-  status.movement -= effect;
+  status.movement -= MovementEffect(o);
   batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, o.month.month, status.Encode());
 }
 
@@ -199,7 +214,7 @@ void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
   }
 
   std::vector<std::pair<int, std::string>> accountWrites;
-  const int accountRecord = FindAccountRecord(batch, n.accountRecordNumber, n.account.name);
+  const int accountRecord = AccountRecordOf(batch, n);
   if (change.reversedAccount && change.reversedAccount != accountRecord)
     accountWrites.emplace_back(change.reversedAccount,
                                batch.ReadRecord(kAccountFileName, kAccountRecordLength, change.reversedAccount));
@@ -222,11 +237,12 @@ void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
   }
 
   std::string statusBytes;
-  if (newEffect == oldEffect) {
+  const Money newMovement = MovementEffect(n);
+  if (newMovement == MovementEffect(o)) {
     statusBytes = RecordBeforeChange(batch, kMonthStatusFileName, kMonthStatusRecordLength, month);
   } else {
     MonthStatusRecord status = LoadMonthStatus(batch, month);
-    status.movement += newEffect;
+    status.movement += newMovement;
     statusBytes = status.Encode();
   }
 
@@ -258,6 +274,11 @@ Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
       case 1: EnterReceiptNumber(m, values); break;
       case 2: EnterReceiptDate(m, values); break;
       case 3:
+        // A deposit or withdrawal stays what it is: it has no account to change to.
+        if (IsNeutral(values)) {
+          c.Beep();
+          break;
+        }
         if (!ChangeAccount(m, batch, values)) return Next::BookingMenu;
         break;
       case 4:

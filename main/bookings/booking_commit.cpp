@@ -47,6 +47,15 @@ BookingRecord BookingRecordOf(const BookingValues& values) {
   return booking;
 }
 
+void AppendBooking(WriteBatch& batch, const BookingValues& values) {
+  const std::string& file = values.month.bookingFileName;
+  BookingFileHeader header = BookingFileHeader::Decode(batch.ReadRecord(file, kBookingRecordLength, 1));
+  const int count = RecordsInUse(header.count, batch.RecordCount(file, kBookingRecordLength)) + 1;
+  header.count = count;
+  batch.WriteRecord(file, kBookingRecordLength, 1, header.Encode());
+  batch.WriteRecord(file, kBookingRecordLength, count + 1, BookingRecordOf(values).Encode());
+}
+
 void EnterAmount(Machine& m, BookingValues& values) {
   Console& c = m.console;
   for (;;) {
@@ -136,12 +145,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   WriteAt(c, 11, 5, FormatTemplate(texts::kBookingNumberTemplate, {values.bookingNumber}));
   WriteAt(c, 13, 5, FormatTemplate(texts::kCashTemplate, {cash}));
 
-  const std::string& file = values.month.bookingFileName;
-  BookingFileHeader header = BookingFileHeader::Decode(batch.ReadRecord(file, kBookingRecordLength, 1));
-  const int count = RecordsInUse(header.count, batch.RecordCount(file, kBookingRecordLength)) + 1;
-  header.count = count;
-  batch.WriteRecord(file, kBookingRecordLength, 1, header.Encode());
-  batch.WriteRecord(file, kBookingRecordLength, count + 1, BookingRecordOf(values).Encode());
+  AppendBooking(batch, values);
 
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);

@@ -23,6 +23,8 @@ std::int64_t DatePart(std::string_view date, std::size_t from) {
   return ParseHundredths(date.substr(from, 2));
 }
 
+}  // namespace
+
 void RefuseBookingNumber(Console& c) {
   c.SetColours(7, 0);
   DrawFrame(c, 7, 22, 33, 4);
@@ -32,8 +34,6 @@ void RefuseBookingNumber(Console& c) {
   WaitForKey(c);
   ClearWorkArea(c);
 }
-
-}  // namespace
 
 ReceiptDateCheck CheckReceiptDate(std::string_view date) {
   constexpr std::int64_t kOne = 100;  // the parts are hundredths

@@ -7,9 +7,9 @@ namespace talkas {
 Next RunBookingMenu(Machine& m) {
   static const std::vector<std::string> kItems = {
       " BUCHUNG EINGEBEN   ", std::string(" BUCHUNG ÄNDERN     "_cp), " BUCHUNG ANSCHAUEN  ", " KASSE NEUTRAL      ",
-      std::string(" ZURÜCK ZUM MENUE   "_cp)};
+      " KASSENSTURZ        ", std::string(" ZURÜCK ZUM MENUE   "_cp)};
   const int choice = RunMenuBar(m.console, kItems, 6, 3);
-  if (choice == 5) {
+  if (choice == 6) {
     ClearWorkArea(m.console);
     return Next::MainMenu;
   }
@@ -18,7 +18,8 @@ Next RunBookingMenu(Machine& m) {
     case 1: return EnterBooking(m);
     case 2: return ChangeBooking(m);
     case 3: return ViewBooking(m);
-    default: return DepositCash(m);
+    case 4: return DepositCash(m);
+    default: return CountCash(m);
   }
 }
 

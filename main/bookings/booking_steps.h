@@ -11,6 +11,7 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/booking_month.h"
+#include "datafiles/write_batch.h"
 #include "main/next.h"
 #include "platform/platform.h"
 
@@ -54,6 +55,12 @@ enum class AfterBooking {
 };
 AfterBooking CommitBooking(Machine& m, const BookingValues& values);
 
+// The month file's header count one up and the booking as its next record, into the batch.
+void AppendBooking(WriteBatch& batch, const BookingValues& values);
+
+// "Buchungsnummer 999999 erreicht." and a key; the work area is cleared.
+void RefuseBookingNumber(Console& console);
+
 // "Kassenbestand darf nicht negativ" ... and a key.
 void RefuseNegativeCash(Machine& m);
 // The same three lines in the input box for a new cash balance too large for VERW.DAT, and a key.
@@ -66,5 +73,6 @@ Next EnterBooking(Machine& m);
 Next ChangeBooking(Machine& m);
 Next ViewBooking(Machine& m);
 Next DepositCash(Machine& m);
+Next CountCash(Machine& m);
 
 }  // namespace talkas

@@ -1,56 +1,130 @@
-// "KASSE NEUTRAL": money put into the cash box that is neither income nor expense.
+// "KASSE NEUTRAL": money put into the till or taken out of it that is neither income nor expense. It
+// stands in the month's booking file as a neutral booking, so that every movement of cash is in the
+// books with its date and the closing carries the cash the till holds.
 #include "datafiles/admin_files.h"
+#include "datafiles/fields.h"
 #include "datafiles/number_text.h"
+#include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 #include "main/bookings/booking_steps.h"
 #include "main/dialog_texts.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
+#include "screen/month_menu.h"
 #include "screen/number_template.h"
 
 namespace talkas {
 
-Next DepositCash(Machine& m) {
+namespace {
+
+// The account fields of a neutral booking: no account of KONTO.DAT, rate 0.
+AccountRecord NeutralAccount(NeutralKind kind) {
+  AccountRecord account;
+  account.name = std::string(kind == NeutralKind::In ? kDepositName : kWithdrawalName);
+  account.type = std::string(kind == NeutralKind::In ? kDepositType : kWithdrawalType);
+  account.rateText = FormatNumberText(VatRate());
+  return account;
+}
+
+// The amount box: the old balance, the amount, the new balance and the confirmation, asked until an
+// amount is confirmed that keeps the balance within 0 and the ten places of VERW.DAT. nullopt when no
+// amount can pass (a balance as read that is too long already): the dialog then ends.
+std::optional<Money> EnterNeutralAmount(Machine& m, NeutralKind kind, Money cash) {
   Console& c = m.console;
-  // The last booking number and the year go back exactly as read; only the balance changes.
-  const std::string record = ReadRecordOf(m.data, kAdminFileName, kAdminRecordLength, 1);
-  const Money cash = AdminRecord::Decode(record).cashBalance;
   ClearWorkArea(c);
-  Money newCash = cash;
   for (;;) {
     c.SetColours(7, 0);
     DrawFrame(c, 6, 25, 37, 9);
     WriteAt(c, 7, 27, FormatTemplate("Alter Kassenstand: #,###,###.## DM", {cash}));
     WriteAt(c, 9, 27, "Bitte geben Sie den Kassen-");
-    WriteAt(c, 10, 27, "zugang an:      >          <");
-    const Money deposit = ParseTypedPfennig(EditField(c, 10, 44, 10, DigitChars));
-    newCash = cash + deposit;
+    WriteAt(c, 10, 27, kind == NeutralKind::In ? "zugang an:      >          <" : "abgang an:      >          <");
+    const Money amount = ParseTypedPfennig(EditField(c, 10, 44, 10, DigitChars));
+    const Money newCash = kind == NeutralKind::In ? cash + amount : cash - amount;
     WriteAt(c, 12, 27, FormatTemplate("Neuer Kassenstand: #,###,###.## DM", {newCash}));
     // A balance too long for the ten places of VERW.DAT would be stored cut: ask again instead. When
-    // the balance as read is too long already (a file this program did not write), no deposit can
+    // the balance as read is too long already (a file this program did not write), no amount can
     // help, not even 0: the dialog ends there, or it could never be left.
-    if (!CashBalanceFits(newCash)) {
-      WriteAt(c, 14, 27, 4, 7, "Kassenstand über 999,999.99 DM."_cp);
-      WriteAt(c, 15, 27, texts::kPressKey);
+    const bool negative = newCash < Money();
+    if (negative || !CashBalanceFits(newCash)) {
+      const std::string_view refusal =
+          negative ? std::string_view("Kassenbestand darf nicht negativ") : "Kassenstand über 999,999.99 DM."_cp;
+      WriteAt(c, 14, 27, 4, 7, refusal);
+      WriteAt(c, 15, 27, negative ? "werden. Buchung daher ungültig!"_cp : texts::kPressKey);
       WaitForKey(c);
       ClearWorkArea(c);
-      if (!CashBalanceFits(cash)) {
-        ClearDialogArea(c);
-        return Next::MainMenu;
-      }
+      if (!negative && !CashBalanceFits(cash)) return std::nullopt;
       continue;
     }
-    if (AskYesNo(c, 14, 27, texts::kInputOk, 42)) break;
+    if (AskYesNo(c, 14, 27, texts::kInputOk, 42)) return amount;
     ClearWorkArea(c);
   }
+}
+
+}  // namespace
+
+Next DepositCash(Machine& m) {
+  Console& c = m.console;
+  const auto month = SelectOpenBookingMonth(m);
+  if (!month) return Next::MainMenu;
+  static const std::vector<std::string> kKinds = {" EINZAHLUNG         ", " AUSZAHLUNG         ",
+                                                  std::string(" ZURÜCK ZUM MENUE   "_cp)};
+  // Beside the menu, as the month menu says what it asks for.
+  c.SetColours(7, 0);
+  DrawFrame(c, 6, 30, 33, 3);
+  WriteAt(c, 7, 32, "EINZAHLUNG ODER AUSZAHLUNG?");
+  const int choice = RunMenuBar(c, kKinds, 6, 3);
+  if (choice == 3) {
+    ClearWorkArea(c);
+    return Next::MainMenu;
+  }
+  ClearMenuColumn(c);
+  ClearDialogArea(c);
+  const NeutralKind kind = choice == 1 ? NeutralKind::In : NeutralKind::Out;
+
+  BookingValues values;
+  values.month = *month;
+  const AdminFile admin = LoadAdminFile(m.data);
+  if (admin.error) {
+    ShowReadFailure(c, admin.error);
+    return Next::MainMenu;
+  }
+  values.admin = admin.admin;
+  values.bookingNumber = values.admin.lastBookingNumber + 1;
+  if (!WholeNumberFits(values.bookingNumber, 6)) {
+    RefuseBookingNumber(c);
+    return Next::MainMenu;
+  }
+  // The booking goes after the last booking of the month file: a file that cannot be read is refused
+  // before anything is asked.
+  if (const auto file = BookingFileView::Open(m.data, values.month.bookingFileName); file.error()) {
+    ShowReadFailure(c, file.error());
+    return Next::MainMenu;
+  }
+  values.accountRecordNumber = 0;
+  values.account = NeutralAccount(kind);
+  DrawBookingScreen(m, values);
+  EnterReceiptNumber(m, values);
+  EnterReceiptDate(m, values);
+  if (!EnterComment(m, values)) return Next::MainMenu;
+
+  const Money cash = values.admin.cashBalance;
+  const std::optional<Money> amount = EnterNeutralAmount(m, kind, cash);
   ClearWorkArea(c);
-  WriteBatch batch(m.data, m.system, "KASSE NEUTRAL");
-  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, AdminRecord::WithCashBalance(record, newCash));
+  // Nothing to book: no record of a movement that did not happen.
+  if (!amount || amount->IsZero()) return Next::MainMenu;
+  values.gross = *amount;
+
+  // VERW.DAT, then the booking file: the order of every booking's files.
+  WriteBatch batch(m.data, m.system, kind == NeutralKind::In ? "KASSE NEUTRAL EINZAHLUNG" : "KASSE NEUTRAL AUSZAHLUNG");
+  AdminRecord booked = values.admin;
+  booked.lastBookingNumber = values.bookingNumber;
+  booked.cashBalance = kind == NeutralKind::In ? cash + values.gross : cash - values.gross;
+  batch.WriteBytes(kAdminFileName, 0, booked.EncodeCounters());
+  AppendBooking(batch, values);
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;
   }
-  ClearDialogArea(c);
   return Next::MainMenu;
 }
 

@@ -51,9 +51,14 @@ DatevConfigResult ParseDatevConfig(std::string_view text) {
     std::string_view name;
     std::string* value;
     int line = 0;
+    bool required = true;
   };
-  Key keys[] = {{"berater", &config.consultant, 0}, {"mandant", &config.client, 0},
-                {"kontenrahmen", &config.chart, 0}, {"kasse", &config.cashAccount, 0}};
+  Key keys[] = {{"berater", &config.consultant, 0},
+                {"mandant", &config.client, 0},
+                {"kontenrahmen", &config.chart, 0},
+                {"kasse", &config.cashAccount, 0},
+                {"einzahlung", &config.depositAccount, 0, false},
+                {"auszahlung", &config.withdrawalAccount, 0, false}};
   std::map<std::string, int, std::less<>> accountLines;
 
   int lineNumber = 0;
@@ -130,18 +135,23 @@ DatevConfigResult ParseDatevConfig(std::string_view text) {
       if (v == "3" || v == "4") v = "0" + v;
       sound = v == "03" || v == "04";
       if (!sound) problems.push_back(where + "der Kontenrahmen ist 03 (SKR03) oder 04 (SKR04).");
-    } else {
+    } else if (known->name == "kasse") {
       sound = sound && v.size() == 4;
       if (!sound) problems.push_back(where + "das Kassenkonto braucht eine vierstellige Kontonummer.");
+    } else {
+      sound = sound && v.size() == 4;
+      if (!sound)
+        problems.push_back(where + "das Gegenkonto \"" + std::string(known->name) +
+                           "\" braucht eine vierstellige Kontonummer.");
     }
     if (sound) {
-      // Leading zeros say nothing in a number field.
-      if (known->name != "kontenrahmen" && known->name != "kasse") v = std::to_string(std::stol(v));
+      // Leading zeros say nothing in a number field; account numbers keep their four digits.
+      if (known->name == "berater" || known->name == "mandant") v = std::to_string(std::stol(v));
       *known->value = v;
     }
   }
   for (const Key& k : keys)
-    if (k.line == 0) problems.push_back("datev.conf: " + std::string(k.name) + " fehlt.");
+    if (k.line == 0 && k.required) problems.push_back("datev.conf: " + std::string(k.name) + " fehlt.");
   return result;
 }
 

@@ -4,6 +4,8 @@
 //   mandant = 1             client number
 //   kontenrahmen = 03       the chart, 03 or 04
 //   kasse = 1000            the cash account
+//   einzahlung = 1890       counter account of money put into the till (needed once there is one)
+//   auszahlung = 1360       counter account of money taken out of it (likewise)
 //   konto ERLOESE = 8400 automatik
 // one "konto" line per account of the cash book, named as stored (in capitals, trailing blanks
 // dropped), with its four-digit number and "automatik" where the account carries the tax itself.
@@ -31,6 +33,8 @@ struct DatevConfig {
   std::string client;       // mandant, up to five digits
   std::string chart;        // kontenrahmen, "03" or "04"
   std::string cashAccount;  // kasse, four digits
+  std::string depositAccount;     // einzahlung, four digits; empty when the file has no such line
+  std::string withdrawalAccount;  // auszahlung, likewise
   // By the account name in CP437 as the booking records carry it, without blanks at either end.
   std::map<std::string, DatevAccount, std::less<>> accounts;
   const DatevAccount* AccountOf(std::string_view storedName) const;

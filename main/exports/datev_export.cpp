@@ -189,6 +189,7 @@ DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStam
 
   std::string lines;
   std::set<std::string> missingAccounts;
+  std::set<NeutralKind> missingCounterAccounts;
   bool allClosed = true;
   const int first = month ? month : 1;
   const int last = month ? month : 12;
@@ -204,6 +205,8 @@ DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStam
     for (const BookingRecord& b : loadedBookings.bookings) {
       const std::string which = "Buchung " + Shown(b.bookingNumber) + " (" + bookingMonth.bookingFileName + ")";
       const std::string name = TrimmedName(b.accountName);
+      const NeutralKind neutral = b.Neutral();
+      // A deposit comes into the till like a receipt, a withdrawal leaves it like a payment.
       const bool income = !b.accountType.empty() && b.accountType[0] == 'E';
       const bool expense = !b.accountType.empty() && b.accountType[0] == 'A';
       long long cents = 0;
@@ -219,7 +222,16 @@ DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStam
         ++batch.zeroAmounts;
         continue;
       }
-      const DatevAccount* account = config.AccountOf(name);
+      DatevAccount counter;
+      if (neutral != NeutralKind::None) {
+        counter.number = neutral == NeutralKind::In ? config.depositAccount : config.withdrawalAccount;
+        counter.automatic = true;  // no tax on money that is neither income nor expense
+        if (counter.number.empty()) {
+          missingCounterAccounts.insert(neutral);
+          continue;
+        }
+      }
+      const DatevAccount* account = neutral != NeutralKind::None ? &counter : config.AccountOf(name);
       if (!account) {
         missingAccounts.insert(name);
         continue;
@@ -262,6 +274,10 @@ DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStam
   for (const auto& name : missingAccounts)
     batch.problems.push_back("Konto " + (name.empty() ? std::string("(ohne Namen)") : name) +
                              ": keine Kontonummer in datev.conf (Zeile \"konto " + name + " = ...\").");
+  for (const NeutralKind kind : missingCounterAccounts)
+    batch.problems.push_back(kind == NeutralKind::In
+                                 ? "Einzahlungen: kein Gegenkonto in datev.conf (Zeile \"einzahlung = ...\")."
+                                 : "Auszahlungen: kein Gegenkonto in datev.conf (Zeile \"auszahlung = ...\").");
   if (batch.bookings > kMostLines)
     batch.problems.push_back("Mehr als 99999 Buchungen passen nicht in einen DATEV-Stapel; bitte monatsweise exportieren.");
   if (!batch.problems.empty()) return batch;

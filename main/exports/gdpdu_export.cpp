@@ -106,10 +106,15 @@ GdpduLayout BuildLayout(FileFamily family) {
            {"Belegdatum",
             "Belegdatum wie eingegeben, meist TTMMJJ; auch Formen wie 0101 oder 1.1.92, daher kein Datumsfeld",
             K::Text, &Mark<&R::receiptDate, R>},
-           {"Kontoname", "Name des Kontos", K::Text, &Mark<&R::accountName, R>},
-           {"Kontosatz", "Satznummer des Kontos in KONTO.DAT (2 für das erste Konto)", K::Number,
+           {"Kontoname", "Name des Kontos; EINZAHLUNG oder AUSZAHLUNG bei einer neutralen Buchung", K::Text,
+            &Mark<&R::accountName, R>},
+           {"Kontosatz",
+            "Satznummer des Kontos in KONTO.DAT (2 für das erste Konto); 0 bei einer neutralen Buchung", K::Number,
             &Mark<&R::accountRecord, R>},
-           {"Kontoart", "EINNAHME oder AUSGABE", K::Text, &Mark<&R::accountType, R>},
+           {"Kontoart",
+            "EINNAHME oder AUSGABE; EINZAHLU (Einzahlung in die Kasse) oder AUSZAHLU (Auszahlung aus der Kasse) "
+            "bei einer neutralen Buchung, die weder Einnahme noch Ausgabe ist",
+            K::Text, &Mark<&R::accountType, R>},
            {"MwSt_Satz", "Mehrwertsteuersatz des Kontos in Prozent", K::Amount, &Mark<&R::rateText, R>},
            {"Brutto", "Gesamtbetrag einschließlich Mehrwertsteuer", K::Amount, &Mark<&R::gross, R>},
            {"MwSt", "Mehrwertsteuerbetrag", K::Amount, &Mark<&R::vat, R>},
@@ -327,8 +332,9 @@ GdpduFolder BuildGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp)
                        {"Buchungen " + word + " " + y,
                         "Kassenbuchungen des Monats " + word + " " + y +
                             " in der Reihenfolge der Eingabe; Satz 1 ist der Kopfsatz mit der Anzahl der Buchungen "
-                            "und wird übersprungen. Einzahlungen in die Kasse (KASSE NEUTRAL) sind keine Buchungen "
-                            "und stehen nur im Kassenbestand von VERW.DAT."},
+                            "und wird übersprungen. Einzahlungen in die Kasse und Auszahlungen aus ihr (KASSE NEUTRAL) "
+                            "sind neutrale Buchungen (Kontosatz 0, Kontoart EINZAHLU oder AUSZAHLU): weder Einnahme "
+                            "noch Ausgabe, ohne Mehrwertsteuer, aber Teil des Kassenbestands."},
                        m});
   }
   const std::string series = "aus dem Monatsabschluss, Satz m für Monat m; Monate ohne Abschluss lesen sich als 0.";

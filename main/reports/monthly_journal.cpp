@@ -36,6 +36,9 @@ constexpr std::string_view kBalanceTemplate =
 constexpr std::string_view kMovementTemplate =
     "I KONTENBEWEGUNG IM MONAT (BRUTTO): ###,###.## DM  KONTENBEWEGUNG IM MONAT (NETTO): ###,###.## DM  ";
 
+constexpr std::string_view kNeutralTemplate =
+    "I KASSE NEUTRAL IM MONAT:  EINZAHLUNGEN: ###,###.## DM  AUSZAHLUNGEN: ###,###.## DM  ";
+
 constexpr char kCondensed[] = "\x0f";
 constexpr char kNormalPitch[] = "\x12";
 
@@ -82,8 +85,14 @@ void PrintMovementLine(Lines& out, const Block& block) {
 // over the month, so the time grows with bookings plus accounts, not with their product.
 void PrintByAccount(Lines& out, const JournalData& data) {
   std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
-  for (std::size_t i = 0; i < data.BookingCount(); ++i)
-    byName[BookingRecord::AccountNameIn(data.BookingRecordAt(i))].push_back(i);
+  std::vector<std::size_t> neutral;
+  for (std::size_t i = 0; i < data.BookingCount(); ++i) {
+    const std::string_view record = data.BookingRecordAt(i);
+    if (BookingRecord::NeutralIn(record) != NeutralKind::None)
+      neutral.push_back(i);
+    else
+      byName[BookingRecord::AccountNameIn(record)].push_back(i);
+  }
   bool first = true;
   for (const std::string& name : data.accountNames) {
     if (!first) PrintTableHeader(out);
@@ -94,6 +103,20 @@ void PrintByAccount(Lines& out, const JournalData& data) {
     out.Line(kNormalPitch);
     PrintMovementLine(out, block);
   }
+  // Deposits and withdrawals belong to no account: one block of their own, summed by kind, so that
+  // the movement lines above stay those of the accounts.
+  if (neutral.empty()) return;
+  if (!first) PrintTableHeader(out);
+  Block block;
+  Money in, outOfTill;
+  for (std::size_t i : neutral) {
+    const std::string_view record = data.BookingRecordAt(i);
+    const BookingRecord b = BookingRecord::Decode(record);
+    (b.Neutral() == NeutralKind::In ? in : outOfTill) += b.gross;
+    PrintRow(out, record, block);
+  }
+  out.Line(kNormalPitch);
+  out.Line(FormatTemplate(kNeutralTemplate, {in, outOfTill}));
 }
 
 }  // namespace
@@ -144,7 +167,8 @@ void PrintJournalTable(Printer& printer, JournalMode mode, const JournalData& da
       Block block;
       for (std::size_t i = 0; i < data.BookingCount(); ++i) {
         const std::string_view record = data.BookingRecordAt(i);
-        if (BookingRecord::AccountNameIn(record) == chosenAccount) PrintRow(out, record, block);
+        const bool neutral = BookingRecord::NeutralIn(record) != NeutralKind::None;
+        if (BookingRecord::AccountNameIn(record) == chosenAccount && !neutral) PrintRow(out, record, block);
       }
       out.Line(kNormalPitch);
       PrintMovementLine(out, block);

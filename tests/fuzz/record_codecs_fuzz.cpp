@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const BookingAmounts& few : {BookingAmounts::Decode(bytes), BookingAmounts::Decode(bytes, rates)}) {
     talkas::fuzz::Check(few.accountTypeFirst == (whole.accountType.empty() ? '\0' : whole.accountType[0]) &&
                             few.rate == talkas::ParseRateText(whole.rateText) && few.gross == whole.gross &&
-                            few.vat == whole.vat && few.net == whole.net,
+                            few.vat == whole.vat && few.net == whole.net && few.neutral == whole.Neutral(),
                         "BookingAmounts read other values than BookingRecord");
   }
   // The parts of VERW.DAT a booking and a deposit write.

@@ -88,6 +88,21 @@ void PressBookingKeys(TestMachine& t, const BookingKeys& k) {
   t.console.Press({keys::Return, "j"});
 }
 
+void PressNeutralKeys(TestMachine& t, const NeutralKeys& k) {
+  ChooseMenuItem(t, k.month);
+  ChooseMenuItem(t, k.kind);
+  t.console.Type(k.receipt);
+  t.console.Press({keys::Return, "j"});
+  t.console.Type(k.date);
+  t.console.Press({keys::Return, "j"});
+  t.console.Press(keys::Return);  // NEUEINGABE
+  t.console.Type(k.comment);
+  t.console.Press({keys::Return, "j"});
+  t.console.Type(k.amount);
+  t.console.Press(keys::Return);
+  if (k.confirm) t.console.Press("j");
+}
+
 FixtureAccount IncomeAccount15(std::string_view total) {
   return {"WARENVERKAUF", "EINNAHME", " 15", std::string(total), " 2"};
 }

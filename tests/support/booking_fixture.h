@@ -109,6 +109,19 @@ struct BookingKeys {
   std::string amount = "100";
 };
 void PressBookingKeys(TestMachine& t, const BookingKeys& keys);
+// The keys of "KASSE NEUTRAL" from the month menu on: the month and the kind (1 EINZAHLUNG, 2
+// AUSZAHLUNG) by their items, the receipt number and date as typed, a comment typed anew and the amount
+// in Pfennig, confirmed.
+struct NeutralKeys {
+  int month = 1;
+  int kind = 1;
+  std::string receipt = "7";
+  std::string date = "030192";
+  std::string comment = "bank";
+  std::string amount = "20000";
+  bool confirm = true;  // false: the amount's Return without the "j" that confirms it
+};
+void PressNeutralKeys(TestMachine& t, const NeutralKeys& keys);
 // The item-th entry of the menu on the screen (from 1): Down item - 1 times, then Return.
 void ChooseMenuItem(TestMachine& t, int item);
 

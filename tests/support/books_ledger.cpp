@@ -61,6 +61,8 @@ BooksFigures MeasureBooks(const DataDirectory& dir) {
     for (const auto& booking : month.bookings) {
       const Money effect = CashEffect(booking);
       f.bookedCash += effect;
+      // A deposit or withdrawal moves the cash alone: no month movement, no account.
+      if (booking.Neutral() != NeutralKind::None) continue;
       f.bookedMovement[static_cast<std::size_t>(m - 1)] += effect;
       if (const int index = AccountIndexOf(booking, accounts); index >= 0)
         f.bookedToAccount[static_cast<std::size_t>(index)] += booking.gross;
@@ -127,14 +129,12 @@ void BooksInvariantWatch::BatchEnded() {
     accounts_.assign(now.accountTotal.size(), Held{});
     for (std::size_t k = 0; k < accounts_.size(); ++k) Rebase(accounts_[k], now.accountTotal[k], now.bookedToAccount[k]);
   } else {
-    if (depositOnly) {
-      if (Readable(now.cash, last_.cash) && now.cash < last_.cash)
-        violations_.push_back("batch " + std::to_string(batches_) + " (VERW.DAT alone): the cash fell from " +
-                              Number(last_.cash) + " to " + Number(now.cash));
-      Rebase(cash_, now.cash, now.bookedCash);
-    } else {
-      Check(cash_, now.cash, now.bookedCash, "cash in VERW.DAT");
-    }
+    // A batch that writes VERW.DAT alone moves nothing any booking stands for: since deposits are
+    // bookings of their own, no action may move the cash that way.
+    if (depositOnly && Readable(now.cash, last_.cash) && now.cash != last_.cash)
+      violations_.push_back("batch " + std::to_string(batches_) + " (VERW.DAT alone): the cash went from " +
+                            Number(last_.cash) + " to " + Number(now.cash));
+    Check(cash_, now.cash, now.bookedCash, "cash in VERW.DAT");
     for (std::size_t m = 0; m < 12; ++m)
       Check(months_[m], now.movement[m], now.bookedMovement[m],
             "movement of month " + std::to_string(m + 1) + " in MONAT.DAT");

@@ -7,8 +7,8 @@
 // write batch is looked at as it ends:
 // - a batch that removes files (the new start, the year closing) begins new books: every difference
 //   is taken afresh;
-// - a batch that writes VERW.DAT alone is a cash deposit: the cash may only grow, and its difference
-//   is taken afresh;
+// - a batch that writes VERW.DAT alone must leave the cash as it was (deposits and withdrawals are
+//   bookings of their own, counted into the cash from the booking files like any booking);
 // - an account that a batch adds (KONTO.DAT alone, a record past the accounts in use) starts with the
 //   total it is given;
 // - every other batch must keep every difference.
@@ -29,7 +29,7 @@ namespace talkas::test {
 
 struct BooksFigures {
   Money cash;        // VERW.DAT
-  Money bookedCash;  // income minus expenses of every booking of the twelve month files
+  Money bookedCash;  // income minus expenses plus deposits minus withdrawals of the twelve month files
   std::array<Money, 12> movement{};
   std::array<Money, 12> bookedMovement{};
   std::vector<Money> accountTotal;     // the accounts in use, in file order
