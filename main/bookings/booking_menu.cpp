@@ -15,10 +15,10 @@ Next RunBookingMenu(Machine& m) {
   }
   ClearMenuColumn(m.console);
   switch (choice) {
-    case 1: return EnterBooking(m);
-    case 2: return ChangeBooking(m);
+    case 1: return Next::EnterBooking;
+    case 2: return Next::ChangeBooking;
     case 3: return ViewBooking(m);
-    default: return DepositCash(m);
+    default: return Next::CashDeposit;
   }
 }
 
