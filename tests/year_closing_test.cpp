@@ -348,6 +348,21 @@ TEST(YearClosing, AnArchiveFolderIsFilledOnlyWhenItIsUnfinished) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The script on its own fills the same folders, and leaves the others as they are.
+    TestMachine script;
+    WriteClosedYear(script);
+    std::filesystem::create_directory(script.data.PathOf("JAHR1992"));
+    for (const auto& [name, bytes] : c.folder) script.WriteFile("JAHR1992/" + name, bytes);
+    const auto folderBefore = FolderFiles(script, "JAHR1992");
+    const int status = RunYearChangeScript(script.Dir());
+    EXPECT_EQ(status == 0, c.filled) << script.ReadFile("wechsel.log");
+    if (c.filled) {
+      EXPECT_EQ(CheckYearArchive(script.data, "JAHR1992"), "");
+    } else {
+      EXPECT_EQ(FolderFiles(script, "JAHR1992"), folderBefore);
+      EXPECT_NE(script.ReadFile("wechsel.log").find("JAHR1992 besteht schon"), std::string::npos);
+    }
+
     TestMachine t;
     WriteClosedYear(t);
     UseYearChangeScript(t);
