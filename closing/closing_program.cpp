@@ -1,17 +1,38 @@
 #include "closing/closing_program.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "screen/archive_notice.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
 #include "screen/month_menu.h"
 
 namespace talkas {
 
+namespace {
+
+// The closings write data files: in a year archive both are refused before they ask for anything.
+constexpr ClosingNext kWritingPlaces[] = {ClosingNext::MonthClosing, ClosingNext::YearClosing};
+
+bool RefusedInArchive(Machine& m, ClosingNext place) {
+  if (std::find(std::begin(kWritingPlaces), std::end(kWritingPlaces), place) == std::end(kWritingPlaces) ||
+      !FindArchiveMark(m.data))
+    return false;
+  RefuseInArchive(m.console);
+  return true;
+}
+
+}  // namespace
+
 ClosingEnd RunClosingProgram(Machine& m) {
   m.console.SetColours(7, 0);
   m.console.ClearScreen();
   DrawDoubleFrame(m.console, m.system.Today(), 1, 1, 78, 20);
+  if (const std::optional<ArchiveMark> archive = FindArchiveMark(m.data)) ShowArchiveLine(m.console, *archive);
   ClosingNext place = ClosingNext::Menu;
   for (;;) {
+    if (RefusedInArchive(m, place)) place = ClosingNext::Menu;
     switch (place) {
       case ClosingNext::Menu: place = ClosingMenu(m); break;
       case ClosingNext::MonthClosing: place = RunMonthClosing(m); break;

@@ -1,18 +1,28 @@
 #!/bin/sh
 # Year change of the cash book. The closing program (talkas1) runs this script with /bin/sh in the
 # data directory after the new year has been entered and before it turns the books over, so the files
-# still hold the old year whole. It copies every data file (*.DAT, in any case) into the folder
-# JAHR19yy or JAHR20yy inside the data directory, and the change log PROTOKOLL.LOG with them, as it
-# stands before the year closing's own entry (yy: the old booking year, bytes 17-18 of VERW.DAT;
-# 00 to 79 are 20yy, 80 to 99 are 19yy) and changes nothing else. A folder of that name that exists
-# already (a year closing that was interrupted and is run again) is filled afresh: its data files are
-# replaced, anything else in it stays. talkas started inside the folder shows and prints that year.
+# still hold the old year whole. It copies every data file (*.DAT, in any case), the change log
+# PROTOKOLL.LOG (as it stands before the year closing's own entry) and the settings talkas.conf into
+# the folder JAHR19yy or JAHR20yy inside the data directory (yy: the old booking year, bytes 17-18 of
+# VERW.DAT; 00 to 79 are 20yy, 80 to 99 are 19yy) and changes nothing else.
 #
-# Output goes to wechsel.log; a status other than 0 tells the closing program that there is no archive.
+# The folder carries ARCHIV.UNVOLLSTAENDIG from its first moment to its last: an archive that a kill,
+# a full disk or a power cut left half made says so, and only such a folder (or an empty one) is
+# filled afresh. Its copies are read-only (0444) and flushed to the disk; then ARCHIV.TXT marks the
+# folder as the finished archive of its year and the unfinished marker goes. A finished archive, or a
+# folder of that name that is not ours, is never touched. talkas and talkas1 started inside a marked
+# folder only show and print that year.
+#
+# Output goes to wechsel.log; a status other than 0 tells the closing program that there is no archive
+# (its last line says why). The closing program checks every copy itself before it turns the books over.
 
 set -u
 LC_ALL=C
 export LC_ALL
+umask 022
+
+unfinished=ARCHIV.UNVOLLSTAENDIG
+mark=ARCHIV.TXT
 
 fail() {
   echo "wechsel.bat: $*" >&2
@@ -23,39 +33,60 @@ fail() {
 # The year field is text: it is only ever compared with a pattern, never run or expanded.
 year=$(dd if=VERW.DAT bs=1 skip=16 count=2 2>/dev/null) || fail "VERW.DAT nicht lesbar"
 case $year in
-  [0-7][0-9]) archive="JAHR20$year" ;;
-  [89][0-9]) archive="JAHR19$year" ;;
+  [0-7][0-9]) full="20$year" ;;
+  [89][0-9]) full="19$year" ;;
   *) fail "kein zweistelliges Buchungsjahr in VERW.DAT" ;;
 esac
+archive="JAHR$full"
 
 echo "$(date '+%Y-%m-%d %H:%M:%S') Jahresarchiv $archive in $(pwd)"
 if [ -e "$archive" ] || [ -L "$archive" ]; then
   { [ -d "$archive" ] && [ ! -L "$archive" ]; } || fail "$archive ist kein Ordner"
-  for old in "$archive"/*; do
-    case $old in
-      *.[Dd][Aa][Tt] | */PROTOKOLL.LOG) if [ -f "$old" ]; then rm -f -- "$old" || fail "$old nicht entfernt"; fi ;;
-    esac
-  done
+  if [ -e "$archive/$unfinished" ] || [ -L "$archive/$unfinished" ]; then
+    # Half made by an earlier run of this year's closing: its copies are made again.
+    for old in "$archive"/* "$archive/$mark"; do
+      case $old in
+        *.[Dd][Aa][Tt] | */PROTOKOLL.LOG | */talkas.conf | */$mark)
+          if [ -f "$old" ] || [ -L "$old" ]; then rm -f -- "$old" || fail "$old nicht entfernt"; fi ;;
+      esac
+    done
+  elif [ -n "$(ls -A -- "$archive")" ]; then
+    fail "$archive besteht schon und wird nicht ueberschrieben"
+  fi
 else
   mkdir -- "$archive" || fail "$archive nicht angelegt"
 fi
+# The marker goes first, onto the disk with the folder's entry.
+{ echo "JAHR $full"; echo "BEGONNEN $(date '+%Y-%m-%d %H:%M:%S')"; } >"$archive/$unfinished" ||
+  fail "$archive/$unfinished nicht geschrieben"
+sync -- "$archive/$unfinished" "$archive" || fail "$archive nicht auf die Platte geschrieben"
 
 copied=0
 for file in *; do
   case $file in
-    *.[Dd][Aa][Tt]) ;;
+    *.[Dd][Aa][Tt] | PROTOKOLL.LOG | talkas.conf) ;;
     *) continue ;;
   esac
-  [ -f "$file" ] || continue
+  { [ -f "$file" ] && [ ! -L "$file" ]; } || continue
   cp -p -- "$file" "$archive/$file" || fail "$file nicht nach $archive kopiert"
+  chmod 0444 "$archive/$file" || fail "$archive/$file nicht schreibgeschuetzt"
   copied=$((copied + 1))
 done
 
-# The log that belongs to the archived files: checked in the folder, it agrees with them.
-if [ -f PROTOKOLL.LOG ] && [ ! -L PROTOKOLL.LOG ]; then
-  cp -p -- PROTOKOLL.LOG "$archive/PROTOKOLL.LOG" || fail "PROTOKOLL.LOG nicht nach $archive kopiert"
-fi
+# The closing program removes the old bookings after this: the copies must be on the disk before the
+# folder is marked as finished.
+for file in "$archive"/*; do
+  [ "$file" = "$archive/$unfinished" ] && continue
+  sync -- "$file" || fail "$file nicht auf die Platte geschrieben"
+done
 
-# The closing program removes the old bookings right after this: the copies must be on the disk first.
-sync -- "$archive" "$archive"/* 2>/dev/null || sync || fail "$archive nicht auf die Platte geschrieben"
+{
+  echo "JAHR $full"
+  echo "ABSCHLUSS $(date '+%Y-%m-%d %H:%M:%S')"
+  echo "Jahresarchiv des Kassenbuchs: talkas und talkas1 zeigen und drucken hier nur."
+} >"$archive/$mark" || fail "$archive/$mark nicht geschrieben"
+chmod 0444 "$archive/$mark" || fail "$archive/$mark nicht schreibgeschuetzt"
+sync -- "$archive/$mark" || fail "$archive/$mark nicht auf die Platte geschrieben"
+rm -f -- "$archive/$unfinished" || fail "$archive/$unfinished nicht entfernt"
+sync -- "$archive" || fail "$archive nicht auf die Platte geschrieben"
 echo "$copied Dateien nach $archive kopiert"

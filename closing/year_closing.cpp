@@ -1,5 +1,9 @@
 #include "closing/year_closing.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "closing/closing_program.h"
 #include "closing/month_closing.h"
 #include "datafiles/admin_files.h"
@@ -8,11 +12,14 @@
 #include "datafiles/fields.h"
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
+#include "datafiles/year_archive.h"
 #include "screen/kit.h"
 
 namespace talkas {
 
 namespace {
+
+constexpr std::size_t kReasonWidth = 58;
 
 ClosingNext RefuseOpenMonths(Machine& m) {
   Console& c = m.console;
@@ -30,15 +37,24 @@ bool IsTwoDigits(std::string_view text) {
   return text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9';
 }
 
-// Asks until two digits are typed and confirmed with "J" or "j".
-std::string AskNewYear(Console& c) {
+// Asks until two digits other than the old year's are typed and confirmed with "J" or "j".
+std::string AskNewYear(Console& c, std::string_view oldYear) {
+  std::string note;
   for (;;) {
     c.SetColours(7, 0);
     DrawFrame(c, 10, 24, 36, 4);
+    if (!note.empty()) WriteAt(c, 12, 30, 3, 0, note);
     WriteAt(c, 11, 30, 4, 0, " Buchungsjahr (JJ) : ");
-    const std::string typed = c.ReadLine();
+    const std::string typed = c.ReadLine(2);
+    note.clear();
     if (!IsTwoDigits(typed)) {
       c.Beep();
+      continue;
+    }
+    // The old year once more would lead its series files and its archive into the new one.
+    if (typed == oldYear) {
+      c.Beep();
+      note = typed + " ist das alte Buchungsjahr.";
       continue;
     }
     WriteAt(c, 14, 26, 4, 0, "Sind Sie sicher  (J)a  (N)ein ?");
@@ -47,16 +63,85 @@ std::string AskNewYear(Console& c) {
   }
 }
 
-// The script's output is in wechsel.log; the user only needs to know that there is no archive.
-void ShowArchiveFailure(Console& c) {
-  ClearWorkArea(c);
+// What the folder of the old year's archive holds before the closing asks for anything.
+enum class ArchiveStart {
+  Make,         // none yet, an empty folder, one that an earlier run left unfinished, or something in
+                // its place that wechsel.bat will name
+  AlreadyMade,  // the finished archive of these very books (a closing broken off after the script)
+  Taken,        // a finished archive of other books, or a folder that is not an archive: never touched
+};
+
+ArchiveStart FindArchiveStart(const DataDirectory& books, const std::string& folder) {
+  std::error_code ec;
+  const std::filesystem::path path = books.PathOf(folder);
+  if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::directory) return ArchiveStart::Make;
+  if (const std::optional<ArchiveMark> mark = FindArchiveMark(DataDirectory(path))) {
+    if (!mark->finished) return ArchiveStart::Make;
+    return CheckYearArchive(books, folder).empty() ? ArchiveStart::AlreadyMade : ArchiveStart::Taken;
+  }
+  return std::filesystem::is_empty(path, ec) && !ec ? ArchiveStart::Make : ArchiveStart::Taken;
+}
+
+ClosingNext RefuseTakenFolder(Machine& m, const std::string& folder) {
+  Console& c = m.console;
   c.SetColours(7, 0);
-  DrawFrame(c, 11, 17, 45, 3);
-  WriteAt(c, 12, 19, 3, 0, kArchiveFailedNotice);
-  WriteAt(c, 14, 19, "Bitte Taste drücken ..."_cp);
+  DrawFrame(c, 10, 24, 36, 4);
+  c.SetColours(3, 0);
+  WriteAt(c, 11, 26, "Ordner " + folder + " besteht schon.");
+  WriteAt(c, 12, 26, "Er wird nicht überschrieben."_cp);
+  WriteAt(c, 14, 26, "Bitte Taste drücken ..."_cp);
   c.Beep();
   WaitForKey(c);
+  return ShowRestartNotice(m, kMonthNoticeLine);
+}
+
+// The last line this run added to wechsel.log: the script's reason, or the closing's own.
+std::string LastLogLine(const DataDirectory& books, std::uintmax_t from) {
+  std::string log;
+  if (ReadWholeFile(books, kYearChangeLogName, log) || log.size() <= from) return {};
+  log.erase(0, static_cast<std::size_t>(from));
+  while (!log.empty() && (log.back() == '\n' || log.back() == '\r')) log.pop_back();
+  const std::size_t start = log.rfind('\n');
+  return start == std::string::npos ? log : log.substr(start + 1);
+}
+
+void AppendToLog(const DataDirectory& books, const std::string& line) {
+  std::ofstream log(books.PathOf(kYearChangeLogName), std::ios::app | std::ios::binary);
+  log << line << '\n';
+}
+
+// Runs wechsel.bat and checks every copy it made; the reason (CP437) when there is no archive. An
+// archive that fails the check is marked unfinished again, so that the next run fills it afresh.
+std::string MakeArchive(Machine& m, const std::optional<std::string>& folder) {
+  std::error_code ec;
+  const std::uintmax_t logSize = std::filesystem::file_size(m.data.PathOf(kYearChangeLogName), ec);
+  const std::uintmax_t from = ec ? 0 : logSize;
+  if (m.system.RunScript(ExecutableFolder() + "/" + std::string(kYearChangeScript)) != 0) {
+    const std::string reason = LastLogLine(m.data, from);
+    return reason.empty() ? std::string(kYearChangeScript) + " meldet einen Fehler" : Cp437FromUtf8(reason);
+  }
+  std::string reason = folder ? CheckYearArchive(m.data, *folder) : "kein zweistelliges Buchungsjahr in VERW.DAT";
+  if (reason.empty()) return reason;
+  AppendToLog(m.data, "talkas1: " + Utf8FromCp437(reason));
+  if (folder && std::filesystem::symlink_status(m.data.PathOf(*folder), ec).type() == std::filesystem::file_type::directory)
+    std::ofstream(m.data.PathOf(*folder) / std::string(kUnfinishedArchiveMarkName)) << "JAHR " << folder->substr(4) << '\n';
+  return reason;
+}
+
+// The archive step failed: the reason, and the closing ends with nothing written.
+ClosingNext ShowArchiveFailure(Machine& m, std::string reason) {
+  Console& c = m.console;
   ClearWorkArea(c);
+  c.SetColours(7, 0);
+  DrawFrame(c, 10, 10, 60, 5);
+  WriteAt(c, 11, 12, 3, 0, kArchiveFailedNotice);
+  reason.resize(std::min<std::size_t>(reason.size(), 2 * kReasonWidth));
+  WriteAt(c, 12, 12, 7, 0, reason.substr(0, kReasonWidth));
+  if (reason.size() > kReasonWidth) WriteAt(c, 13, 12, reason.substr(kReasonWidth));
+  WriteAt(c, 15, 12, 3, 0, "Bitte Taste drücken ..."_cp);
+  c.Beep();
+  WaitForKey(c);
+  return ShowRestartNotice(m, kMonthNoticeLine);
 }
 
 // The new year in one batch: months open, booking numbers from 1 with the cash carried, the kept
@@ -133,16 +218,25 @@ ClosingNext RunYearClosing(Machine& m) {
   // The balance is carried into VERW.DAT and BESTAND.DAT whole or not at all: a balance that does not
   // fit its ten places (a file this program did not write) stops the closing before it changes a thing.
   if (!CashBalanceFits(admin.admin.cashBalance)) return RefuseAmountBeyondLimit(m, LargestAmountFor(kCashBalanceWidth));
-  const std::string newYear = AskNewYear(c);
 
-  // The old year is still whole in the files: this is the moment to archive it.
+  // The old year goes into its archive before the books are turned over, and only a whole, checked
+  // copy lets the closing go on: a folder it must not fill stops it before it asks for the year.
+  const std::optional<std::string> folder = ArchiveFolderName(admin.admin.bookingYear);
+  const ArchiveStart start = folder ? FindArchiveStart(m.data, *folder) : ArchiveStart::Make;
+  if (start == ArchiveStart::Taken) return RefuseTakenFolder(m, *folder);
+  const std::string newYear = AskNewYear(c, admin.admin.bookingYear.substr(0, 2));
+
   c.Flush();
-  if (m.system.RunScript(ExecutableFolder() + "/" + std::string(kYearChangeScript)) != 0) ShowArchiveFailure(c);
+  if (start == ArchiveStart::Make)
+    if (std::string reason = MakeArchive(m, folder); !reason.empty()) return ShowArchiveFailure(m, reason);
 
   const Accounts accounts = LoadAccounts(m.data);
   if (accounts.error) return ShowClosingFailure(m, accounts.error);
   const CarriedAccounts carried = CarryOverAccounts(c, accounts.accounts);
 
+  // The batch removes the old bookings: the archive is checked once more right before, as it stands.
+  const std::string reason = folder ? CheckYearArchive(m.data, *folder) : "kein zweistelliges Buchungsjahr in VERW.DAT";
+  if (!reason.empty()) return ShowArchiveFailure(m, reason);
   WriteBatch batch(m.data, m.system, "JAHRESABSCHLUSS");
   StoreNewYear(batch, months, admin.admin, newYear, accounts.accounts.size(), carried);
   if (FileError error = batch.Apply()) return ShowClosingFailure(m, error);

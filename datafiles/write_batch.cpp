@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "datafiles/change_log.h"
+#include "datafiles/year_archive.h"
 #include "platform/cp437.h"
 #include "platform/signals.h"
 
@@ -352,6 +353,12 @@ void WriteBatch::SetStepHookForTests(StepHook hook) { Hook() = std::move(hook); 
 FileError WriteBatch::Apply() {
   SignalsDeferred noInterruption;
   if (operations_.empty() && !logAlone_) return {};
+  // A closed year stays as it was closed, whatever dialog got this far in its archive folder.
+  if (FindArchiveMark(dir_)) {
+    operations_.clear();
+    logAlone_ = false;
+    return {std::string("Jahresarchiv: nur Anzeigen und Drucken."_cp)};
+  }
   Journal journal;
   FileError error = Prepare(journal);
   if (!error) error = AddChangeLogEntry(journal);

@@ -1,7 +1,14 @@
 #include "main/main_program.h"
 
+#include "main/accounts/account_menu.h"
+#include "main/admin/company_data.h"
+#include "main/admin/new_start.h"
+#include "main/admin/texts_menu.h"
+#include "main/admin/vat_rates.h"
+#include "main/bookings/booking_steps.h"
 #include "main/exports/export_menu.h"
 #include "main/submenus.h"
+#include "screen/archive_notice.h"
 #include "screen/kit.h"
 
 namespace talkas {
@@ -12,6 +19,35 @@ struct InfoLine {
   int row, column;
   std::string_view text;
 };
+
+// Every dialog that writes a data file, with the menu it is chosen from. In a year archive it is
+// refused before it asks for anything, and that menu follows. A new item that writes gets its place
+// here.
+struct WritingPlace {
+  Next place;
+  Next menu;
+  Next (*run)(Machine&);
+};
+constexpr WritingPlace kWritingPlaces[] = {
+    {Next::EnterBooking, Next::BookingMenu, EnterBooking},
+    {Next::ChangeBooking, Next::BookingMenu, ChangeBooking},
+    {Next::CashDeposit, Next::BookingMenu, DepositCash},
+    {Next::CashCount, Next::BookingMenu, CountCash},
+    {Next::CreateAccount, Next::AccountMenu, CreateAccount},
+    {Next::AddText, Next::TextsMenu, AddText},
+    {Next::ChangeText, Next::TextsMenu, ChangeText},
+    {Next::VatRates, Next::AdminMenu, [](Machine& m) { return ChangeVatRates(m, false); }},
+    {Next::NewStart, Next::AdminMenu, NewStart},
+    {Next::CompanyData, Next::AdminMenu, [](Machine& m) { return EditCompanyData(m, false); }},
+};
+
+Next RunWritingPlace(Machine& m, const WritingPlace& place) {
+  if (FindArchiveMark(m.data)) {
+    RefuseInArchive(m.console);
+    return place.menu;
+  }
+  return place.run(m);
+}
 
 }  // namespace
 
@@ -85,7 +121,10 @@ Next Dispatch(Machine& m, Next place) {
     case Next::ExportMenu: return ExportMenu(m);
     case Next::HandOverToClosing:
     case Next::Exit: return place;
+    default: break;
   }
+  for (const WritingPlace& writing : kWritingPlaces)
+    if (writing.place == place) return RunWritingPlace(m, writing);
   return Next::MainMenu;
 }
 
@@ -94,6 +133,7 @@ ProgramEnd RunMainProgram(Machine& m) {
   m.console.ClearScreen();
   ShowTitleScreens(m);
   DrawMainScreen(m);
+  if (const std::optional<ArchiveMark> archive = FindArchiveMark(m.data)) ShowArchiveLine(m.console, *archive);
   Next place = Next::MainMenu;
   while (place != Next::Exit && place != Next::HandOverToClosing) place = Dispatch(m, place);
   m.console.Flush();

@@ -13,6 +13,18 @@ enum class Next {
   AdminMenu,
   TextsMenu,
   ExportMenu,  // VERWALTUNG, DATENEXPORT
+  // The dialogs that write data files, dispatched like the menus so that a year archive refuses them
+  // in one place (main_program.cpp).
+  EnterBooking,
+  ChangeBooking,
+  CashDeposit,
+  CashCount,  // writes the change log only, which an archive keeps as closed too
+  CreateAccount,
+  AddText,
+  ChangeText,
+  VatRates,
+  NewStart,
+  CompanyData,
   HandOverToClosing,  // "ABSCHLUSSARBEITEN" after the hand-over: the closing program runs in place of this one
   Exit,               // "PROGRAMM BEENDEN"
 };

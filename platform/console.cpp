@@ -64,7 +64,7 @@ std::string Console::WaitKey() {
   return KeyHandedOut(NextKey(true));
 }
 
-std::string Console::ReadLine() {
+std::string Console::ReadLine(std::size_t maxLength) {
   std::string typed;
   bool wasVisible = cursorVisible_;
   for (;;) {
@@ -80,7 +80,7 @@ std::string Console::ReadLine() {
       }
       continue;
     }
-    if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32) {
+    if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && typed.size() < maxLength) {
       typed += key;
       Put(static_cast<std::uint8_t>(key[0]));
     }

@@ -62,8 +62,9 @@ class Console {
   std::string ReadKey();
   // Blocks until a key arrives; keys typed ahead are delivered first.
   std::string WaitKey();
-  // Echoes what is typed up to Return and returns it (the caller parses it as a number).
-  std::string ReadLine();
+  // Echoes what is typed up to Return and returns it (the caller parses it as a number); characters
+  // beyond maxLength are not taken, so the echo stays inside its box.
+  std::string ReadLine(std::size_t maxLength = std::string::npos);
   void Beep();
   // The time a key was read at: keys typed in quick succession count together (a list's typed search).
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }

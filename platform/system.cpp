@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,17 @@ void RealSystemServices::RunProgram(ProgramName program) {
 }
 
 int RealSystemServices::RunScript(const std::string& scriptPath) {
+  struct stat st {};
+  const int missing = ::stat(scriptPath.c_str(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
+  if (missing != 0) {
+    // The shell's own words for this would name neither the script's purpose nor where it belongs.
+    if (FILE* log = std::fopen("wechsel.log", "a")) {
+      const std::string name = std::filesystem::path(scriptPath).filename().string();
+      std::fprintf(log, "%s fehlt: %s (%s)\n", name.c_str(), std::strerror(missing), scriptPath.c_str());
+      std::fclose(log);
+    }
+    return 127;
+  }
   pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {

@@ -7,7 +7,7 @@
 // that runs it (a closing: a row whose run calls RunMonthClosing or RunYearClosing). An action of
 // more than one batch may also end between them: each batch's result counts as a sound state. Every
 // action today is one batch; the year closing runs its archive script before its batch, while the
-// old year is still whole.
+// old year is still whole (here the archive is made before, and the closing only checks it).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 #include "main/bookings/booking_steps.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
+#include "support/year_change_script.h"
 
 namespace talkas::test {
 namespace {
@@ -125,6 +126,12 @@ const Action kActions[] = {
     {"year closing",
      [](TestMachine& t) {
        WriteClosedYear(t);
+       // The archive of 92 made by an earlier run that was broken off: the closing checks it and goes on.
+       // Its mark and the log carry the clock's time, which each preparation leaves the same.
+       EXPECT_EQ(RunYearChangeScript(t.Dir()), 0);
+       std::filesystem::remove(t.data.PathOf("wechsel.log"));
+       std::filesystem::remove(t.data.PathOf("JAHR1992/ARCHIV.TXT"));
+       t.WriteFile("JAHR1992/ARCHIV.TXT", "JAHR 1992\nABSCHLUSS 2026-12-22 09:15:00\n");
        t.console.Press("j");  // Sind Sie sicher
        t.console.Type("93");
        t.console.Press({keys::Return, "j"});

@@ -9,6 +9,7 @@
 #include "datafiles/number_text.h"
 #include "main/admin/new_start.h"
 #include "main/admin/new_start_password.h"
+#include "main/main_program.h"
 #include "main/submenus.h"
 #include "platform/data_file_listing.h"
 #include "screen/kit.h"
@@ -155,7 +156,7 @@ TEST(NewStart, KeysTypedBeforeThePasswordBoxDoNotCount) {
   t.console.Burst({keys::Down, keys::Down, keys::Return, "K", "O", "B", "A", "L", "T"});
   t.console.Type("FALSCH");
   t.console.Press("x");
-  EXPECT_EQ(AdminMenu(t), Next::MainMenu);
+  EXPECT_EQ(Dispatch(t, AdminMenu(t)), Next::MainMenu);
   EXPECT_EQ(t.console.Beeps(), 1);
   EXPECT_EQ(t.Snapshot(), before);
 
@@ -163,7 +164,7 @@ TEST(NewStart, KeysTypedBeforeThePasswordBoxDoNotCount) {
   TestMachine u;
   u.console.Burst({keys::Down, keys::Down, keys::Return, "x", "y"});
   u.console.Type("KOBALT");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { AdminMenu(u); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { Dispatch(u, AdminMenu(u)); }));
   EXPECT_EQ(u.console.Line(8, 27, 28), "ANGSBESTAND AN: >          <");
 }
 

@@ -57,7 +57,7 @@ TEST(AddText, FreshFileGetsTextNumberTwoInRecordThree) {
   TestMachine t;
   t.WriteFile("TEXTE.DAT", kFresh);
   ChooseMenuItem(t, kAdd);
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { TextsMenu(t); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { Dispatch(t, TextsMenu(t)); }));
   EXPECT_EQ(t.console.Line(7, 34, 26), "Bitte Text Nr. 2 eingeben:");
   EXPECT_EQ(t.console.Line(8, 34, 29), ">                    <       ");
   EXPECT_EQ(t.console.At(8, 34).bg, 7);
@@ -169,7 +169,7 @@ TEST(ChangeText, ChangingTextThreeOfFiveLeavesTheOthersAndTheHeader) {
   TestMachine t;
   t.WriteFile("TEXTE.DAT", FiveTexts());
   ChooseMenuItem(t, kChange);
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { TextsMenu(t); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { Dispatch(t, TextsMenu(t)); }));
   EXPECT_EQ(t.console.Line(7, 34, 33), "Bitte mit Pfeiltasten ↑ ↓ suchen!");
   EXPECT_EQ(t.console.Line(13, 34, 28), "Suchen mit 'return' beenden.");
   EXPECT_EQ(t.console.Line(9, 35, 35), "Text Nr. 2 MIETE" + Blanks(19));  // the placeholder is skipped

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
-
-#include "datafiles/change_log.h"
-#include "datafiles/write_batch.h"
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "closing/closing_program.h"
 #include "closing/year_closing.h"
+#include "datafiles/change_log.h"
+#include "datafiles/write_batch.h"
+#include "datafiles/year_archive.h"
 #include "support/booking_fixture.h"
+#include "support/year_change_script.h"
 
 namespace talkas::test {
 namespace {
@@ -46,6 +51,22 @@ void PressUpToAccounts(TestMachine& t, std::string_view year = "93") {
   t.console.Press("j");
   t.console.Type(year);
   t.console.Press({keys::Return, "j"});
+}
+
+// The files of the data directory itself, without the script's log: what the year closing may change.
+std::map<std::string, std::string> DataFiles(const TestMachine& t) {
+  std::map<std::string, std::string> files;
+  for (const auto& [name, bytes] : t.Snapshot())
+    if (name.find('/') == std::string::npos && name != "wechsel.log") files[name] = bytes;
+  return files;
+}
+
+// The files of a folder inside the data directory, by name.
+std::map<std::string, std::string> FolderFiles(const TestMachine& t, const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(t.data.PathOf(folder)))
+    files[entry.path().filename().string()] = t.ReadFile(folder + "/" + entry.path().filename().string());
+  return files;
 }
 
 std::string Blank(int width) { return std::string(static_cast<std::size_t>(width), ' '); }
@@ -109,8 +130,8 @@ TEST(YearClosing, NoAtEveryQuestionChangesNothing) {
   }
 }
 
-TEST(YearClosing, TheYearMustBeTwoDigits) {
-  for (const char* typed : {"9", "931", "9a", " 9", ""}) {
+TEST(YearClosing, TheYearMustBeTwoDigitsOtherThanTheOldOne) {
+  for (const char* typed : {"9", "9a", " 9", "", "92"}) {
     SCOPED_TRACE(typed);
     TestMachine t;
     WriteClosedYear(t);
@@ -121,14 +142,18 @@ TEST(YearClosing, TheYearMustBeTwoDigits) {
     EXPECT_EQ(t.console.Line(11, 51, 3), "   ");  // asked again
     EXPECT_EQ(t.console.Line(14, 26, 31), Blank(31));
     EXPECT_EQ(t.console.Beeps(), 1);
+    EXPECT_EQ(t.console.Line(12, 30, 29), std::string(typed) == "92" ? "92 ist das alte Buchungsjahr." : Blank(29));
+    EXPECT_TRUE(t.system.scripts.empty());
   }
+  // Two characters at most: the rest of a long entry is not taken and stays out of the box.
   TestMachine t;
   WriteClosedYear(t);
   t.console.Press("j");
-  t.console.Type("07");
+  t.console.Type("0712345678901234567890123456789012345678");
   t.console.Press(keys::Return);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));
-  EXPECT_EQ(t.console.Line(11, 30, 23), " Buchungsjahr (JJ) : 07");
+  EXPECT_EQ(t.console.Line(11, 30, 31), " Buchungsjahr (JJ) : 07        ");
+  EXPECT_EQ(t.console.Line(11, 61, 1), "│");
   EXPECT_EQ(t.console.Line(14, 26, 31), "Sind Sie sicher  (J)a  (N)ein ?");
   EXPECT_EQ(t.console.At(14, 26).fg, 4);
   EXPECT_FALSE(t.console.At(14, 44).blink);
@@ -138,6 +163,7 @@ TEST(YearClosing, KeepingEveryAccount) {
   // The account dialog shows the first account; the archive was made without a notice.
   TestMachine t;
   WriteClosedYear(t);
+  UseYearChangeScript(t);
   const auto before = t.Snapshot();
   PressUpToAccounts(t);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));
@@ -151,11 +177,12 @@ TEST(YearClosing, KeepingEveryAccount) {
   EXPECT_EQ(t.console.At(10, 31).fg, 2);
   EXPECT_EQ(t.console.Line(18, 24, 32), "KONTO übernehmen  (J)a  (N)ein ?");
   EXPECT_TRUE(t.console.At(18, 43).blink);
-  EXPECT_EQ(t.Snapshot(), before);
+  EXPECT_EQ(DataFiles(t), before);
 
   // An expense account in red, and the values of the one before blanked.
   TestMachine u;
   WriteClosedYear(u);
+  UseYearChangeScript(u);
   PressUpToAccounts(u);
   u.console.Press("j");
   EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(u); }));
@@ -165,6 +192,7 @@ TEST(YearClosing, KeepingEveryAccount) {
 
   TestMachine v;
   WriteClosedYear(v);
+  UseYearChangeScript(v);
   PressUpToAccounts(v);
   v.console.Press({"j", "J", keys::Return, keys::Escape});
   EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(v); }));  // at the restart notice
@@ -203,6 +231,7 @@ TEST(YearClosing, DroppingAccountsClosesUpTheRest) {
     SCOPED_TRACE(c.name);
     TestMachine t;
     WriteClosedYear(t);
+    UseYearChangeScript(t);
     PressUpToAccounts(t);
     for (const auto& answer : c.answers) t.console.Press(answer);
     EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));  // at the restart notice
@@ -217,67 +246,174 @@ TEST(YearClosing, InterruptedInTheAccountDialogEveryFileStaysAsBefore) {
   for (int answered = 0; answered < 4; ++answered) {
     TestMachine t;
     WriteClosedYear(t);
+    UseYearChangeScript(t);
     const auto before = t.Snapshot();
     PressUpToAccounts(t);
     t.console.Press("n", answered);
     EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));
-    EXPECT_EQ(t.Snapshot(), before) << answered << " accounts answered";
+    EXPECT_EQ(DataFiles(t), before) << answered << " accounts answered";
   }
-  // Run again after the interruption, the year closing goes through.
+  // Run again after the interruption, the year closing checks the archive the first run made, leaves
+  // it as it is and goes through.
   TestMachine t;
   WriteClosedYear(t);
+  UseYearChangeScript(t);
   PressUpToAccounts(t);
   t.console.Press("n", 2);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));
+  const auto archive = FolderFiles(t, "JAHR1992");
   PressUpToAccounts(t);
   t.console.Press({"j", "j", "j", "j", "x"});
   EXPECT_EQ(RunYearClosing(t), ClosingNext::Exit);
+  EXPECT_EQ(t.system.scripts.size(), 1u);
+  EXPECT_EQ(FolderFiles(t, "JAHR1992"), archive);
   EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 0", " 1069", "93 "));
 }
 
-TEST(YearClosing, WithoutAnArchiveTheUserIsTold) {
-  TestMachine t;
-  WriteClosedYear(t);
-  t.system.scriptStatus = 127;
-  PressUpToAccounts(t);
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));
-  EXPECT_EQ(t.console.Line(12, 19, 42), "Jahresarchiv konnte nicht angelegt werden.");
-  EXPECT_EQ(t.console.Line(14, 19, 23), "Bitte Taste drücken ...");
-  EXPECT_NE(t.console.Line(8, 24, 23), "BITTE KONTEN AUSWÄHLEN.");
+// A script that runs the real one and then spoils one of its copies, as a failing disk would.
+std::string SpoilingScript(const TestMachine& t) {
+  const std::string path = (t.Dir().parent_path() / (t.Dir().filename().string() + "-falsch.sh")).string();
+  std::ofstream(path) << "/bin/sh '" << BuiltYearChangeScript() << "' || exit 1\n"
+                      << "chmod u+w JAHR1992/BUCHJAN.DAT && printf x | dd of=JAHR1992/BUCHJAN.DAT bs=1 seek=3 "
+                         "conv=notrunc 2>/dev/null && chmod 0444 JAHR1992/BUCHJAN.DAT\n";
+  return path;
+}
 
-  // After the key the account dialog follows and the year closing ends as usual.
-  TestMachine u;
-  WriteClosedYear(u);
-  u.system.scriptStatus = 1;
-  PressUpToAccounts(u);
-  u.console.Press("x");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(u); }));
-  EXPECT_EQ(u.console.Line(8, 24, 23), "BITTE KONTEN AUSWÄHLEN.");
-  EXPECT_EQ(u.console.Line(12, 19, 42).find("Jahresarchiv"), std::string::npos);
+TEST(YearClosing, AFailedArchiveStopsTheClosingWithTheBooksAsBefore) {
+  struct Case {
+    const char* name;
+    std::function<void(TestMachine&)> fault;
+    std::function<void(TestMachine&)> cure;
+    std::string reason;  // the start of the reason shown under the notice
+  };
+  const Case cases[] = {
+      {"AFileInTheArchivesPlace", [](TestMachine& t) { t.WriteFile("JAHR1992", "eine Datei"); UseYearChangeScript(t); },
+       [](TestMachine& t) { std::filesystem::remove(t.data.PathOf("JAHR1992")); }, "wechsel.bat: JAHR1992 ist kein Ordner"},
+      {"NoScript", [](TestMachine& t) { UseYearChangeScript(t, (t.Dir() / "nicht-da" / "wechsel.bat").string()); },
+       [](TestMachine& t) { UseYearChangeScript(t); }, "wechsel.bat fehlt: "},
+      {"ACopyThatDiffers", [](TestMachine& t) { UseYearChangeScript(t, SpoilingScript(t)); },
+       [](TestMachine& t) { UseYearChangeScript(t); }, "BUCHJAN.DAT in JAHR1992 weicht ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine t;
+    WriteClosedYear(t);
+    const auto oldYear = DataFiles(t);
+    c.fault(t);
+    const auto before = DataFiles(t);
+    PressUpToAccounts(t);
+    t.console.Press("x");
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));  // at the restart notice
+    EXPECT_EQ(t.system.scripts.size(), 1u);
+    EXPECT_EQ(t.console.Line(9, 24, 25), " Nach dem Monatsabschluß ");
+    TestMachine shown;
+    WriteClosedYear(shown);
+    c.fault(shown);
+    PressUpToAccounts(shown);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(shown); }));  // at the failure
+    EXPECT_EQ(shown.console.Line(11, 12, 42), "Jahresarchiv konnte nicht angelegt werden.");
+    EXPECT_EQ(shown.console.Line(12, 12, c.reason.size()), c.reason) << shown.console.Line(12, 12, 58);
+    EXPECT_EQ(shown.console.Line(15, 12, 23), "Bitte Taste drücken ...");
+    EXPECT_NE(shown.console.Line(8, 24, 23), "BITTE KONTEN AUSWÄHLEN.");
+    EXPECT_EQ(shown.console.Beeps(), 1);
+    EXPECT_EQ(DataFiles(t), before);
+    EXPECT_NE(t.ReadFile("wechsel.log"), "");
 
-  TestMachine v;
-  WriteClosedYear(v);
-  v.system.scriptStatus = 1;
-  PressUpToAccounts(v);
-  v.console.Press({"x", "j", "j", "j", "j", "x"});
-  EXPECT_EQ(RunYearClosing(v), ClosingNext::Exit);
-  EXPECT_EQ(v.ReadFile("VERW.DAT"), AdminBytes(" 0", " 1069", "93 "));
+    // With the cause removed, the closing is run again and goes through, onto a whole archive.
+    c.cure(t);
+    PressUpToAccounts(t);
+    t.console.Press({"j", "j", "j", "j", "x"});
+    EXPECT_EQ(RunYearClosing(t), ClosingNext::Exit);
+    EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 0", " 1069", "93 "));
+    auto archived = FolderFiles(t, "JAHR1992");
+    EXPECT_TRUE(archived.at("ARCHIV.TXT").starts_with("JAHR 1992\nABSCHLUSS "));
+    archived.erase("ARCHIV.TXT");
+    EXPECT_EQ(archived, oldYear);
+  }
+}
+
+// A folder of the old year's name that the closing may fill: none, an empty one, one that an earlier
+// run left unfinished. One it must not: a finished archive of other books, or anything else.
+TEST(YearClosing, AnArchiveFolderIsFilledOnlyWhenItIsUnfinished) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> folder;  // what JAHR1992 holds beforehand
+    bool filled;
+  };
+  const Case cases[] = {
+      {"Empty", {}, true},
+      {"UnfinishedOfTheSameYear", {{"ARCHIV.UNVOLLSTAENDIG", "JAHR 1992\n"}, {"BUCHJAN.DAT", "alt"}, {"ALT.DAT", "weg"}}, true},
+      {"Finished", {{"ARCHIV.TXT", "JAHR 1992\nABSCHLUSS 1993-01-02 10:00:00\n"}, {"BUCHJAN.DAT", "anders"}}, false},
+      {"NotAnArchive", {{"notizen.txt", "meine"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The script on its own fills the same folders, and leaves the others as they are.
+    TestMachine script;
+    WriteClosedYear(script);
+    std::filesystem::create_directory(script.data.PathOf("JAHR1992"));
+    for (const auto& [name, bytes] : c.folder) script.WriteFile("JAHR1992/" + name, bytes);
+    const auto folderBefore = FolderFiles(script, "JAHR1992");
+    const int status = RunYearChangeScript(script.Dir());
+    EXPECT_EQ(status == 0, c.filled) << script.ReadFile("wechsel.log");
+    if (c.filled) {
+      EXPECT_EQ(CheckYearArchive(script.data, "JAHR1992"), "");
+    } else {
+      EXPECT_EQ(FolderFiles(script, "JAHR1992"), folderBefore);
+      EXPECT_NE(script.ReadFile("wechsel.log").find("JAHR1992 besteht schon"), std::string::npos);
+    }
+
+    TestMachine t;
+    WriteClosedYear(t);
+    UseYearChangeScript(t);
+    std::filesystem::create_directory(t.data.PathOf("JAHR1992"));
+    for (const auto& [name, bytes] : c.folder) t.WriteFile("JAHR1992/" + name, bytes);
+    const auto oldYear = DataFiles(t);
+    const auto before = t.Snapshot();
+    if (c.filled) {
+      PressUpToAccounts(t);
+      t.console.Press({"j", "j", "j", "j", "x"});
+      EXPECT_EQ(RunYearClosing(t), ClosingNext::Exit);
+      EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 0", " 1069", "93 "));
+      auto archived = FolderFiles(t, "JAHR1992");
+      archived.erase("ARCHIV.TXT");
+      EXPECT_EQ(archived, oldYear);
+      continue;
+    }
+    // Refused before the year is asked, naming the folder; nothing written, no script run.
+    t.console.Press("j");
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));
+    EXPECT_EQ(t.console.Line(11, 26, 30), "Ordner JAHR1992 besteht schon.");
+    EXPECT_EQ(t.console.Line(12, 26, 28), "Er wird nicht überschrieben.");
+    t.console.Press({"x", "x"});
+    TestMachine u;
+    WriteClosedYear(u);
+    std::filesystem::create_directory(u.data.PathOf("JAHR1992"));
+    for (const auto& [name, bytes] : c.folder) u.WriteFile("JAHR1992/" + name, bytes);
+    u.console.Press({"j", "x", "x"});
+    EXPECT_EQ(RunYearClosing(u), ClosingNext::Exit);
+    EXPECT_EQ(u.console.PendingKeys(), 0u);
+    EXPECT_EQ(u.Snapshot(), before);
+    EXPECT_TRUE(u.system.scripts.empty());
+  }
 }
 
 TEST(YearClosing, AFileThatCannotBeWrittenLeavesTheOldYear) {
   TestMachine t;
   WriteClosedYear(t);
+  UseYearChangeScript(t);
   std::filesystem::create_directory(t.data.PathOf("BUCHMAE.DAT"));  // cannot be removed as a data file
-  const auto before = t.Snapshot();
+  const auto before = DataFiles(t);
   PressUpToAccounts(t);
   t.console.Press({"j", "j", "j", "j"});
   EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));
   EXPECT_EQ(t.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
-  EXPECT_EQ(t.Snapshot(), before);
+  EXPECT_EQ(DataFiles(t), before);
 
   // After the failure comes the restart notice, not a claim that the year was closed.
   TestMachine u;
   WriteClosedYear(u);
+  UseYearChangeScript(u);
   std::filesystem::create_directory(u.data.PathOf("BUCHMAE.DAT"));
   PressUpToAccounts(u);
   u.console.Press({"j", "n", "j", "j", "x"});
@@ -285,32 +421,6 @@ TEST(YearClosing, AFileThatCannotBeWrittenLeavesTheOldYear) {
   EXPECT_EQ(u.console.Line(9, 24, 25), " Nach dem Monatsabschluß ");
   EXPECT_EQ(u.ReadFile("VERW.DAT"), AdminBytes(" 2", " 1069", "92 "));
 }
-
-// The script runs in the current directory, as in the real program where that is the data directory.
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~InDirectory() { std::filesystem::current_path(old_); }
-
- private:
-  std::filesystem::path old_;
-};
-
-// The real script runner with the wechsel.bat the build puts beside talkas1 (or a path that is not there).
-class BuiltScript : public RealSystemServices {
- public:
-  explicit BuiltScript(std::string script) : script_(std::move(script)) {}
-  std::vector<std::string> asked;
-  int RunScript(const std::string& path) override {
-    asked.push_back(path);
-    return RealSystemServices::RunScript(script_);
-  }
-
- private:
-  std::string script_;
-};
 
 TEST(YearChangeScript, TheRealYearClosingArchivesTheWholeOldYear) {
   struct Case {
@@ -324,32 +434,85 @@ TEST(YearChangeScript, TheRealYearClosingArchivesTheWholeOldYear) {
     f.year = c.year;
     WriteClosedYear(t, f);
     t.WriteFile("firma.dat", "klein geschrieben");
-    // A folder of that name from an interrupted run: its data files are filled afresh.
-    std::filesystem::create_directory(t.data.PathOf(c.folder));
-    t.WriteFile(std::string(c.folder) + "/BUCHJAN.DAT", "old");
-    t.WriteFile(std::string(c.folder) + "/ALT.DAT", "gone");
-    const auto before = t.Snapshot();
-    BuiltScript script(TALKAS_BIN_DIR "/wechsel.bat");
-    Machine machine{t.console, t.printer, t.data, script, t.settings};
+    t.WriteFile("talkas.conf", "drucker = | lp\n");
+    t.WriteFile("notizen.txt", "bleibt draussen");
+    UseYearChangeScript(t);
+    const auto oldYear = DataFiles(t);
     PressUpToAccounts(t);
     t.console.Press({"j", "n", "j", "j"});
-    {
-      InDirectory here(t.Dir());
-      EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(machine); }));  // at the restart notice
-    }
-    EXPECT_EQ(script.asked, std::vector<std::string>{ExecutableFolder() + "/wechsel.bat"});
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));  // at the restart notice
+    EXPECT_EQ(t.system.scripts, std::vector<std::string>{ExecutableFolder() + "/wechsel.bat"});
     EXPECT_EQ(t.console.Line(9, 24, 25), " Nach dem Jahresabschluß ");
-    std::map<std::string, std::string> archived;
-    for (const auto& entry : std::filesystem::directory_iterator(t.data.PathOf(c.folder)))
-      archived[entry.path().filename().string()] = t.ReadFile(std::string(c.folder) + "/" + entry.path().filename().string());
-    std::map<std::string, std::string> oldYear;
-    for (const auto& [name, bytes] : before)
-      if (name.find('/') == std::string::npos && !name.starts_with("JAHR")) oldYear[name] = bytes;
-    EXPECT_EQ(archived, oldYear);
+    auto archived = FolderFiles(t, c.folder);
+    const std::string mark = archived["ARCHIV.TXT"];
+    EXPECT_TRUE(mark.starts_with(std::string("JAHR ") + (c.folder + 4) + "\nABSCHLUSS 20")) << mark;
+    archived.erase("ARCHIV.TXT");
+    auto expected = oldYear;
+    expected.erase("notizen.txt");
+    EXPECT_EQ(archived, expected);
+    // Read-only copies, the marker included.
+    for (const auto& entry : std::filesystem::directory_iterator(t.data.PathOf(c.folder))) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0444u) << entry.path();
+    }
     EXPECT_TRUE(t.Exists("wechsel.log"));
     EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 0", " 1069", "93 "));
     EXPECT_FALSE(t.Exists("BUCHJAN.DAT"));
   }
+}
+
+// The century rule of the folder name: 00 to 79 are 20yy, 80 to 99 19yy.
+TEST(YearChangeScript, TheArchiveFolderFollowsTheCenturyRule) {
+  struct Case {
+    const char* year;
+    const char* folder;
+  };
+  const Case cases[] = {{"00 ", "JAHR2000"}, {"07 ", "JAHR2007"}, {"79 ", "JAHR2079"},
+                        {"80 ", "JAHR1980"}, {"85 ", "JAHR1985"}, {"99 ", "JAHR1999"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    TestMachine t;
+    BookingFixture f = ClosedYear();
+    f.year = c.year;
+    WriteClosedYear(t, f);
+    ASSERT_EQ(RunYearChangeScript(t.Dir()), 0) << t.ReadFile("wechsel.log");
+    EXPECT_EQ(ArchiveFolderName(c.year), c.folder);
+    EXPECT_EQ(CheckYearArchive(t.data, c.folder), "");
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(t.Dir()))
+      if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+    EXPECT_EQ(folders, std::vector<std::string>{c.folder});
+  }
+}
+
+// The copies reach the disk before the folder is marked as finished: every sync the script asks for is
+// recorded by a stand-in found first on the PATH, with what the folder held at that moment.
+TEST(YearChangeScript, TheCopiesAreFlushedBeforeTheArchiveIsMarked) {
+  TestMachine t;
+  WriteClosedYear(t);
+  const std::filesystem::path tools = t.Dir().parent_path() / (t.Dir().filename().string() + "-werkzeug");
+  std::filesystem::create_directory(tools);
+  const std::string record = (tools / "sync.txt").string();
+  std::ofstream(tools / "sync") << "#!/bin/sh\n"
+                                << "state=offen; [ -e JAHR1992/ARCHIV.TXT ] && state=markiert\n"
+                                << "[ -e JAHR1992/ARCHIV.UNVOLLSTAENDIG ] || state=fertig\n"
+                                << "for f in \"$@\"; do echo \"$state $f\"; done >>'" << record << "'\n";
+  std::filesystem::permissions(tools / "sync", std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
+  const int status = RunYearChangeScript(t.Dir());
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(status, 0) << t.ReadFile("wechsel.log");
+  std::ifstream in(record);
+  std::set<std::string> flushedOpen, flushedAfter;
+  std::string state, file;
+  while (in >> state >> file) (state == "offen" ? flushedOpen : flushedAfter).insert(state == "offen" ? file : state + " " + file);
+  std::filesystem::remove_all(tools);
+  for (const auto& [name, bytes] : DataFiles(t)) EXPECT_TRUE(flushedOpen.count("JAHR1992/" + name)) << name << " not flushed before the mark";
+  EXPECT_TRUE(flushedOpen.count("JAHR1992/ARCHIV.UNVOLLSTAENDIG"));
+  EXPECT_TRUE(flushedAfter.count("markiert JAHR1992/ARCHIV.TXT"));
+  EXPECT_TRUE(flushedAfter.count("fertig JAHR1992"));  // the marker's removal
 }
 
 // The change log goes on through the year closing: the archive holds it as it stood before the
@@ -363,14 +526,10 @@ TEST(YearChangeScript, TheChangeLogIsArchivedWithTheYearAndGoesOn) {
     ASSERT_FALSE(batch.Apply());
   }
   const std::string logBefore = t.ReadFile("PROTOKOLL.LOG");
-  BuiltScript script(TALKAS_BIN_DIR "/wechsel.bat");
-  Machine machine{t.console, t.printer, t.data, script, t.settings};
+  UseYearChangeScript(t);
   PressUpToAccounts(t);
   t.console.Press({"j", "n", "j", "j"});
-  {
-    InDirectory here(t.Dir());
-    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(machine); }));
-  }
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));
   EXPECT_EQ(t.ReadFile("JAHR1992/PROTOKOLL.LOG"), logBefore);
   const ChangeLogCheck archived = CheckChangeLog(DataDirectory(t.data.PathOf("JAHR1992")));
   EXPECT_TRUE(archived.whole) << archived.reason;
@@ -388,18 +547,6 @@ TEST(YearChangeScript, TheChangeLogIsArchivedWithTheYearAndGoesOn) {
   EXPECT_TRUE(removesBookings);
 }
 
-TEST(YearChangeScript, AMissingScriptShowsTheNotice) {
-  TestMachine t;
-  WriteClosedYear(t);
-  BuiltScript script((t.Dir() / "nicht-da" / "wechsel.bat").string());
-  Machine machine{t.console, t.printer, t.data, script, t.settings};
-  PressUpToAccounts(t);
-  InDirectory here(t.Dir());
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(machine); }));
-  EXPECT_EQ(t.console.Line(12, 19, 42), "Jahresarchiv konnte nicht angelegt werden.");
-  EXPECT_NE(t.ReadFile("wechsel.log"), "");
-}
-
 TEST(YearChangeScript, AYearFieldThatIsNotTwoDigitsMakesNoArchive) {
   for (const char* year : {"9  ", "  ", "$(", "*  "}) {
     SCOPED_TRACE(year);
@@ -408,12 +555,7 @@ TEST(YearChangeScript, AYearFieldThatIsNotTwoDigitsMakesNoArchive) {
     f.year = year;
     WriteClosedYear(t, f);
     const auto before = t.Snapshot();
-    int status = 0;
-    {
-      InDirectory here(t.Dir());
-      status = RealSystemServices().RunScript(TALKAS_BIN_DIR "/wechsel.bat");
-    }
-    EXPECT_NE(status, 0);
+    EXPECT_NE(RunYearChangeScript(t.Dir()), 0);
     auto after = t.Snapshot();
     EXPECT_NE(after["wechsel.log"].find("kein zweistelliges Buchungsjahr"), std::string::npos);
     after.erase("wechsel.log");

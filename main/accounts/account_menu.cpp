@@ -139,7 +139,7 @@ Next RunAccountMenu(Machine& m) {
     return Next::MainMenu;
   }
   ClearMenuColumn(c);
-  if (choice == 1) return CreateAccount(m);
+  if (choice == 1) return Next::CreateAccount;
   BookingValues values;
   SelectAccount(m, values, AccountListUse::View);
   ClearDialogArea(c);

@@ -1,8 +1,5 @@
 // "VERWALTUNG": booking texts, VAT rates, the new start, the company data and the exports.
-#include "main/admin/company_data.h"
-#include "main/admin/new_start.h"
 #include "main/submenus.h"
-#include "main/admin/vat_rates.h"
 #include "screen/kit.h"
 
 namespace talkas {
@@ -19,10 +16,10 @@ Next AdminMenu(Machine& m) {
   ClearMenuColumn(m.console);
   switch (choice) {
     case 1: return Next::TextsMenu;
-    case 2: return ChangeVatRates(m, false);
-    case 3: return NewStart(m);
+    case 2: return Next::VatRates;
+    case 3: return Next::NewStart;
     case 5: return Next::ExportMenu;
-    default: return EditCompanyData(m, false);
+    default: return Next::CompanyData;
   }
 }
 

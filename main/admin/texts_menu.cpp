@@ -53,8 +53,8 @@ Next TextsMenu(Machine& m) {
   static const std::vector<std::string> kItems = {"   ANLEGEN          ", std::string("   ÄNDERN           "_cp),
                                                   std::string("   ZURÜCK           "_cp)};
   switch (RunMenuBar(c, kItems, 10, 5)) {
-    case 1: return AddText(m);
-    case 2: return ChangeText(m);
+    case 1: return Next::AddText;
+    case 2: return Next::ChangeText;
     default: ClearWorkArea(c); return Next::MainMenu;
   }
 }

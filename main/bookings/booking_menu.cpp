@@ -15,11 +15,11 @@ Next RunBookingMenu(Machine& m) {
   }
   ClearMenuColumn(m.console);
   switch (choice) {
-    case 1: return EnterBooking(m);
-    case 2: return ChangeBooking(m);
+    case 1: return Next::EnterBooking;
+    case 2: return Next::ChangeBooking;
     case 3: return ViewBooking(m);
-    case 4: return DepositCash(m);
-    default: return CountCash(m);
+    case 4: return Next::CashDeposit;
+    default: return Next::CashCount;
   }
 }
 

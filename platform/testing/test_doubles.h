@@ -2,6 +2,7 @@
 // and system services with a fixed date that only record what they were asked to start or run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +34,14 @@ class FakeSystemServices : public SystemServices {
   std::vector<ProgramName> started;
   std::vector<std::string> scripts;
   int scriptStatus = 0;
+  // Where set, what a script run does instead (the real wechsel.bat in a test's data directory).
+  std::function<int(const std::string&)> runScript;
   std::string Today() override { return today; }
   std::string LocalDateTime() override { return now; }
   void RunProgram(ProgramName program) override { started.push_back(program); }
   int RunScript(const std::string& scriptPath) override {
     scripts.push_back(scriptPath);
-    return scriptStatus;
+    return runScript ? runScript(scriptPath) : scriptStatus;
   }
 };
 

@@ -2,8 +2,8 @@
 # A whole booking year on the real terminal: a booking typed in January 92, all twelve months closed
 # with talkas1, the year closed into 93 keeping one of two accounts (wechsel.bat archives 92 into
 # JAHR1992), a booking typed in January 93 and January 93 closed. Afterwards FIN.DAT, JEIN93.DAT and
-# BESTAND.DAT hold 93's figures only, the archive holds 92 whole, and talkas1 started inside the
-# archive refuses to close a month of 92 again.
+# BESTAND.DAT hold 93's figures only, the archive holds 92 whole and read-only, and talkas1 and talkas
+# started inside the archive refuse a month closing, a year closing and a deposit there.
 source "$(dirname "$0")/lib.sh"
 
 
@@ -133,13 +133,15 @@ wait_for " Nach dem Jahresabschluß "
 keys x
 ended
 
-# The archive holds the whole year 92, byte for byte, and nothing else.
+# The archive holds the whole year 92, byte for byte and read-only, its mark, and nothing else.
 [[ -d "$DATA/JAHR1992" ]] || fail "no archive folder JAHR1992: $(ls "$DATA")"
-[[ "$(cd "$DATA/JAHR1992" && echo *)" == "$(cd "$E2E_WORK/year92" && echo *)" ]] ||
+[[ "$(cd "$DATA/JAHR1992" && echo *)" == "$(cd "$E2E_WORK/year92" && echo ARCHIV.TXT *)" ]] ||
   fail "archive holds $(cd "$DATA/JAHR1992" && echo *), the year had $(cd "$E2E_WORK/year92" && echo *)"
 for file in "$E2E_WORK/year92"/*; do
   cmp -s "$file" "$DATA/JAHR1992/$(basename "$file")" || fail "JAHR1992/$(basename "$file") differs from the year 92"
+  [[ "$(stat -c %a "$DATA/JAHR1992/$(basename "$file")")" == 444 ]] || fail "JAHR1992/$(basename "$file") is not read-only"
 done
+[[ "$(head -n 1 "$DATA/JAHR1992/ARCHIV.TXT")" == "JAHR 1992" ]] || fail "ARCHIV.TXT does not name the year"
 grep -q "JAHR1992" "$DATA/wechsel.log" || fail "wechsel.log says nothing of the archive"
 # The change log: in the archive as it stood before the closing, agreeing with the archived files; in
 # the data directory it goes on with the closing's own entry.
@@ -160,22 +162,44 @@ expect_bytes JKAS93.DAT '" 1234" . " " x 8'
 expect_bytes BESTAND.DAT '" 1119" . " " x 11 . " 1234" . " " x 11'
 cmp -s "$E2E_WORK/year92/JEIN92.DAT" "$DATA/JEIN92.DAT" || fail "JEIN92.DAT changed in the new year"
 
-# talkas1 in the archive: the months of 92 stay closed.
+# talkas1 in the archive says so and refuses both closings before they ask for anything.
+no_refusal() { ! screen_has "Im Jahresarchiv wird nichts"; }
+refused() {
+  wait_for "Im Jahresarchiv wird nichts"
+  expect_text 12 30 "geändert."
+  keys x
+  wait_until no_refusal
+}
 run_in_shell "cd JAHR1992"
 start talkas1
-to_month 1
-keys Enter
-wait_for "DIESER MONAT IST ABGESCHLOSSEN."
-keys x
-wait_until cell_colours_are 7 4 "0 7"
-keys Up
-wait_until cell_colours_are 19 4 "0 7"
-keys Enter  # ZURÜCK ZUM MENUE of the month list
 wait_for " JAHRESABSCHLUSS "
+expect_text 23 22 "ARCHIV 1992 - nur Anzeigen und Drucken"
+wait_until cell_colours_are 7 4 "0 7"
+keys Enter  # MONATSABSCHLUSS
+refused
+wait_until cell_colours_are 7 4 "0 7"
+keys Down
+wait_until cell_colours_are 8 4 "0 7"
+keys Enter  # JAHRESABSCHLUSS
+refused
+wait_until cell_colours_are 7 4 "0 7"
 keys Up
 wait_until cell_colours_are 9 4 "0 7"
 keys Enter  # ZURÜCK ZUM MENUE: talkas takes over, in the archive
 to_main_menu
+expect_text 23 22 "ARCHIV 1992 - nur Anzeigen und Drucken"
+keys Enter  # BUCHEN
+wait_for " KASSE NEUTRAL "
+wait_until cell_colours_are 7 4 "0 7"
+keys Down Down Down
+wait_until cell_colours_are 10 4 "0 7"
+keys Enter  # KASSE NEUTRAL
+refused
+wait_for " KASSE NEUTRAL "
+wait_until cell_colours_are 7 4 "0 7"
+keys Up Enter  # ZURÜCK ZUM MENUE
+wait_for " PROGRAMM BEENDEN "
+wait_until cell_colours_are 7 4 "0 7"
 keys Up Enter
 ended
 for file in "$E2E_WORK/year92"/*; do

@@ -1,0 +1,157 @@
+// Both programs in a year archive: a line says so, every action that writes a data file is refused
+// before it asks for anything, and the closed year can still be viewed and printed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "closing/closing_program.h"
+#include "datafiles/write_batch.h"
+#include "main/main_program.h"
+#include "screen/archive_notice.h"
+#include "support/booking_fixture.h"
+#include "support/test_machine.h"
+
+namespace talkas::test {
+namespace {
+
+const std::string kDown = keys::Down;
+const std::string kReturn = keys::Return;
+
+// The closed year 92 as its archive folder holds it: every month closed, two accounts, January's
+// bookings, its VAT figures; marked unless told otherwise.
+void WriteArchive(const TestMachine& t, bool marked = true) {
+  BookingFixture f;
+  f.lastBookingNumber = " 2";
+  f.cash = " 105";
+  f.closedFlags.fill("1");
+  f.movements[0] = " 105";
+  f.accounts = {IncomeAccount15(" 115"), ExpenseAccount7(" 10")};
+  f.WriteTo(t);
+  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(kJanuaryIncome) + BookingBytes(kJanuaryExpense));
+  t.WriteFile("FIN.DAT", std::string(12 * 104, ' '));
+  t.WriteFile("BESTAND.DAT", Field(" 0", 16) + Field(" 105", 16));
+  if (marked) t.WriteFile("ARCHIV.TXT", "JAHR 1992\nABSCHLUSS 1993-01-04 10:00:00\n");
+}
+
+enum class Program { Main, Closing };
+
+void RunProgram(TestMachine& t, Program program) {
+  if (program == Program::Main)
+    RunMainProgram(t);
+  else
+    RunClosingProgram(t);
+}
+
+std::vector<std::string> Down(int times, std::vector<std::string> then) {
+  std::vector<std::string> out(static_cast<std::size_t>(times), kDown);
+  out.insert(out.end(), then.begin(), then.end());
+  return out;
+}
+
+// The keys from the program's start on: the main program's title screens first.
+void Press(TestMachine& t, Program program, const std::vector<std::string>& keys) {
+  if (program == Program::Main) t.console.Press({kReturn, kReturn});
+  for (const std::string& key : keys) t.console.Press(key);
+}
+
+TEST(YearArchive, EveryActionThatWritesIsRefusedBeforeItAsks) {
+  struct Case {
+    const char* name;
+    Program program;
+    std::vector<std::string> keys;  // from the program's menu to the item
+  };
+  const std::vector<std::string> admin = Down(5, {kReturn});
+  auto then = [](std::vector<std::string> first, const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+  };
+  const Case cases[] = {
+      {"BUCHUNG EINGEBEN", Program::Main, {kReturn, kReturn}},
+      {"BUCHUNG ÄNDERN", Program::Main, {kReturn, kDown, kReturn}},
+      {"KASSE NEUTRAL", Program::Main, then({kReturn}, Down(3, {kReturn}))},
+      {"KONTEN ANLEGEN", Program::Main, {kDown, kReturn, kReturn}},
+      {"BUCHUNGSTEXTE ANLEGEN", Program::Main, then(admin, {kReturn, kReturn})},
+      {"BUCHUNGSTEXTE ÄNDERN", Program::Main, then(admin, {kReturn, kDown, kReturn})},
+      {"MEHRWERTSTEUER", Program::Main, then(admin, Down(1, {kReturn}))},
+      {"NEUSTART", Program::Main, then(admin, Down(2, {kReturn}))},
+      {"FIRMA ÄNDERN", Program::Main, then(admin, Down(3, {kReturn}))},
+      {"MONATSABSCHLUSS", Program::Closing, {kReturn}},
+      {"JAHRESABSCHLUSS", Program::Closing, {kDown, kReturn}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine t;
+    WriteArchive(t);
+    const auto before = t.Snapshot();
+    Press(t, c.program, c.keys);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunProgram(t, c.program); }));
+    ExpectText(t.console, 23, 22, "ARCHIV 1992 - nur Anzeigen und Drucken");
+    ExpectText(t.console, 11, 30, "Im Jahresarchiv wird nichts");
+    ExpectText(t.console, 12, 30, "geändert.");
+    ExpectText(t.console, 14, 30, "Bitte Taste drücken ...");
+    EXPECT_EQ(t.console.Beeps(), 1);
+    // After the key the menu of the item is back, and nothing was written.
+    TestMachine u;
+    WriteArchive(u);
+    Press(u, c.program, c.keys);
+    u.console.Press("x");
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunProgram(u, c.program); }));
+    EXPECT_NE(u.console.Line(11, 30, 27), "Im Jahresarchiv wird nichts");
+    EXPECT_EQ(u.console.Line(10, 40, 10), std::string(10, ' '));  // the box is gone: a menu waits
+    EXPECT_EQ(u.Snapshot(), before);
+
+    // The same keys in the live books lead into the dialog.
+    TestMachine live;
+    WriteArchive(live, false);
+    Press(live, c.program, c.keys);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunProgram(live, c.program); }));
+    EXPECT_NE(live.console.Line(11, 30, 27), "Im Jahresarchiv wird nichts");
+    EXPECT_EQ(live.console.Line(23, 1, 80), std::string(80, ' '));
+  }
+}
+
+TEST(YearArchive, TheYearIsShownAndPrintedThere) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // from the main menu on
+    std::string printed;            // a line of the printed run
+  };
+  const Case cases[] = {
+      // DRUCKEN, BUCHUNGSJOURNAL, the whole month, January, the printer is ready.
+      {"journal", Down(2, {kReturn, kReturn, kReturn, kReturn, "j"}), "BUCHUNGEN IM MONAT JANUAR"},
+      // DRUCKEN, the VAT return of a month, January, the printer is ready.
+      {"VAT return", {kDown, kDown, kReturn, kDown, kDown, kDown, kReturn, kReturn, kReturn, "j"},
+       Cp("Umsätze ohne Vorsteuer:")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine t;
+    WriteArchive(t);
+    const auto before = t.Snapshot();
+    Press(t, Program::Main, c.keys);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunProgram(t, Program::Main); }));
+    ASSERT_EQ(t.printed.runs.size(), 1u);
+    EXPECT_NE(t.printed.runs[0].bytes.find(c.printed), std::string::npos) << t.printed.runs[0].bytes;
+    EXPECT_EQ(t.Snapshot(), before);
+  }
+}
+
+// Whatever dialog got as far as storing in an archive, the write batch applies nothing there.
+TEST(YearArchive, NoBatchIsAppliedInAnArchive) {
+  for (const char* mark : {"ARCHIV.TXT", "ARCHIV.UNVOLLSTAENDIG"}) {
+    SCOPED_TRACE(mark);
+    TestMachine t;
+    WriteArchive(t, false);
+    t.WriteFile(mark, "JAHR 1992\n");
+    const auto before = t.Snapshot();
+    WriteBatch batch(t.data, t.system, "KASSE NEUTRAL");
+    batch.WriteRecord("VERW.DAT", 19, 1, "x");
+    batch.RemoveFile("BUCHJAN.DAT");
+    EXPECT_TRUE(batch.Apply());
+    EXPECT_EQ(t.Snapshot(), before);
+  }
+}
+
+}  // namespace
+}  // namespace talkas::test
