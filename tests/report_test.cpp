@@ -293,6 +293,28 @@ TEST(VatReturn, QuarterFromFebruaryCoversFebruaryToAprilWithTheRatesOfMwstDat) {
   EXPECT_EQ(t.Snapshot(), before);
 }
 
+// October is the last month a quarter can begin with.
+TEST(VatReturn, QuarterFromOctoberCoversOctoberToDecember) {
+  TestMachine t;
+  BookingFixture f;
+  for (std::size_t month : {9u, 10u, 11u}) f.closedFlags[month] = " 1";
+  f.rates = {{" 0", " 1"}, {" 16", " .8"}, {" 7", " .9"}};
+  f.WriteTo(t);
+  t.WriteFile("FIN.DAT", std::string(9 * 104, ' ') + FinRecord({" 1", " 100", " 0", " 0", " 16", " 0", " 0", " 0"}) +
+                             FinRecord({" 2", " 0", " 0", " 0", " 0", " 0", " 0", " 0"}) +
+                             FinRecord({" 4", " 0", " 0", " 0", " 0", " 0", " 0", " 1"}));
+  t.console.Press({keys::Down, keys::Return});
+  t.console.Press(keys::Down, 9);
+  t.console.Press({keys::Return, "j"});
+  EXPECT_EQ(VatReturn(t), Next::MainMenu);
+  EXPECT_EQ(t.console.Beeps(), 0);
+  ASSERT_EQ(t.printed.runs.size(), 1u);
+  const std::string& bytes = t.printed.runs[0].bytes;
+  EXPECT_NE(bytes.find(Cp("         Umsätze ohne Vorsteuer:       7.00 DM\r\n")), std::string::npos);
+  EXPECT_NE(bytes.find(Cp("         Umsätze mit 16.0 %    :     100.00 DM\r\n")), std::string::npos);
+  EXPECT_NE(bytes.find("         Vorsteuerabzug        :       1.00 DM\r\n"), std::string::npos);
+}
+
 TEST(VatReturn, QuarterFromNovemberIsRefusedByABeepAlone) {
   TestMachine t;
   WriteVatFixture(t);
