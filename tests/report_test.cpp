@@ -3,6 +3,8 @@
 // from the report layouts (columns, templates, texts), not taken from the program's output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <iterator>
 
@@ -150,14 +152,20 @@ TEST(MonthlyJournal, ByAccountBlocksInAccountFileOrderEachLaterOneWithItsTableHe
                 Lines({"\x12", Movement("      0.00", "      0.00")}));
 }
 
-TEST(MonthlyJournal, ByAccountWithoutAccountsEndsAfterTheTableHeader) {
-  TestMachine t;
-  WriteJournalFixture(t);
-  t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 0"));
-  ChooseMarchAndConfirm(t);
-  MonthlyJournal(t, JournalMode::ByAccount);
-  ASSERT_EQ(t.printed.runs.size(), 1u);
-  EXPECT_EQ(t.printed.runs[0].bytes, kJournalHeader + kTableHeader);
+// The table header switches to condensed print; with no account after it the run still ends at normal
+// pitch, whether KONTO.DAT holds no account or is missing.
+TEST(MonthlyJournal, ByAccountWithoutAccountsEndsAfterTheTableHeaderAtNormalPitch) {
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "no KONTO.DAT" : "KONTO.DAT without accounts");
+    TestMachine t;
+    WriteJournalFixture(t);
+    if (missing) std::filesystem::remove(t.data.PathOf("KONTO.DAT"));
+    else t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 0"));
+    ChooseMarchAndConfirm(t);
+    MonthlyJournal(t, JournalMode::ByAccount);
+    ASSERT_EQ(t.printed.runs.size(), 1u);
+    EXPECT_EQ(t.printed.runs[0].bytes, kJournalHeader + kTableHeader + Lines({"\x12"}));
+  }
 }
 
 TEST(MonthlyJournal, SingleAccountPicksItsAccountAfterTheHeadersAreOnPaper) {

@@ -5,6 +5,9 @@
 #include "main/reports/reports.h"
 #include "main/statistics/statistics.h"
 #include "main/submenus.h"
+#include "datafiles/closing_files.h"
+#include "datafiles/fields.h"
+#include "datafiles/number_text.h"
 #include "support/booking_fixture.h"
 
 namespace talkas::test {
@@ -64,6 +67,39 @@ TEST(YearChartScreen, BarsOfFiftyAtTheMaximumTheAxisAndTwelveColours) {
     EXPECT_EQ(c.At(row, 12).bg, 0) << i;
     EXPECT_EQ(c.At(row, 12 + len + 1).fg, i + 1) << i;  // the value in the bar's colour
   }
+}
+
+// The largest amount a series file holds, in December: its value text stays inside the frame on the
+// screen and inside the 80 columns on paper, whole, and the bars keep their order.
+TEST(YearChart, TheValueTextOfTheLargestValueStaysInsideItsFrame) {
+  const std::string largest = FormatNumberText(LargestAmountFor(kYearSeriesRecordLength));
+  const std::string value = " " + FormatNumberText(LargestAmountFor(kYearSeriesRecordLength).InPfennig() / 100) + " DM";
+  auto write = [&](TestMachine& t) {
+    BookingFixture().WriteTo(t);
+    t.WriteFile("JEIN92.DAT", SeriesBytes({" 500", " 0", " 0", " 0", " 0", " 0", " 0", " 0", " 0", " 0",
+                                           "-999999999999", largest.c_str()}));
+  };
+  TestMachine t;
+  write(t);
+  t.console.Press(keys::Return);
+  t.console.Press({keys::Down, keys::Return});
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { StatisticsMenu(t); }));
+  for (int row = 6; row <= 20; ++row) EXPECT_EQ(t.console.Line(row, 76, 1), "│") << row;
+  const std::string december = t.console.Line(19, 12, 64);
+  EXPECT_TRUE(december.starts_with("░")) << december;
+  EXPECT_NE(december.find("░" + value), std::string::npos) << december;
+  EXPECT_EQ(t.console.Line(18, 12, 17), " -999999999999 DM");
+
+  TestMachine u;
+  write(u);
+  u.console.Press("j");
+  YearChartPrint(u, SeriesKind::Income);
+  ASSERT_EQ(u.printed.runs.size(), 1u);
+  const std::string& bytes = u.printed.runs[0].bytes;
+  for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    EXPECT_LE(end - start, 80u) << bytes.substr(start, end - start);
+  EXPECT_NE(bytes.find("\xb0" + value + "\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("    DEZ  \xb3\xb0"), std::string::npos);
 }
 
 TEST(YearChartScreen, AKeyEndsItAndClearsRowsFiveToTwentyOne) {

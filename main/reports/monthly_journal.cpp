@@ -94,6 +94,8 @@ void PrintByAccount(Lines& out, const JournalData& data) {
     out.Line(kNormalPitch);
     PrintMovementLine(out, block);
   }
+  // Without accounts the table header alone stands condensed; the next print run needs normal pitch.
+  if (data.accountNames.empty()) out.Line(kNormalPitch);
 }
 
 }  // namespace
