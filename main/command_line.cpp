@@ -178,17 +178,22 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
       return 2;
     }
     const ChangeLogCheck check = CheckChangeLog(data);
-    if (check.whole) {
-      const std::size_t n = check.entries.size();
-      std::printf("%s\n", Utf8FromCp437(std::string("Protokoll vollständig und unverändert ("_cp) + std::to_string(n) +
-                                         (n == 1 ? std::string(" Eintrag)") : std::string(" Einträge)"_cp)))
-                               .c_str());
-      return 0;
-    }
-    std::printf("%s\n", Utf8FromCp437(std::string("PROTOKOLL BESCHÄDIGT ab Eintrag "_cp) +
-                                       std::to_string(check.firstBroken) + ": " + check.reason)
-                             .c_str());
-    return 1;
+    const std::size_t n = check.entries.size();
+    std::string text = check.whole ? std::string("Protokoll vollständig und unverändert ("_cp) + std::to_string(n) +
+                                         (n == 1 ? std::string(" Eintrag)") : std::string(" Einträge)"_cp))
+                                   : std::string("PROTOKOLL BESCHÄDIGT ab Eintrag "_cp) +
+                                         std::to_string(check.firstBroken) + ": " + check.reason;
+    text += "\n";
+    // Every entry marked where it stands, and every data file that differs from the log.
+    for (std::size_t i = 0; i < n; ++i)
+      if (!check.entries[i].problem.empty() && static_cast<int>(i) + 1 != check.firstBroken)
+        text += "Eintrag " + std::to_string(i + 1) + ": " + check.entries[i].problem + "\n";
+    for (const std::string& difference : check.differences)
+      if (check.reason.find(difference) == std::string::npos) text += difference + "\n";
+    if (check.baseline) text += BaselineText(check) + "\n";
+    text += ChangeLogHeadText(ReadChangeLogHead(data)) + "\n";
+    std::fputs(Utf8FromCp437(text).c_str(), stdout);
+    return check.whole ? 0 : 1;
   }
   if (auto exported = HandleExportArguments(argc, argv)) return *exported;
   if (std::strcmp(argv[1], "--pdf") == 0) {

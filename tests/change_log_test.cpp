@@ -77,14 +77,22 @@ TEST(ChangeLog, AChangeLogsTheExactOldAndNewBytesOfEachFile) {
   const Files after = t.Books();
   ASSERT_NE(before, after);
 
+  // The books had no log: it begins with their baseline, then the change.
   const ChangeLogCheck log = WholeLog(t);
-  ASSERT_EQ(log.entries.size(), 1u);
-  const ChangeLogEntry& entry = log.entries[0];
-  EXPECT_EQ(entry.number, 1);
+  ASSERT_EQ(log.entries.size(), 2u);
+  const ChangeLogEntry& baseline = log.entries[0];
+  EXPECT_EQ(baseline.number, 1);
+  EXPECT_EQ(baseline.action, kBaselineAction);
+  EXPECT_EQ(baseline.previous, kChainStart);
+  ExpectEntryTurns({}, before, baseline);
+  EXPECT_TRUE(log.baseline);
+  EXPECT_EQ(log.baselineDate, "2026-12-22");
+  const ChangeLogEntry& entry = log.entries[1];
+  EXPECT_EQ(entry.number, 2);
   EXPECT_EQ(entry.action, Cp("BUCHUNG ÄNDERN"));
   EXPECT_EQ(entry.date, "2026-12-22");
   EXPECT_EQ(entry.time, "09:15:00");
-  EXPECT_EQ(entry.previous, kChainStart);
+  EXPECT_EQ(entry.previous, baseline.seal);
   ExpectEntryTurns(before, after, entry);
   // The booking's original record stays readable in the log, beside the changed one.
   const auto booking = std::find_if(entry.writes.begin(), entry.writes.end(),
@@ -102,11 +110,11 @@ TEST(ChangeLog, ADepositLogsTheOldAndNewAdministrationRecord) {
   const Files before = t.Books();
   Deposit(t, "5000");
   const ChangeLogCheck log = WholeLog(t);
-  ASSERT_EQ(log.entries.size(), 1u);
-  EXPECT_EQ(log.entries[0].action, "KASSE NEUTRAL");
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_EQ(log.entries[1].action, "KASSE NEUTRAL");
   const ChangeLogWrite expected{OperationKind::Write, "VERW.DAT", 0, AdminBytes(" 2", " 505"), AdminBytes(" 2", " 555")};
-  EXPECT_EQ(log.entries[0].writes, std::vector<ChangeLogWrite>{expected});
-  ExpectEntryTurns(before, t.Books(), log.entries[0]);
+  EXPECT_EQ(log.entries[1].writes, std::vector<ChangeLogWrite>{expected});
+  ExpectEntryTurns(before, t.Books(), log.entries[1]);
 }
 
 TEST(ChangeLog, WhatIsNotWrittenIsNotLogged) {
@@ -165,7 +173,8 @@ TEST(ChangeLog, AnActionWhoseBatchFailsLeavesNoEntry) {
       EXPECT_EQ(failed, 1);
       EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
       EXPECT_EQ(t.Snapshot(), before);
-      EXPECT_EQ(WholeLog(t).entries.size(), earlierEntry ? 1u : 0u);
+      if (earlierEntry) EXPECT_EQ(WholeLog(t).entries.size(), 2u);
+      else EXPECT_FALSE(t.Exists(kLog));  // nor its baseline
     }
   }
 }
