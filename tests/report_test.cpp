@@ -131,7 +131,7 @@ TEST(MonthlyJournal, WholeMonthHeaderRowsAndBalanceLine) {
   ASSERT_EQ(balance.size(), 80u);
   EXPECT_EQ(t.printed.runs[0].bytes,
             kJournalHeader + kTableHeader +
-                Lines({kRowSale1, kRowPurchase, kRowOldAccount, kRowSale2, "\x12", balance}));
+                Lines({kRowSale1, kRowPurchase, kRowOldAccount, kRowSale2, "\x12", balance}) + RunFoot(t));
   EXPECT_EQ(kRowSale1.size(), 136u);
   EXPECT_EQ(t.Snapshot(), before);  // a report writes no data file
 }
@@ -149,7 +149,7 @@ TEST(MonthlyJournal, ByAccountBlocksInAccountFileOrderEachLaterOneWithItsTableHe
   EXPECT_EQ(t.printed.runs[0].bytes,
             kJournalHeader + kTableHeader + Lines({kRowSale1, kRowSale2, "\x12", sales}) + kTableHeader +
                 Lines({kRowPurchase, "\x12", Movement("    -10.00", "     -9.35")}) + kTableHeader +
-                Lines({"\x12", Movement("      0.00", "      0.00")}));
+                Lines({"\x12", Movement("      0.00", "      0.00")}) + RunFoot(t));
 }
 
 // The table header switches to condensed print; with no account after it the run still ends at normal
@@ -164,7 +164,7 @@ TEST(MonthlyJournal, ByAccountWithoutAccountsEndsAfterTheTableHeaderAtNormalPitc
     ChooseMarchAndConfirm(t);
     MonthlyJournal(t, JournalMode::ByAccount);
     ASSERT_EQ(t.printed.runs.size(), 1u);
-    EXPECT_EQ(t.printed.runs[0].bytes, kJournalHeader + kTableHeader + Lines({"\x12"}));
+    EXPECT_EQ(t.printed.runs[0].bytes, kJournalHeader + kTableHeader + Lines({"\x12"}) + RunFoot(t));
   }
 }
 
@@ -187,7 +187,7 @@ TEST(MonthlyJournal, SingleAccountPicksItsAccountAfterTheHeadersAreOnPaper) {
   EXPECT_EQ(MonthlyJournal(u, JournalMode::SingleAccount), Next::MainMenu);
   ASSERT_EQ(u.printed.runs.size(), 1u);
   EXPECT_EQ(u.printed.runs[0].bytes, kJournalHeader + kTableHeader +
-                                          Lines({kRowPurchase, "\x12", Movement("    -10.00", "     -9.35")}));
+                                          Lines({kRowPurchase, "\x12", Movement("    -10.00", "     -9.35")}) + RunFoot(u));
   EXPECT_EQ(u.console.Line(12, 31, 20), B(20));  // the list is gone
 }
 
@@ -297,7 +297,7 @@ TEST(VatReturn, QuarterFromFebruaryCoversFebruaryToAprilWithTheRatesOfMwstDat) {
                                 "         Vorsteuerabzug        :       9.25 DM",
                                 "",
                                 "",
-                            }));
+                            }) + RunFoot(t));
   EXPECT_EQ(t.Snapshot(), before);
 }
 
@@ -399,7 +399,7 @@ TEST(AccountOverview, IncomeThenExpensesInFileOrderAnAccountOfNeitherTypeInBoth)
                    line("MIETEINNAHMEN", "    115.00", "    100.00"), line("SPENDEN", "     50.00", "     50.00"),
                    line("ZINSEN", "     12.34", "     12.34"), "", "", "",
                    " A U S G A B E N                   BRUTTO            NETTO", "",
-                   line("BUEROBEDARF", "     10.70", "     10.00"), line("SPENDEN", "     50.00", "     50.00")}));
+                   line("BUEROBEDARF", "     10.70", "     10.00"), line("SPENDEN", "     50.00", "     50.00")}) + RunFoot(t));
   EXPECT_EQ(t.Snapshot(), before);
 }
 
@@ -413,7 +413,7 @@ TEST(AccountOverview, WithoutAccountsBothHeadingsAndAMissingFirmaDatPrintsBlanks
   t.console.Press("j");
   AccountOverview(t);
   ASSERT_EQ(t.printed.runs.size(), 1u);
-  EXPECT_EQ(t.printed.runs[0].bytes, kEmptyOverview);
+  EXPECT_EQ(t.printed.runs[0].bytes, kEmptyOverview + RunFoot(t));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -561,7 +561,7 @@ TEST(PrintDestination, AFileDestinationHoldsTheWholeRun) {
     ++files;
     EXPECT_NE(entry.path().filename().string().find("KONTENUEBERSICHT"), std::string::npos);
     std::ifstream in(entry.path(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kEmptyOverview);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kEmptyOverview + RunFoot(t));
   }
   EXPECT_EQ(files, 1);
 }

@@ -128,7 +128,7 @@ TEST(YearChartPrint, TheWholeChartOnPaperWithBarsOfSixty) {
                 std::to_string(i * 100) + " DM" + CRLF;
   }
   expected += Lines({B(9) + "\xb3", B(9) + "\xc0" + std::string(60, '\xc4') + "\x1a Betrag"});
-  EXPECT_EQ(t.printed.runs[0].bytes, expected);
+  EXPECT_EQ(t.printed.runs[0].bytes, expected + RunFoot(t));
 }
 
 TEST(YearChartPrint, EdgeValuesOfTheBars) {
@@ -199,7 +199,7 @@ TEST(YearTablePrint, BoxedTitleAndShortLabelsWithTheAmountFromColumnTwenty) {
                            "      900.00 DM", "    1,000.00 DM", "    1,100.00 DM", "    1,200.00 DM"};
   for (int i = 0; i < 12; ++i) expected += B(9) + Cp(kShortLabels[i]) + B(7) + amounts[i] + CRLF;
   expected += CRLF;
-  EXPECT_EQ(t.printed.runs[0].bytes, expected);
+  EXPECT_EQ(t.printed.runs[0].bytes, expected + RunFoot(t));
 }
 
 TEST(YearlyPrintMenu, TheMenuStaysAboveTheBoxAndCancellingPrintsNothing) {
