@@ -523,12 +523,13 @@ ChangeLogHead ReadChangeLogHead(const DataDirectory& dir) {
   const std::int64_t size = log->Size();
   const std::int64_t from = std::max<std::int64_t>(0, size - static_cast<std::int64_t>(kChangeLogTailBytes));
   std::string tail;
-  if (log->ReadExactly(from, static_cast<std::size_t>(size - from), tail)) return {};
+  if (log->ReadExactly(from, static_cast<std::size_t>(size - from), tail)) return {0, {}, true};
   const ChangeLogTail last = ReadChangeLogTail(tail, false);
-  return {last.lastNumber, last.lastSeal};
+  return {last.lastNumber, last.lastSeal, last.lastNumber == 0};
 }
 
 std::string ChangeLogHeadText(const ChangeLogHead& head) {
+  if (head.damaged) return std::string("PROTOKOLL: ENDE BESCHÄDIGT"_cp);
   if (head.number == 0) return std::string("PROTOKOLL: KEIN EINTRAG"_cp);
   return "PROTOKOLL: " + std::to_string(head.number) +
          (head.number == 1 ? std::string(" EINTRAG") : std::string(" EINTRÄGE"_cp)) + ", KOPF " + head.seal.substr(0, 16);

@@ -106,9 +106,11 @@ ChangeLogCheck CheckChangeLog(const DataDirectory& dir);
 struct ChangeLogHead {
   int number = 0;
   std::string seal;
+  bool damaged = false;  // the log ends in no seal line
 };
 ChangeLogHead ReadChangeLogHead(const DataDirectory& dir);
-// "PROTOKOLL: 12 EINTRÄGE, KOPF 3fa9c2d1e0b4a7f6" in CP437 (the first 16 digits of the seal).
+// "PROTOKOLL: 12 EINTRÄGE, KOPF 3fa9c2d1e0b4a7f6" in CP437 (the first 16 digits of the seal);
+// "PROTOKOLL: KEIN EINTRAG" without a log, "PROTOKOLL: ENDE BESCHÄDIGT" for a log without a seal at its end.
 std::string ChangeLogHeadText(const ChangeLogHead& head);
 
 }  // namespace talkas

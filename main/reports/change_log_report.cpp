@@ -187,7 +187,14 @@ void PrintEntry(Lines& out, const ChangeLogEntry& entry) {
   }
   // The mark stands right under the entry's own line, so that it is found where the entry is.
   if (!entry.problem.empty()) PrintWrapped(out, entry.problem, std::string_view("  *** "));
-  for (const auto& w : Coalesced(entry.writes)) PrintWrite(out, w);
+  if (entry.number == 1 && entry.action == kBaselineAction) {
+    // A baseline holds whole files: their size says more than record by record.
+    for (const auto& w : entry.writes)
+      out.Line("  " + report::Printed(w.file, static_cast<int>(w.file.size())) + "  STAND MIT " +
+               std::to_string(w.after.size()) + " BYTES");
+  } else {
+    for (const auto& w : Coalesced(entry.writes)) PrintWrite(out, w);
+  }
   out.Empty();
 }
 
