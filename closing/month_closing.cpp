@@ -180,13 +180,15 @@ ClosingNext RunMonthClosing(Machine& m) {
                     AmountFits(totals.expenseGross, kYearSeriesRecordLength) &&
                     AmountFits(closingBalance, kYearSeriesRecordLength);
   if (!fits) return RefuseAmountBeyondLimit(m, LargestAmountFor(kYearSeriesRecordLength));
-  MonthStatusRecord status = LoadMonthStatus(m.data, month);
-  status.closedFlag = std::string(1, '1');  // stored as "1" and a blank
+  // The flag and the rates the figures were sorted by go into one record of the same batch, so a closed
+  // month never lacks its rates; the month movement stays as stored.
+  const std::string status =
+      MonthStatusRecord::Closed(ReadRecordOf(m.data, kMonthStatusFileName, kMonthStatusRecordLength, month), rates);
   const std::string& year = admin.admin.bookingYear;
 
   WriteBatch batch(m.data, m.system, "MONATSABSCHLUSS");
   batch.WriteRecord(kVatReturnFileName, kVatReturnRecordLength, month, vat.Encode());
-  batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, status.Encode());
+  batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, status);
   batch.WriteRecord(YearSeriesFileName(SeriesKind::Income, year), kYearSeriesRecordLength, month,
                     YearSeriesFile::Encode(totals.incomeGross));
   batch.WriteRecord(YearSeriesFileName(SeriesKind::Expenses, year), kYearSeriesRecordLength, month,

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -16,13 +17,6 @@ inline constexpr std::string_view kYearClosingWarning = "Nach dem Jahresabschlu√
 
 // The warning box of both closings around a yes/no question; false when the user declines ("n", "N").
 bool ConfirmClosing(Console& console, std::string_view secondLine);
-
-// The two rates the VAT return names, as MWST.DAT holds them at closing time (rate numbers 1 and 2).
-// A rate of 0 matches no booking; where both are equal, rate number 1 takes the bookings.
-struct RateClasses {
-  VatRate first;
-  VatRate second;
-};
 
 struct MonthTotals {
   Money incomeGross, incomeVat, incomeNet;

@@ -65,6 +65,40 @@ MonthStatusRecord MonthStatusRecord::Decode(std::string_view record) {
   return m;
 }
 
+namespace {
+
+constexpr int kRateTextWidth = 5;
+
+// The number text of a rate in 5 characters: " 16", " 7.5"; "16.25" without its blank. Empty when even
+// that is longer.
+std::string RateText5(VatRate rate) {
+  std::string text = FormatNumberText(rate);
+  if (text.size() > kRateTextWidth && text[0] == ' ') text.erase(0, 1);
+  return text.size() > kRateTextWidth ? std::string() : text;
+}
+
+bool Blank(std::string_view text) { return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos; }
+
+}  // namespace
+
+std::optional<RateClasses> MonthStatusRecord::SortedRates() const {
+  if (reserved.size() < 2 * kRateTextWidth) return std::nullopt;
+  const std::string_view first = std::string_view(reserved).substr(0, kRateTextWidth);
+  const std::string_view second = std::string_view(reserved).substr(kRateTextWidth, kRateTextWidth);
+  if (Blank(first) || Blank(second)) return std::nullopt;
+  return RateClasses{ParseRateText(first), ParseRateText(second)};
+}
+
+std::string MonthStatusRecord::Closed(std::string_view stored, const RateClasses& rates) {
+  FieldReader r(stored);
+  r.Text(2);
+  r.Text(10);
+  const std::string movement = r.Text(kAmountWidth);
+  const std::string first = RateText5(rates.first), second = RateText5(rates.second);
+  const std::string sorted = first.empty() || second.empty() ? std::string() : FieldWriter().Text(first, kRateTextWidth).Text(second, kRateTextWidth).Bytes();
+  return FieldWriter().Text("1", 2).Text(sorted, 10).Text(movement, kAmountWidth).Bytes();
+}
+
 std::string MonthStatusRecord::Encode() const {
   return FieldWriter().Text(closedFlag, 2).Text(reserved, 10).Amount(movement, kAmountWidth).Bytes();
 }

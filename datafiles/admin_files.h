@@ -43,13 +43,30 @@ struct AdminRecord {
 // Two-digit years: 00 to 79 are 20yy, 80 to 99 19yy.
 int FullYear(int twoDigits);
 
+// The two rates a month closing sorts the month's VAT by (rate numbers 1 and 2 of MWST.DAT at closing
+// time). A rate of 0 matches no booking; where both are equal, rate number 1 takes the bookings.
+struct RateClasses {
+  VatRate first;
+  VatRate second;
+  bool operator==(const RateClasses&) const = default;
+};
+
 struct MonthStatusRecord {
   std::string closedFlag;  // 2, any number other than 0 counts as closed
-  std::string reserved;    // 10, written back as read; a text field, so never written as zero bytes
+  // 10: the rate classes the month closing sorted the month by, two rate texts of 5 characters each;
+  // blank in a month that is open or was closed before the rates were kept. A text field, so never
+  // written as zero bytes.
+  std::string reserved;
   Money movement;          // 13, income minus expenses booked in the month
   bool IsClosed() const;
+  // The rates the month was sorted by; none while field 2 is blank (or holds no two rate texts).
+  std::optional<RateClasses> SortedRates() const;
   static MonthStatusRecord Decode(std::string_view record);
   std::string Encode() const;
+  // The stored record closed: flag "1", field 2 the two rates, field 3 the bytes as read (a "0" of a
+  // reopened month stays "0" with its blanks). A rate whose text does not fit 5 characters leaves
+  // field 2 blank, so that nothing is labelled with a rate it was not sorted by.
+  static std::string Closed(std::string_view stored, const RateClasses& rates);
   // The record as a new year begins: flag " 0", reserved as held, movement "0" left-justified (the
   // form the new start writes the movement in).
   std::string EncodeReopened() const;

@@ -8,7 +8,13 @@
 #include <filesystem>
 #include <map>
 
+#include "datafiles/account_files.h"
+#include "datafiles/admin_files.h"
+#include "datafiles/booking_file.h"
+#include "datafiles/closing_files.h"
+#include "datafiles/text_files.h"
 #include "platform/cp437.h"
+#include "platform/data_file_listing.h"
 
 namespace talkas {
 
@@ -289,107 +295,244 @@ ChangeLogTail ReadChangeLogTail(std::string_view lastBytes, bool empty) {
   return {static_cast<int>(number), std::string(words[2])};
 }
 
-ChangeLogCheck CheckChangeLogBytes(std::string_view bytes) {
-  ChangeLogCheck check;
-  std::string previous(kChainStart);
-  std::size_t pos = 0;
-  auto broken = [&](std::string reason) {
-    check.whole = false;
-    check.firstBroken = static_cast<int>(check.entries.size()) + 1;
-    check.reason = std::move(reason);
-    return check;
-  };
-  while (pos < bytes.size()) {
-    ChangeLogEntry entry;
-    std::string body;
-    if (!ParseEntry(bytes, pos, entry, body)) return broken(std::string("unvollständig oder unlesbar"_cp));
-    const int expected = static_cast<int>(check.entries.size()) + 1;
-    if (entry.number != expected)
-      return broken("steht als Eintrag " + std::to_string(entry.number) + " an dieser Stelle");
-    if (entry.previous != previous) return broken(std::string("Kette unterbrochen: Vorgänger passt nicht"_cp));
-    if (Sha256Hex(body) != entry.seal) return broken(std::string("Inhalt verändert: Siegel passt nicht"_cp));
-    previous = entry.seal;
-    check.entries.push_back(std::move(entry));
+std::vector<std::string> DataFileNames(const DataDirectory& dir) {
+  std::vector<std::string> names;
+  if (ListDataFiles(dir, names)) return {};
+  // A link is the file of no one's books here: the data files are the regular ones.
+  std::erase_if(names, [&](const std::string& name) {
+    std::error_code error;
+    return !std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.PathOf(name), error));
+  });
+  return names;
+}
+
+int RecordLengthOfDataFile(std::string_view file) {
+  if (file == kAdminFileName) return kAdminRecordLength;
+  if (file == kMonthStatusFileName) return kMonthStatusRecordLength;
+  if (file == kAccountFileName) return kAccountRecordLength;
+  if (file == kVatRateFileName) return kVatRateRecordLength;
+  if (file == kTextFileName) return kTextRecordLength;
+  if (file == kCompanyFileName) return kCompanyRecordLength;
+  if (file == kVatReturnFileName) return kVatReturnRecordLength;
+  if (file == kOpeningBalanceFileName) return kOpeningBalanceRecordLength;
+  if (file.size() == 11 && file.substr(7) == ".DAT") {
+    if (file.substr(0, 4) == "BUCH") return kBookingRecordLength;
+    if (file.substr(0, 4) == "JEIN" || file.substr(0, 4) == "JAUS" || file.substr(0, 4) == "JKAS")
+      return kYearSeriesRecordLength;
   }
-  return check;
+  return 0;
+}
+
+std::size_t ChangeLogCheck::SoundEntries() const {
+  return static_cast<std::size_t>(
+      std::count_if(entries.begin(), entries.end(), [](const ChangeLogEntry& e) { return e.problem.empty(); }));
 }
 
 namespace {
 
-// The bytes the log's writes left in one data file, and which entry wrote each.
+// What the log's entries left in one file, replayed from an empty directory on.
 struct LoggedFile {
-  bool removed = false;
-  int removedBy = 0;
+  bool exists = false;
   std::string bytes;
-  std::vector<int> writtenBy;  // 0: not known from the log
+  int lastEntry = 0;  // the entry that last touched the file
 };
+using LoggedFiles = std::map<std::string, LoggedFile>;
+
+// The bytes in [offset, offset + count) the file holds; fewer where it ends.
+std::string Part(const LoggedFile& f, std::int64_t offset, std::size_t count) {
+  const auto from = static_cast<std::size_t>(offset);
+  return f.exists && from < f.bytes.size() ? f.bytes.substr(from, count) : std::string();
+}
+
+// Lays the entry's after-images over the files; false when a before-image is not what the entries
+// before it left (an entry missing in between, or a change made outside the program).
+bool Replay(LoggedFiles& files, const ChangeLogEntry& entry, std::string& unproven) {
+  bool proven = true;
+  for (const auto& w : entry.writes) {
+    LoggedFile& f = files[w.file];
+    bool before = false;
+    switch (w.kind) {
+      case OperationKind::Write: {
+        before = Part(f, w.offset, w.after.size()) == w.before;
+        const auto end = static_cast<std::size_t>(w.offset) + w.after.size();
+        if (!f.exists) f.bytes.clear();
+        if (f.bytes.size() < end) f.bytes.resize(end, '\0');
+        std::copy(w.after.begin(), w.after.end(), f.bytes.begin() + static_cast<std::ptrdiff_t>(w.offset));
+        f.exists = true;
+        break;
+      }
+      case OperationKind::Cut:
+        before = Part(f, w.offset, std::string::npos) == w.before;
+        if (!f.exists) f.bytes.clear();
+        f.bytes.resize(static_cast<std::size_t>(w.offset), '\0');
+        f.exists = true;
+        break;
+      case OperationKind::Remove:
+        before = (f.exists ? f.bytes : std::string()) == w.before;
+        f.bytes.clear();
+        f.exists = false;
+        break;
+    }
+    f.lastEntry = entry.number;
+    if (!before && proven) {
+      proven = false;
+      unproven = w.file;
+    }
+  }
+  return proven;
+}
+
+std::string Place(std::string_view file, std::size_t offset) {
+  const int length = RecordLengthOfDataFile(file);
+  return length ? " Satz " + std::to_string(offset / static_cast<std::size_t>(length) + 1)
+                : " ab Byte " + std::to_string(offset);
+}
+
+// How a data file differs from what the log left in it; empty when it does not.
+std::string Difference(const std::string& name, const LoggedFile* logged, const std::string* now) {
+  const bool inLog = logged && logged->exists;
+  const std::string after = logged ? " nach Eintrag " + std::to_string(logged->lastEntry) : std::string();
+  if (!now) return inLog ? name + " fehlt, vorhanden" + after : std::string();
+  if (!inLog) return logged ? name + " wieder vorhanden, entfernt" + after : name + " steht nicht im Protokoll";
+  const std::string& was = logged->bytes;
+  std::size_t i = 0;
+  while (i < was.size() && i < now->size() && was[i] == (*now)[i]) ++i;
+  if (i == was.size() && i == now->size()) return {};
+  if (i >= now->size()) return name + std::string(" kürzer als"_cp) + after + ":" + Place(name, i) + " fehlt";
+  if (i >= was.size()) return name + Place(name, i) + " steht nicht im Protokoll";
+  return name + Place(name, i) + " nicht wie" + after;
+}
 
 }  // namespace
 
+ChangeLogCheck CheckChangeLogBytes(std::string_view bytes) {
+  ChangeLogCheck check;
+  std::string previous(kChainStart);
+  int expected = 1;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    ChangeLogEntry entry;
+    std::string body;
+    const std::size_t start = pos;
+    if (!ParseEntry(bytes, pos, entry, body)) {
+      // The stretch up to the next line that begins an entry; the entries after it are read on.
+      const std::size_t next = bytes.find("\nEINTRAG ", start);
+      pos = next == std::string_view::npos ? bytes.size() : next + 1;
+      entry = ChangeLogEntry{};
+      entry.number = expected++;
+      entry.problem = std::string("unvollständig oder unlesbar"_cp);
+      previous.clear();
+      check.entries.push_back(std::move(entry));
+      continue;
+    }
+    if (entry.number != expected)
+      entry.problem = "steht als Eintrag " + std::to_string(entry.number) + " an dieser Stelle";
+    else if (previous.empty())
+      entry.problem = std::string("Vorgänger unlesbar: nicht beweisbar"_cp);
+    else if (entry.previous != previous)
+      entry.problem = std::string("Kette unterbrochen: Vorgänger passt nicht"_cp);
+    else if (Sha256Hex(body) != entry.seal)
+      entry.problem = std::string("Inhalt verändert: Siegel passt nicht"_cp);
+    expected = entry.number + 1;
+    previous = entry.seal;
+    check.entries.push_back(std::move(entry));
+  }
+  if (!check.entries.empty() && check.entries[0].problem.empty() && check.entries[0].action == kBaselineAction) {
+    check.baseline = true;
+    check.baselineDate = check.entries[0].date;
+    check.baselineTime = check.entries[0].time;
+  }
+  for (std::size_t i = 0; i < check.entries.size(); ++i) {
+    if (check.entries[i].problem.empty()) continue;
+    check.whole = false;
+    check.firstBroken = static_cast<int>(i) + 1;
+    check.reason = check.entries[i].problem;
+    break;
+  }
+  return check;
+}
+
 ChangeLogCheck CheckChangeLog(const DataDirectory& dir) {
+  const std::vector<std::string> names = DataFileNames(dir);
   std::string bytes;
-  if (FileError error = ReadWholeFile(dir, kChangeLogFileName, bytes)) {
-    ChangeLogCheck check;
+  ChangeLogCheck check;
+  const bool logThere = std::filesystem::exists(dir.PathOf(kChangeLogFileName));
+  if (!logThere && names.empty()) return check;
+  if (!logThere) {
+    check.whole = false;
+    check.firstBroken = 1;
+    check.reason = std::string(kChangeLogFileName) + " fehlt, die Datendateien sind aber da";
+  } else if (FileError error = ReadWholeFile(dir, kChangeLogFileName, bytes)) {
     check.whole = false;
     check.firstBroken = 1;
     check.reason = error.message;
     return check;
+  } else {
+    check = CheckChangeLogBytes(bytes);
   }
-  ChangeLogCheck check = CheckChangeLogBytes(bytes);
-  if (!check.whole) return check;
 
-  std::map<std::string, LoggedFile> files;
-  for (const auto& entry : check.entries) {
-    for (const auto& w : entry.writes) {
-      LoggedFile& f = files[w.file];
-      switch (w.kind) {
-        case OperationKind::Write: {
-          f.removed = false;
-          const auto end = static_cast<std::size_t>(w.offset) + w.after.size();
-          if (f.bytes.size() < end) {
-            f.bytes.resize(end, '\0');
-            f.writtenBy.resize(end, 0);
-          }
-          std::copy(w.after.begin(), w.after.end(), f.bytes.begin() + static_cast<std::ptrdiff_t>(w.offset));
-          std::fill(f.writtenBy.begin() + static_cast<std::ptrdiff_t>(w.offset),
-                    f.writtenBy.begin() + static_cast<std::ptrdiff_t>(end), entry.number);
-          break;
-        }
-        case OperationKind::Cut:
-          if (f.bytes.size() > static_cast<std::size_t>(w.offset)) {
-            f.bytes.resize(static_cast<std::size_t>(w.offset));
-            f.writtenBy.resize(static_cast<std::size_t>(w.offset));
-          }
-          break;
-        case OperationKind::Remove:
-          f = LoggedFile{};
-          f.removed = true;
-          f.removedBy = entry.number;
-          break;
+  // Every entry's after-images from an empty directory on: the baseline's, then each action's.
+  LoggedFiles files;
+  for (ChangeLogEntry& entry : check.entries) {
+    std::string file;
+    if (!Replay(files, entry, file) && entry.problem.empty()) {
+      entry.problem = file + std::string(" stand davor anders: ein Eintrag davor fehlt, oder die Datei wurde "
+                                         "außerhalb des Kassenbuchs geändert"_cp);
+      if (check.whole) {
+        check.whole = false;
+        check.firstBroken = static_cast<int>(&entry - check.entries.data()) + 1;
+        check.reason = entry.problem;
       }
     }
   }
-  const int next = static_cast<int>(check.entries.size()) + 1;
-  for (const auto& [name, logged] : files) {
+  std::vector<std::string> all = names;
+  for (const auto& [name, logged] : files)
+    if (std::find(all.begin(), all.end(), name) == all.end()) all.push_back(name);
+  std::sort(all.begin(), all.end());
+  for (const std::string& name : all) {
     std::string now;
-    const FileError error = ReadWholeFile(dir, name, now);
-    int since = 0;
-    if (error) {
-      since = -1;
-    } else if (logged.removed) {
-      if (std::filesystem::exists(dir.PathOf(name))) since = logged.removedBy;
-    } else {
-      for (std::size_t i = 0; i < logged.bytes.size() && !since; ++i)
-        if (logged.writtenBy[i] && (i >= now.size() || now[i] != logged.bytes[i])) since = logged.writtenBy[i];
+    const bool there = std::find(names.begin(), names.end(), name) != names.end() || std::filesystem::exists(dir.PathOf(name));
+    if (there) {
+      if (FileError error = ReadWholeFile(dir, name, now)) {
+        check.differences.push_back(name + " nicht lesbar: " + error.message);
+        continue;
+      }
     }
-    if (!since) continue;
+    const auto logged = files.find(name);
+    std::string difference = Difference(name, logged == files.end() ? nullptr : &logged->second, there ? &now : nullptr);
+    if (!difference.empty()) check.differences.push_back(std::move(difference));
+  }
+  if (!check.differences.empty() && check.whole) {
     check.whole = false;
-    check.firstBroken = next;
-    check.reason = name + (since > 0 ? std::string(" nicht wie nach Eintrag ") + std::to_string(since) : std::string(" nicht lesbar")) +
+    check.firstBroken = static_cast<int>(check.entries.size()) + 1;
+    check.reason = check.differences.front() +
                    std::string(": ein Eintrag fehlt, oder die Datei wurde außerhalb des Kassenbuchs geändert"_cp);
-    return check;
   }
   return check;
+}
+
+std::string BaselineText(const ChangeLogCheck& check) {
+  const std::string& d = check.baselineDate;
+  const std::string date = d.size() == 10 ? d.substr(8, 2) + "." + d.substr(5, 2) + "." + d.substr(0, 4) : d;
+  return "Die Kette beginnt mit einem Ausgangsstand vom " + date + " " + check.baselineTime + ".";
+}
+
+ChangeLogHead ReadChangeLogHead(const DataDirectory& dir) {
+  std::optional<RecordFile> log;
+  if (RecordFile::OpenExisting(dir, kChangeLogFileName, log) || !log || log->Size() == 0) return {};
+  const std::int64_t size = log->Size();
+  const std::int64_t from = std::max<std::int64_t>(0, size - static_cast<std::int64_t>(kChangeLogTailBytes));
+  std::string tail;
+  if (log->ReadExactly(from, static_cast<std::size_t>(size - from), tail)) return {0, {}, true};
+  const ChangeLogTail last = ReadChangeLogTail(tail, false);
+  return {last.lastNumber, last.lastSeal, last.lastNumber == 0};
+}
+
+std::string ChangeLogHeadText(const ChangeLogHead& head) {
+  if (head.damaged) return std::string("PROTOKOLL: ENDE BESCHÄDIGT"_cp);
+  if (head.number == 0) return std::string("PROTOKOLL: KEIN EINTRAG"_cp);
+  return "PROTOKOLL: " + std::to_string(head.number) +
+         (head.number == 1 ? std::string(" EINTRAG") : std::string(" EINTRÄGE"_cp)) + ", KOPF " + head.seal.substr(0, 16);
 }
 
 }  // namespace talkas

@@ -46,6 +46,8 @@ struct ChangeLogEntry {
   std::string previous;  // seal of the entry before (kChainStart for the first)
   std::vector<ChangeLogWrite> writes;
   std::string seal;  // SHA-256 of the entry up to its seal line, hexadecimal
+  // Set by the check, not stored: why the entry is broken or cannot be proven (CP437); empty when sound.
+  std::string problem;
 };
 
 // The seal the first entry of a log refers to.
@@ -67,16 +69,48 @@ struct ChangeLogTail {
 inline constexpr std::size_t kChangeLogTailBytes = 81;
 ChangeLogTail ReadChangeLogTail(std::string_view lastBytes, bool empty);
 
-// The whole log read and checked.
+// The action of a log's first entry when it begins over books that were already there (books from
+// elsewhere, or a log that was deleted): the entry holds every data file's bytes as its after-images.
+inline constexpr std::string_view kBaselineAction = "AUSGANGSSTAND";
+
+// The data files of a data directory: the regular files named *.DAT, sorted by name.
+std::vector<std::string> DataFileNames(const DataDirectory& dir);
+// Record length of a data file by its name; 0 for a file of no known layout.
+int RecordLengthOfDataFile(std::string_view file);
+
+// The whole log read and checked: the chain of seals, and the replay of every entry's after-images from
+// an empty directory on, whose result must be every data file's bytes.
 struct ChangeLogCheck {
-  std::vector<ChangeLogEntry> entries;  // the whole entries before the first break
+  // Every entry in the order of the log, each with its problem; bytes that are no readable entry stand
+  // as an entry without action.
+  std::vector<ChangeLogEntry> entries;
   bool whole = true;
-  int firstBroken = 0;  // number of the first broken entry
+  int firstBroken = 0;  // position (from 1) of the first broken entry; one past the last for a gap after it
   std::string reason;   // why, in CP437
+  // The data files and records that differ from the log's last state, each named, in CP437.
+  std::vector<std::string> differences;
+  // The chain begins with a baseline: its date and time (YYYY-MM-DD, HH:MM:SS).
+  bool baseline = false;
+  std::string baselineDate, baselineTime;
+  std::size_t SoundEntries() const;
 };
+// "Die Kette beginnt mit einem Ausgangsstand vom 22.12.2026 09:15:00." for a log that begins with one.
+std::string BaselineText(const ChangeLogCheck& check);
 ChangeLogCheck CheckChangeLogBytes(std::string_view bytes);
-// The log of the data directory, and the data files against its last writes: a data file whose bytes
-// are not what the log's last write there left means a missing entry or a change outside the program.
+// The log of the data directory checked against the data files. A missing log beside data files is a
+// failure; a missing log in a directory without data files is an empty, whole one.
 ChangeLogCheck CheckChangeLog(const DataDirectory& dir);
+
+// The chain's head, the last entry's number and seal as the log ends; number 0 for no log or a log whose
+// end is no seal line.
+struct ChangeLogHead {
+  int number = 0;
+  std::string seal;
+  bool damaged = false;  // the log ends in no seal line
+};
+ChangeLogHead ReadChangeLogHead(const DataDirectory& dir);
+// "PROTOKOLL: 12 EINTRÄGE, KOPF 3fa9c2d1e0b4a7f6" in CP437 (the first 16 digits of the seal);
+// "PROTOKOLL: KEIN EINTRAG" without a log, "PROTOKOLL: ENDE BESCHÄDIGT" for a log without a seal at its end.
+std::string ChangeLogHeadText(const ChangeLogHead& head);
 
 }  // namespace talkas

@@ -329,16 +329,38 @@ FileError WriteBatch::AddChangeLogEntry(Journal& journal) const {
     if (FileError error = log->ReadExactly(from, static_cast<std::size_t>(size - from), tail))
       return {error.message + " (" + std::string(kChangeLogFileName) + ")"};
   }
-  const ChangeLogTail last = ReadChangeLogTail(tail, size == 0);
+  ChangeLogTail last = ReadChangeLogTail(tail, size == 0);
+  const std::string now = system_ ? system_->LocalDateTime() : LocalDateTimeNow();
+  const std::string date = now.substr(0, 10);
+  const std::string time = now.size() > 11 ? now.substr(11) : std::string();
+  std::string bytes;
+  if (size == 0) {
+    // Books without a log (from elsewhere, or the log was deleted): the new log begins with what every
+    // data file holds, so that its replay gives the books and the check can prove them from here on.
+    ChangeLogEntry baseline;
+    baseline.number = 1;
+    baseline.previous = std::string(kChainStart);
+    baseline.date = date;
+    baseline.time = time;
+    baseline.action = std::string(kBaselineAction);
+    for (const std::string& file : DataFileNames(dir_)) {
+      ChangeLogWrite& write = baseline.writes.emplace_back();
+      write.file = file;
+      if (FileError error = ReadWholeFile(dir_, file, write.after)) return error;
+    }
+    if (!baseline.writes.empty()) {
+      bytes = EncodeChangeLogEntry(baseline);
+      last = {1, baseline.seal};
+    }
+  }
   ChangeLogEntry entry;
   entry.number = last.lastNumber + 1;
   entry.previous = last.lastSeal;
-  const std::string now = system_ ? system_->LocalDateTime() : LocalDateTimeNow();
-  entry.date = now.substr(0, 10);
-  entry.time = now.size() > 11 ? now.substr(11) : std::string();
+  entry.date = date;
+  entry.time = time;
   entry.action = action_.empty() ? "SCHREIBEN" : action_;
   entry.writes = ChangeLogWritesOf(journal);
-  std::string bytes = EncodeChangeLogEntry(entry);
+  bytes += EncodeChangeLogEntry(entry);
 
   FileBefore& before = journal.files.emplace_back();
   before.file = kChangeLogFileName;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "datafiles/change_log.h"
 #include "main/admin/new_start_password.h"
@@ -178,17 +179,22 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
       return 2;
     }
     const ChangeLogCheck check = CheckChangeLog(data);
-    if (check.whole) {
-      const std::size_t n = check.entries.size();
-      std::printf("%s\n", Utf8FromCp437(std::string("Protokoll vollständig und unverändert ("_cp) + std::to_string(n) +
-                                         (n == 1 ? std::string(" Eintrag)") : std::string(" Einträge)"_cp)))
-                               .c_str());
-      return 0;
-    }
-    std::printf("%s\n", Utf8FromCp437(std::string("PROTOKOLL BESCHÄDIGT ab Eintrag "_cp) +
-                                       std::to_string(check.firstBroken) + ": " + check.reason)
-                             .c_str());
-    return 1;
+    const std::size_t n = check.entries.size();
+    std::vector<std::string> lines;
+    lines.push_back(check.whole ? std::string("Protokoll vollständig und unverändert ("_cp) + std::to_string(n) +
+                                      (n == 1 ? std::string(" Eintrag)") : std::string(" Einträge)"_cp))
+                                : std::string("PROTOKOLL BESCHÄDIGT ab Eintrag "_cp) +
+                                      std::to_string(check.firstBroken) + ": " + check.reason);
+    // Every entry marked where it stands, and every data file that differs from the log.
+    for (std::size_t i = 0; i < n; ++i)
+      if (!check.entries[i].problem.empty() && static_cast<int>(i) + 1 != check.firstBroken)
+        lines.push_back("Eintrag " + std::to_string(i + 1) + ": " + check.entries[i].problem);
+    for (const std::string& difference : check.differences)
+      if (check.reason.find(difference) == std::string::npos) lines.push_back(difference);
+    if (check.baseline) lines.push_back(BaselineText(check));
+    lines.push_back(ChangeLogHeadText(ReadChangeLogHead(data)));
+    for (const std::string& line : lines) std::printf("%s\n", Utf8FromCp437(line).c_str());
+    return check.whole ? 0 : 1;
   }
   if (auto exported = HandleExportArguments(argc, argv)) return *exported;
   if (std::strcmp(argv[1], "--pdf") == 0) {

@@ -69,9 +69,10 @@ TEST(NeutralBookings, InAndOutOfTheTillThroughTheClosingAndTheJournal) {
   for (const char* unchanged : {"KONTO.DAT", "MONAT.DAT", "BESTAND.DAT"})
     EXPECT_EQ(t.ReadFile(unchanged), before.at(unchanged)) << unchanged;
   const ChangeLogCheck log = CheckChangeLog(t.data);
-  ASSERT_EQ(log.entries.size(), 2u);
-  EXPECT_EQ(log.entries[0].action, "KASSE NEUTRAL EINZAHLUNG");
-  EXPECT_EQ(log.entries[1].action, "KASSE NEUTRAL AUSZAHLUNG");
+  ASSERT_EQ(log.entries.size(), 3u);  // the books had no log: a baseline begins it
+  EXPECT_EQ(log.entries[0].action, kBaselineAction);
+  EXPECT_EQ(log.entries[1].action, "KASSE NEUTRAL EINZAHLUNG");
+  EXPECT_EQ(log.entries[2].action, "KASSE NEUTRAL AUSZAHLUNG");
 
   // Whole month: every movement of cash in its place, and the end balance is the till's.
   const std::string rows = Lines({Row("    12", "020192  ", "WARENVERKAUF        ", "     1", "15", '+', "    115.00",
@@ -83,7 +84,9 @@ TEST(NeutralBookings, InAndOutOfTheTillThroughTheClosingAndTheJournal) {
   const std::string whole = PrintJournal(t, JournalMode::WholeMonth, 1);
   EXPECT_NE(whole.find(rows), std::string::npos) << whole;
   // By account: the accounts' movement lines without them, then one block of their own.
-  const std::string byAccount = PrintJournal(t, JournalMode::ByAccount, 1);
+  std::string byAccount = PrintJournal(t, JournalMode::ByAccount, 1);
+  ASSERT_TRUE(byAccount.ends_with(RunFoot(t)));
+  byAccount.resize(byAccount.size() - RunFoot(t).size());  // the change log's head below every print run
   EXPECT_NE(byAccount.find("I KONTENBEWEGUNG IM MONAT (BRUTTO):     115.00 DM"), std::string::npos);
   EXPECT_NE(byAccount.find("I KONTENBEWEGUNG IM MONAT (BRUTTO):     -10.00 DM"), std::string::npos);
   const std::string neutralBlock =
@@ -199,9 +202,10 @@ TEST(CashCount, CountsTotalDifferenceReportAndLogEntry) {
   EXPECT_EQ(CountCash(t), Next::MainMenu);
   EXPECT_EQ(t.Books(), before);  // nothing booked by itself
   const ChangeLogCheck log = CheckChangeLog(t.data);
-  ASSERT_EQ(log.entries.size(), 1u);
-  EXPECT_EQ(log.entries[0].action, "KASSENSTURZ 503.70 DM, DIFFERENZ -1.30 DM");
-  EXPECT_TRUE(log.entries[0].writes.empty());
+  ASSERT_EQ(log.entries.size(), 2u);  // the books had no log: a baseline begins it
+  EXPECT_EQ(log.entries[0].action, kBaselineAction);
+  EXPECT_EQ(log.entries[1].action, "KASSENSTURZ 503.70 DM, DIFFERENZ -1.30 DM");
+  EXPECT_TRUE(log.entries[1].writes.empty());
 
   ASSERT_EQ(t.printed.runs.size(), 1u);
   EXPECT_EQ(t.printed.runs[0].reportName, "KASSENBERICHT");
@@ -245,7 +249,7 @@ TEST(CashCount, CountsTotalDifferenceReportAndLogEntry) {
       std::string(9, ' ') + "GEBUCHTER KASSENSTAND :         505.00 DM",
       std::string(9, ' ') + "DIFFERENZ             :          -1.30 DM",
   });
-  EXPECT_EQ(t.printed.runs[0].bytes, expected);
+  EXPECT_EQ(t.printed.runs[0].bytes, expected + RunFoot(t));
 }
 
 // The amount box keeps what the deposit dialog always did: the field's limit and a balance as read

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "datafiles/change_log.h"
@@ -76,14 +78,22 @@ TEST(ChangeLog, AChangeLogsTheExactOldAndNewBytesOfEachFile) {
   const Files after = t.Books();
   ASSERT_NE(before, after);
 
+  // The books had no log: it begins with their baseline, then the change.
   const ChangeLogCheck log = WholeLog(t);
-  ASSERT_EQ(log.entries.size(), 1u);
-  const ChangeLogEntry& entry = log.entries[0];
-  EXPECT_EQ(entry.number, 1);
+  ASSERT_EQ(log.entries.size(), 2u);
+  const ChangeLogEntry& baseline = log.entries[0];
+  EXPECT_EQ(baseline.number, 1);
+  EXPECT_EQ(baseline.action, kBaselineAction);
+  EXPECT_EQ(baseline.previous, kChainStart);
+  ExpectEntryTurns({}, before, baseline);
+  EXPECT_TRUE(log.baseline);
+  EXPECT_EQ(log.baselineDate, "2026-12-22");
+  const ChangeLogEntry& entry = log.entries[1];
+  EXPECT_EQ(entry.number, 2);
   EXPECT_EQ(entry.action, Cp("BUCHUNG ÄNDERN"));
   EXPECT_EQ(entry.date, "2026-12-22");
   EXPECT_EQ(entry.time, "09:15:00");
-  EXPECT_EQ(entry.previous, kChainStart);
+  EXPECT_EQ(entry.previous, baseline.seal);
   ExpectEntryTurns(before, after, entry);
   // The booking's original record stays readable in the log, beside the changed one.
   const auto booking = std::find_if(entry.writes.begin(), entry.writes.end(),
@@ -101,8 +111,8 @@ TEST(ChangeLog, ADepositLogsTheAdministrationRecordAndItsBooking) {
   const Files before = t.Books();
   Deposit(t, "5000");
   const ChangeLogCheck log = WholeLog(t);
-  ASSERT_EQ(log.entries.size(), 1u);
-  EXPECT_EQ(log.entries[0].action, "KASSE NEUTRAL EINZAHLUNG");
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_EQ(log.entries[1].action, "KASSE NEUTRAL EINZAHLUNG");
   const FixtureBooking deposit{" JANUAR   ", " 7", "030192", "EINZAHLUNG", " 0", "EINZAHLU", " 0", " 50",
                                " 0",         " 50", "BANK", " 3", ""};
   const std::vector<ChangeLogWrite> expected{
@@ -110,8 +120,8 @@ TEST(ChangeLog, ADepositLogsTheAdministrationRecordAndItsBooking) {
        AdminBytes(" 3", " 555").substr(0, 16)},
       {OperationKind::Write, "BUCHJAN.DAT", 0, BookingHeaderBytes(" 2"), BookingHeaderBytes(" 3")},
       {OperationKind::Write, "BUCHJAN.DAT", 3 * 129, "", BookingBytes(deposit)}};
-  EXPECT_EQ(log.entries[0].writes, expected);
-  ExpectEntryTurns(before, t.Books(), log.entries[0]);
+  EXPECT_EQ(log.entries[1].writes, expected);
+  ExpectEntryTurns(before, t.Books(), log.entries[1]);
 }
 
 TEST(ChangeLog, WhatIsNotWrittenIsNotLogged) {
@@ -169,12 +179,13 @@ TEST(ChangeLog, AnActionWhoseBatchFailsLeavesNoEntry) {
       EXPECT_EQ(failed, 1);
       EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
       EXPECT_EQ(t.Snapshot(), before);
-      EXPECT_EQ(WholeLog(t).entries.size(), earlierEntry ? 1u : 0u);
+      if (earlierEntry) EXPECT_EQ(WholeLog(t).entries.size(), 2u);
+      else EXPECT_FALSE(t.Exists(kLog));  // nor its baseline
     }
   }
 }
 
-// Three deposits: three entries.
+// The books' baseline and three deposits: four entries.
 std::string ThreeEntries(TestMachine& t) {
   WriteTwoJanuaryBookings(t);
   for (const char* pfennigs : {"100", "200", "300"}) Deposit(t, pfennigs);
@@ -183,6 +194,13 @@ std::string ThreeEntries(TestMachine& t) {
 
 std::size_t EntryStart(const std::string& log, int number) {
   return log.find("EINTRAG 0000000" + std::to_string(number) + "\n");
+}
+
+// Entry n with its time or action changed and sealed anew, as someone who knows the format would.
+std::string Resealed(const std::string& log, int n, void (*change)(ChangeLogEntry&)) {
+  ChangeLogEntry entry = CheckChangeLogBytes(log).entries[static_cast<std::size_t>(n - 1)];
+  change(entry);
+  return log.substr(0, EntryStart(log, n)) + EncodeChangeLogEntry(entry) + log.substr(EntryStart(log, n + 1));
 }
 
 // The report printed from the menu, its range left empty.
@@ -194,70 +212,144 @@ std::string PrintedReport(TestMachine& t) {
   return t.printed.runs.empty() ? std::string() : t.printed.runs.back().bytes;
 }
 
-TEST(ChangeLog, TamperingIsFoundByTheCheckAndShownInTheReport) {
+// The completeness check: the log (baseline and three deposits) tampered with, or the data files
+// changed beside it. Each case names the first broken position and what the check says about it.
+TEST(ChangeLog, TheCheckFindsEveryChangeOfTheLogOrOfTheFilesBesideIt) {
   struct Case {
     const char* name;
-    std::string (*tamper)(std::string log);
-    int firstBroken;
+    // Changes the books or the log; gives the log to write back, or none to delete it.
+    std::function<std::optional<std::string>(TestMachine&, std::string)> tamper;
+    int firstBroken;  // 0: whole
+    std::string says;
   };
   const Case cases[] = {
-      {"one byte of the second entry's bytes before",
-       [](std::string log) {
-         const auto at = log.find("SCHREIBEN", EntryStart(log, 2)) + 40;
+      {"untouched", [](TestMachine&, std::string log) { return log; }, 0, ""},
+      {"one byte of the third entry's bytes before",
+       [](TestMachine&, std::string log) {
+         const auto at = log.find("SCHREIBEN", EntryStart(log, 3)) + 40;
          log[at] = log[at] == '3' ? '4' : '3';
          return log;
        },
-       2},
-      {"one byte of the last entry's time",
-       [](std::string log) {
-         log[log.find("ZEIT", EntryStart(log, 3)) + 20] = '9';
+       3, "Siegel passt nicht"},
+      {"the third entry's time changed and sealed anew",
+       [](TestMachine&, std::string log) { return Resealed(log, 3, [](ChangeLogEntry& e) { e.time = "23:59:59"; }); },
+       4, Cp("Kette unterbrochen: Vorgänger passt nicht")},
+      {"the second entry's action changed and sealed anew",
+       [](TestMachine&, std::string log) { return Resealed(log, 2, [](ChangeLogEntry& e) { e.action = "X"; }); },
+       3, Cp("Kette unterbrochen: Vorgänger passt nicht")},
+      {"the last entry cut off",
+       [](TestMachine&, std::string log) { return log.substr(0, EntryStart(log, 4)); },
+       4, "BUCHJAN.DAT Satz 1 nicht wie nach Eintrag 3"},
+      {"half of the last entry cut off",
+       [](TestMachine&, std::string log) { return log.substr(0, EntryStart(log, 4) + 60); },
+       4, Cp("unvollständig oder unlesbar")},
+      {"the third and fourth entry swapped",
+       [](TestMachine&, std::string log) {
+         const auto third = EntryStart(log, 3), fourth = EntryStart(log, 4);
+         return log.substr(0, third) + log.substr(fourth) + log.substr(third, fourth - third);
+       },
+       3, "steht als Eintrag 4 an dieser Stelle"},
+      {"the third entry removed",
+       [](TestMachine&, std::string log) { return log.substr(0, EntryStart(log, 3)) + log.substr(EntryStart(log, 4)); },
+       3, "steht als Eintrag 4 an dieser Stelle"},
+      {"the baseline removed",
+       [](TestMachine&, std::string log) { return log.substr(EntryStart(log, 2)); },
+       1, "steht als Eintrag 2 an dieser Stelle"},
+      {"the log deleted",
+       [](TestMachine&, std::string) { return std::optional<std::string>(); },
+       1, "PROTOKOLL.LOG fehlt, die Datendateien sind aber da"},
+      {"a data file changed outside the program",
+       [](TestMachine& t, std::string log) {
+         t.WriteFile("VERW.DAT", AdminBytes(" 2", " 999"));
          return log;
        },
-       3},
-      {"the last entry cut off",
-       [](std::string log) { return log.substr(0, EntryStart(log, 3)); },
-       3},
-      {"half of the last entry cut off",
-       [](std::string log) { return log.substr(0, EntryStart(log, 3) + 60); },
-       3},
-      {"the second and third entry swapped",
-       [](std::string log) {
-         const auto second = EntryStart(log, 2), third = EntryStart(log, 3);
-         return log.substr(0, second) + log.substr(third) + log.substr(second, third - second);
+       5, "VERW.DAT Satz 1 nicht wie nach Eintrag 4"},
+      {"a record appended outside the program",
+       [](TestMachine& t, std::string log) {
+         t.WriteFile("BUCHJAN.DAT", t.ReadFile("BUCHJAN.DAT") + BookingBytes(kJanuaryIncome));
+         return log;
        },
-       2},
-      {"the first entry removed",
-       [](std::string log) { return log.substr(EntryStart(log, 2)); },
-       1},
+       5, "BUCHJAN.DAT Satz 7 steht nicht im Protokoll"},
+      {"a data file cut short outside the program",
+       [](TestMachine& t, std::string log) {
+         t.WriteFile("BUCHJAN.DAT", t.ReadFile("BUCHJAN.DAT").substr(0, 2 * 129 + 5));
+         return log;
+       },
+       5, Cp("BUCHJAN.DAT kürzer als nach Eintrag 4: Satz 3 fehlt")},
+      {"a data file deleted outside the program",
+       [](TestMachine& t, std::string log) {
+         std::filesystem::remove(t.data.PathOf("KONTO.DAT"));
+         return log;
+       },
+       5, "KONTO.DAT fehlt, vorhanden nach Eintrag 1"},
+      {"a data file made outside the program",
+       [](TestMachine& t, std::string log) {
+         t.WriteFile("NEU.DAT", "X");
+         return log;
+       },
+       5, "NEU.DAT steht nicht im Protokoll"},
+      {"a file the log removed made again",
+       [](TestMachine& t, std::string) {
+         WriteBatch batch(t.data, t.system, "ENTFERNEN");
+         batch.RemoveFile("TEXTE.DAT");
+         EXPECT_FALSE(batch.Apply());
+         t.WriteFile("TEXTE.DAT", "----------");
+         return std::optional<std::string>(t.ReadFile(kLog));
+       },
+       6, "TEXTE.DAT wieder vorhanden, entfernt nach Eintrag 5"},
   };
-  {
-    TestMachine t;
-    ThreeEntries(t);
-    EXPECT_EQ(WholeLog(t).entries.size(), 3u);
-  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestMachine t;
-    const std::string tampered = c.tamper(ThreeEntries(t));
-    t.WriteFile(kLog, tampered);
+    const std::optional<std::string> tampered = c.tamper(t, ThreeEntries(t));
+    if (tampered) t.WriteFile(kLog, *tampered);
+    else std::filesystem::remove(t.data.PathOf(kLog));
     const ChangeLogCheck check = CheckChangeLog(t.data);
-    EXPECT_FALSE(check.whole);
+    EXPECT_EQ(check.whole, c.firstBroken == 0) << check.reason;
     EXPECT_EQ(check.firstBroken, c.firstBroken) << check.reason;
-    EXPECT_EQ(check.entries.size(), static_cast<std::size_t>(c.firstBroken - 1));
+    EXPECT_NE(check.reason.find(c.says), std::string::npos) << check.reason;
 
     const std::string report = PrintedReport(t);
+    const std::string rule(80, '=');
+    EXPECT_TRUE(report.ends_with(rule + "\r\n" + RunFoot(t)));
+    if (c.firstBroken == 0) continue;
     const int sound = c.firstBroken - 1;
     const std::string damage = Cp("PROTOKOLL BESCHÄDIGT ab Eintrag ") + std::to_string(c.firstBroken) + " (" +
                                std::to_string(sound) + (sound == 1 ? " Eintrag" : Cp(" Einträge")) +
                                Cp(" davor unverändert)\r\n");
-    const std::string rule(80, '=');
     EXPECT_EQ(report.substr(0, 164), rule + "\r\n=" + std::string(20, ' ') + Cp("PROTOKOLL BESCHÄDIGT") +
                                          std::string(38, ' ') + "=\r\n");
+    // The result at the head of the report and again at its end.
     EXPECT_NE(report.find("\r\n\r\n" + damage), std::string::npos);
-    EXPECT_TRUE(report.ends_with(damage + rule + "\r\n"));
+    EXPECT_NE(report.find(damage), report.rfind(damage));
+    if (tampered) {
+      EXPECT_GT(report.rfind(damage), report.rfind("EINTRAG "));
+    }
     // Nothing was repaired.
-    EXPECT_EQ(t.ReadFile(kLog), tampered);
+    if (tampered) EXPECT_EQ(t.ReadFile(kLog), *tampered);
+    else EXPECT_FALSE(t.Exists(kLog));
   }
+}
+
+// One damaged entry in the middle: the report lists every entry, the damaged one marked where it
+// stands and those after it in full.
+TEST(ChangeLogReport, ALogWithOneDamagedEntryInTheMiddleListsTheEntriesAfterIt) {
+  TestMachine t;
+  std::string log = ThreeEntries(t);
+  const auto at = log.find("SCHREIBEN", EntryStart(log, 3)) + 40;
+  log[at] = log[at] == '3' ? '4' : '3';
+  t.WriteFile(kLog, log);
+  const std::string report = PrintedReport(t);
+  const std::size_t third = report.find(Cp("EINTRAG      3  22.12.2026  09:15:00  KASSE NEUTRAL EINZAHLUNG\r\n"
+                                            "  *** Inhalt verändert: Siegel passt nicht\r\n  VERW.DAT"));
+  ASSERT_NE(third, std::string::npos) << report;
+  const std::size_t fourth = report.find("EINTRAG      4  22.12.2026  09:15:00  KASSE NEUTRAL EINZAHLUNG\r\n"
+                                         "  VERW.DAT  " + Cp("GEÄNDERT") + "\r\n");
+  EXPECT_NE(fourth, std::string::npos) << report;
+  EXPECT_GT(fourth, third);
+  EXPECT_EQ(report.find("*** ", fourth), std::string::npos);  // the entries after it are sound
+  EXPECT_NE(report.find("EINTRAG      1  22.12.2026  09:15:00  AUSGANGSSTAND\r\n  BUCHJAN.DAT  STAND MIT 387 BYTES\r\n"),
+            std::string::npos);
 }
 
 TEST(ChangeLog, TheLogSurvivesTheNewStartWhichIsAnEntryOfItsOwn) {
@@ -277,16 +369,17 @@ TEST(ChangeLog, TheLogSurvivesTheNewStartWhichIsAnEntryOfItsOwn) {
   ASSERT_FALSE(t.Exists("BUCHJAN.DAT"));
 
   const ChangeLogCheck log = WholeLog(t);
-  ASSERT_EQ(log.entries.size(), 2u);
-  EXPECT_EQ(log.entries[0].action, "KASSE NEUTRAL EINZAHLUNG");
-  EXPECT_EQ(log.entries[1].action, "NEUSTART");
-  EXPECT_EQ(log.entries[1].previous, log.entries[0].seal);
+  ASSERT_EQ(log.entries.size(), 3u);
+  EXPECT_EQ(log.entries[0].action, kBaselineAction);
+  EXPECT_EQ(log.entries[1].action, "KASSE NEUTRAL EINZAHLUNG");
+  EXPECT_EQ(log.entries[2].action, "NEUSTART");
+  EXPECT_EQ(log.entries[2].previous, log.entries[1].seal);
   // Every old file's bytes are in the entry of the removal.
-  ExpectEntryTurns(before, t.Books(), log.entries[1]);
-  const auto removedBookings = std::find_if(log.entries[1].writes.begin(), log.entries[1].writes.end(), [](const auto& w) {
+  ExpectEntryTurns(before, t.Books(), log.entries[2]);
+  const auto removedBookings = std::find_if(log.entries[2].writes.begin(), log.entries[2].writes.end(), [](const auto& w) {
     return w.kind == OperationKind::Remove && w.file == "BUCHJAN.DAT";
   });
-  ASSERT_NE(removedBookings, log.entries[1].writes.end());
+  ASSERT_NE(removedBookings, log.entries[2].writes.end());
   EXPECT_EQ(removedBookings->before, before.at("BUCHJAN.DAT"));
 }
 
@@ -315,9 +408,20 @@ TEST(ChangeLogReport, TheFixtureJournalPrintedByteForByte) {
       Field("HAUPTSTR. 1", 20) + Field("12345 MUSTERSTADT", 20),
       rule,
       "",
-      Cp("Protokoll vollständig und unverändert (3 Einträge)"),
+      Cp("Protokoll vollständig und unverändert (4 Einträge)"),
+      "Die Kette beginnt mit einem Ausgangsstand vom 22.12.2026 09:15:00.",
       "",
-      "EINTRAG      1  22.12.2026  09:15:00  KASSE NEUTRAL EINZAHLUNG",
+      // The books had no log: their baseline comes first, each file with its size.
+      "EINTRAG      1  22.12.2026  09:15:00  AUSGANGSSTAND",
+      "  BUCHJAN.DAT  STAND MIT " + std::to_string(3 * 129) + " BYTES",
+      "  FIRMA.DAT  STAND MIT 200 BYTES",
+      "  KONTO.DAT  STAND MIT " + std::to_string(3 * 49) + " BYTES",
+      "  MONAT.DAT  STAND MIT " + std::to_string(12 * 25) + " BYTES",
+      "  MWST.DAT  STAND MIT " + std::to_string(3 * 8) + " BYTES",
+      "  TEXTE.DAT  STAND MIT " + std::to_string(2 * 30) + " BYTES",
+      "  VERW.DAT  STAND MIT 19 BYTES",
+      "",
+      "EINTRAG      2  22.12.2026  09:15:00  KASSE NEUTRAL EINZAHLUNG",
       "  VERW.DAT  " + Cp("GEÄNDERT"),
       "    LETZTE BUCHUNG  2                     -> 3",
       "    KASSENSTAND     505.00 DM             -> 555.00 DM",
@@ -330,7 +434,7 @@ TEST(ChangeLogReport, TheFixtureJournalPrintedByteForByte) {
       "    BETRAG          50.00 DM",
       "    KOMMENTAR       BANK",
       "",
-      Cp("EINTRAG      2  22.12.2026  09:15:00  BUCHUNG ÄNDERN"),
+      Cp("EINTRAG      3  22.12.2026  09:15:00  BUCHUNG ÄNDERN"),
       "  VERW.DAT  " + Cp("GEÄNDERT"),
       "    KASSENSTAND     555.00 DM             -> 240.00 DM",
       "  KONTO.DAT  SATZ 2 " + Cp("GEÄNDERT"),
@@ -340,7 +444,7 @@ TEST(ChangeLogReport, TheFixtureJournalPrintedByteForByte) {
       "    KONTO           WARENVERKAUF          -> BUEROBEDARF",
       "    BETRAG          115.00 DM             -> 200.00 DM",
       "",
-      "EINTRAG      3  22.12.2026  09:15:00  BUCHUNG",
+      "EINTRAG      4  22.12.2026  09:15:00  BUCHUNG",
       "  VERW.DAT  " + Cp("GEÄNDERT"),
       "    LETZTE BUCHUNG  3                     -> 4",
       "    KASSENSTAND     240.00 DM             -> 265.00 DM",
@@ -355,11 +459,13 @@ TEST(ChangeLogReport, TheFixtureJournalPrintedByteForByte) {
       "    BETRAG          25.00 DM",
       "    KOMMENTAR       BAR",
       "",
+      Cp("Protokoll vollständig und unverändert (4 Einträge)"),
+      "Die Kette beginnt mit einem Ausgangsstand vom 22.12.2026 09:15:00.",
       rule,
   };
   std::string bytes;
   for (const auto& line : expected) bytes += line + "\r\n";
-  EXPECT_EQ(PrintedReport(t), bytes);
+  EXPECT_EQ(PrintedReport(t), bytes + RunFoot(t));
   EXPECT_EQ(t.printed.runs.back().reportName, "AENDERUNGSPROTOKOLL");
 }
 
@@ -372,6 +478,7 @@ TEST(ChangeLogReport, TheDateRangeChoosesTheEntriesAndTheCheckCoversTheWholeLog)
   };
   const Case cases[] = {
       {"221226", "221226", "VOM 22.12.2026 BIS 22.12.2026", true},
+      {"011226", "311226", "VOM 01.12.2026 BIS 31.12.2026", true},  // the last day of a month
       {"231226", "", "VOM 23.12.2026", false},
       {"", "211226", "BIS 21.12.2026", false},
   };
@@ -393,8 +500,8 @@ TEST(ChangeLogReport, TheDateRangeChoosesTheEntriesAndTheCheckCoversTheWholeLog)
     const std::string title = Cp("ÄNDERUNGSPROTOKOLL ") + c.title;
     EXPECT_NE(report.find("=" + std::string(20, ' ') + title + std::string(58 - title.size(), ' ') + "=\r\n"),
               std::string::npos);
-    EXPECT_NE(report.find(Cp("Protokoll vollständig und unverändert (1 Eintrag)")), std::string::npos);
-    EXPECT_EQ(report.find("EINTRAG      1") != std::string::npos, c.entryShown);
+    EXPECT_NE(report.find(Cp("Protokoll vollständig und unverändert (2 Einträge)")), std::string::npos);
+    EXPECT_EQ(report.find("EINTRAG      2") != std::string::npos, c.entryShown);
   }
 }
 
@@ -415,10 +522,26 @@ TEST(ChangeLogCommandLine, TheCheckSaysWholeOrTheFirstBrokenEntry) {
   };
   std::string out;
   EXPECT_EQ(check(out), 0);
-  EXPECT_EQ(out, "Protokoll vollständig und unverändert (3 Einträge)\n");
-  t.WriteFile(kLog, log.substr(0, EntryStart(log, 3)));
+  const std::string head = log.substr(log.size() - 65, 16);
+  EXPECT_EQ(out, "Protokoll vollständig und unverändert (4 Einträge)\n"
+                 "Die Kette beginnt mit einem Ausgangsstand vom 22.12.2026 09:15:00.\n"
+                 "PROTOKOLL: 4 EINTRÄGE, KOPF " + head + "\n");
+  t.WriteFile(kLog, log.substr(0, EntryStart(log, 4)));
   EXPECT_EQ(check(out), 1);
-  EXPECT_TRUE(out.starts_with("PROTOKOLL BESCHÄDIGT ab Eintrag 3: BUCHJAN.DAT nicht wie nach Eintrag 2")) << out;
+  EXPECT_TRUE(out.starts_with("PROTOKOLL BESCHÄDIGT ab Eintrag 4: BUCHJAN.DAT Satz 1 nicht wie nach Eintrag 3")) << out;
+  EXPECT_TRUE(out.ends_with("PROTOKOLL: 3 EINTRÄGE, KOPF " + log.substr(EntryStart(log, 4) - 65, 16) + "\n")) << out;
+  std::filesystem::remove(t.data.PathOf(kLog));
+  EXPECT_EQ(check(out), 1);
+  EXPECT_EQ(out, "PROTOKOLL BESCHÄDIGT ab Eintrag 1: PROTOKOLL.LOG fehlt, die Datendateien sind aber da\n"
+                 "BUCHJAN.DAT steht nicht im Protokoll\nKONTO.DAT steht nicht im Protokoll\n"
+                 "MONAT.DAT steht nicht im Protokoll\nMWST.DAT steht nicht im Protokoll\n"
+                 "TEXTE.DAT steht nicht im Protokoll\nVERW.DAT steht nicht im Protokoll\n"
+                 "PROTOKOLL: KEIN EINTRAG\n");
+  // A directory without books and without a log is a whole, empty one.
+  TestMachine empty;
+  std::filesystem::current_path(empty.Dir());
+  EXPECT_EQ(check(out), 0);
+  EXPECT_EQ(out, "Protokoll vollständig und unverändert (0 Einträge)\nPROTOKOLL: KEIN EINTRAG\n");
   std::filesystem::current_path(old);
 }
 

@@ -229,9 +229,13 @@ void ExpectBeforeOrAfter(const TestMachine& t, const Files& before, const Undist
   };
   const auto state = std::find(run.states.begin(), run.states.end(), now);
   const std::size_t applied = state == run.states.end() ? 0u : static_cast<std::size_t>(state - run.states.begin()) + 1;
+  // Books without a log get a baseline entry with their first applied batch; until then the check
+  // finds the log missing.
+  const bool baseline = !before.contains(std::string(kChangeLogFileName));
   const ChangeLogCheck log = CheckChangeLog(t.data);
-  EXPECT_TRUE(log.whole) << log.reason;
-  EXPECT_EQ(log.entries.size(), entries(before) + applied);
+  EXPECT_EQ(log.whole, !baseline || applied > 0) << log.reason;
+  EXPECT_EQ(log.entries.size(), entries(before) + applied + (baseline && applied > 0 ? 1 : 0));
+  EXPECT_EQ(log.baseline, baseline && applied > 0);
 }
 
 TEST(CrashInjection, EveryActionCutOffAtEveryStepIsWholeOrNotAtAllAfterTheNextStart) {

@@ -272,7 +272,7 @@ TEST(ExactSums, JournalEndBalanceIsTheCashTheBookingsGive) {
   const std::string balanceLine = "I KASSENANFANGSBESTAND: " + PrintedAmount(PfennigOf(march.opening)) +
                                   " DM          KASSENENDBESTAND: " + PrintedAmount(cash) + " DM I\r\n";
   const std::string& run = t.printed.runs[0].bytes;
-  EXPECT_TRUE(run.ends_with(balanceLine)) << "expected the last line " << balanceLine << "in\n"
+  EXPECT_TRUE(run.ends_with(balanceLine + RunFoot(t))) << "expected the last line " << balanceLine << "in\n"
                                           << run.substr(run.size() - std::min<std::size_t>(300, run.size()));
 }
 
@@ -326,7 +326,7 @@ TEST(ExactSums, QuarterVatReturnAddsTheThreeClosedMonths) {
            std::string(),
        })
     figures += line + "\r\n";
-  EXPECT_TRUE(t.printed.runs[0].bytes.ends_with(figures)) << "expected the figures\n"
+  EXPECT_TRUE(t.printed.runs[0].bytes.ends_with(figures + RunFoot(t))) << "expected the figures\n"
                                                           << figures << "at the end of\n"
                                                           << t.printed.runs[0].bytes;
 }

@@ -174,6 +174,12 @@ Probe NumberText(std::string Record::*field) {
 Probe Company(CompanyRecord::Field f) {
   return [f](std::string_view r) { return CompanyRecord::Decode(r)[f]; };
 }
+// One of the two rate texts of MONAT.DAT's field 2, from its offset in the field.
+Probe RateOfField2(std::size_t offset) {
+  return [offset](std::string_view r) {
+    return FormatNumberText(ParseRateText(MonthStatusRecord::Decode(r).reserved.substr(offset, 5)));
+  };
+}
 Probe Series() {
   return [](std::string_view r) { return FormatNumberText(YearSeriesFile::Decode(r)); };
 }
@@ -208,7 +214,8 @@ TEST(GdpduExport, ColumnRangesAreThoseOfTheCodecs) {
         {"Kassenbestand", Number(&AdminRecord::cashBalance)}, {"Buchungsjahr", Text(&AdminRecord::bookingYear)}}},
       {"MONAT.DAT", kMonthStatusRecordLength, 0,
        {{"Abgeschlossen", NumberText(&MonthStatusRecord::closedFlag)},
-        {"Reserviert", Text(&MonthStatusRecord::reserved)}, {"Monatsbewegung", Number(&MonthStatusRecord::movement)}}},
+        {"Steuersatz_Satz1", RateOfField2(0)}, {"Steuersatz_Satz2", RateOfField2(5)},
+        {"Monatsbewegung", Number(&MonthStatusRecord::movement)}}},
       {"KONTO.DAT", kAccountRecordLength, kAccountRecordLength,
        {{"Kontoname", Text(&A::name)}, {"Kontoart", Text(&A::type)}, {"MwSt_Satz", NumberText(&A::rateText)},
         {"Kontostand", Number(&A::total)}, {"Satzkennung", Text(&A::rateCode)}}},
@@ -221,9 +228,9 @@ TEST(GdpduExport, ColumnRangesAreThoseOfTheCodecs) {
         {"Steuernummer", Company(C::TaxNumber)}, {"Finanzamt", Company(C::TaxOffice)},
         {"Finanzamt_Strasse", Company(C::TaxOfficeStreet)}, {"Finanzamt_PLZ_Ort", Company(C::TaxOfficePostcodeTown)}}},
       {"FIN.DAT", kVatReturnRecordLength, 0,
-       {{"Umsatz_steuerfrei", Number(&V::taxFreeTurnover)}, {"Umsatz_15", Number(&V::turnover15)},
-        {"Umsatz_7", Number(&V::turnover7)}, {"Umsatz_sonstiger_Satz", Number(&V::turnoverOther)},
-        {"USt_15", Number(&V::vat15)}, {"USt_7", Number(&V::vat7)}, {"USt_sonstiger_Satz", Number(&V::vatOther)},
+       {{"Umsatz_steuerfrei", Number(&V::taxFreeTurnover)}, {"Umsatz_Satz1", Number(&V::turnover15)},
+        {"Umsatz_Satz2", Number(&V::turnover7)}, {"Umsatz_sonstiger_Satz", Number(&V::turnoverOther)},
+        {"USt_Satz1", Number(&V::vat15)}, {"USt_Satz2", Number(&V::vat7)}, {"USt_sonstiger_Satz", Number(&V::vatOther)},
         {"Vorsteuer", Number(&V::inputVat)}}},
       {"BESTAND.DAT", kOpeningBalanceRecordLength, 0,
        {{"Anfangsbestand", Number(&OpeningBalanceRecord::openingBalance)}}},

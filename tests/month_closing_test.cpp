@@ -5,6 +5,7 @@
 #include "closing/closing_program.h"
 #include "closing/month_closing.h"
 #include "main/bookings/booking_steps.h"
+#include "main/reports/reports.h"
 #include "support/booking_fixture.h"
 
 namespace talkas::test {
@@ -123,7 +124,7 @@ TEST(MonthClosing, ExampleScreensAndResultFiles) {
   EXPECT_EQ(v.ReadFile("JAUS92.DAT"), Series(" 50"));
   EXPECT_EQ(v.ReadFile("BESTAND.DAT"), Balance(" 1000") + Balance(" 1069"));
   EXPECT_EQ(v.ReadFile("JKAS92.DAT"), Series(" 1069"));
-  EXPECT_EQ(v.ReadFile("MONAT.DAT").substr(0, 25), MonthBytes("1", " 0"));
+  EXPECT_EQ(v.ReadFile("MONAT.DAT").substr(0, 25), ClosedMonthBytes(" 15", " 7", " 0"));
   EXPECT_EQ(v.ReadFile("MONAT.DAT").substr(25), before.at("MONAT.DAT").substr(25));
   for (const char* unchanged : {"VERW.DAT", "BUCHJAN.DAT", "MWST.DAT", "FIRMA.DAT", "TEXTE.DAT"})
     EXPECT_EQ(v.ReadFile(unchanged), before.at(unchanged)) << unchanged;
@@ -299,7 +300,7 @@ TEST(MonthClosing, MonthsInAnyOrderDecemberAndAMissingBookingFile) {
   EXPECT_EQ(t.ReadFile("JEIN92.DAT"), blank13 + blank13 + Series(" 119"));
   EXPECT_EQ(t.ReadFile("BESTAND.DAT"), Balance(" 1000") + blank16 + blank16 + Balance(" 69"));
   EXPECT_EQ(t.ReadFile("JKAS92.DAT"), blank13 + blank13 + Series(" 69"));
-  EXPECT_EQ(t.ReadFile("MONAT.DAT").substr(50, 25), MonthBytes("1", " 0"));
+  EXPECT_EQ(t.ReadFile("MONAT.DAT").substr(50, 25), ClosedMonthBytes(" 15", " 7", " 0"));
 
   // December without a booking file: zero figures, the opening balance carried into record 13.
   TestMachine u;
@@ -349,6 +350,68 @@ TEST(MonthClosing, FourDigitYears) {
     AdminRecord admin;
     admin.bookingYear = stored;
     EXPECT_EQ(admin.FourDigitYear(), shown) << stored;
+  }
+}
+
+
+// Rate number 1 goes from 15 % to 16 % after February and March are closed; April holds bookings at
+// both. Every amount of the returns stands beside the rate it was taxed at, the totals are the sums of
+// the bookings; May, closed before the rates were kept, is labelled with today's rates.
+TEST(MonthClosing, EachMonthKeepsTheRatesItsVatFiguresWereSortedBy) {
+  TestMachine t;
+  BookingFixture f;
+  f.movements[1] = "0";  // a month reopened by a year closing: "0" and 12 blanks
+  f.closedFlags[4] = " 1";
+  f.WriteTo(t);
+  t.WriteFile("FIN.DAT", std::string(4 * 104, ' ') +
+                             VatReturnBytes({" 0", " 50", " 0", " 0", " 8", " 0", " 0", " 0"}));
+  for (const char* file : {"BUCHFEB.DAT", "BUCHMAE.DAT"})
+    WriteBookings(t, file, {Income(" 1150", " 150", " 1000")});
+  WriteBookings(t, "BUCHAPR.DAT", {Income(" 1160", " 160", " 1000", " 16"), Income(" 115", " 15", " 100")});
+  for (int month : {2, 3}) {
+    PressWholeClosing(t, month);
+    EXPECT_EQ(RunMonthClosing(t), ClosingNext::Exit);
+  }
+  t.WriteFile("MWST.DAT", RateBytes(" 0", " 1") + RateBytes(" 16", " 2") + RateBytes(" 7", " 3"));
+  PressWholeClosing(t, 4);
+  EXPECT_EQ(RunMonthClosing(t), ClosingNext::Exit);
+  const std::string months = t.ReadFile("MONAT.DAT");
+  EXPECT_EQ(months.substr(25, 25), Field("1", 2) + Field(" 15", 5) + Field(" 7", 5) + Field("0", 13));
+  EXPECT_EQ(months.substr(50, 25), ClosedMonthBytes(" 15", " 7", " 0"));
+  EXPECT_EQ(months.substr(75, 25), ClosedMonthBytes(" 16", " 7", " 0"));
+  EXPECT_EQ(months.substr(100, 25), MonthBytes(" 1", " 0"));
+
+  struct Case {
+    const char* name;
+    bool quarter;
+    int month;
+    std::vector<std::string> figures;
+  };
+  const Case cases[] = {
+      {"quarter February to April", true, 2,
+       {"Umsätze mit 16.0 %    :   1,000.00 DM", "Umsätze mit  7.0 %    :       0.00 DM",
+        "Umsätze sonstiger Satz:   2,100.00 DM", "Umsatzsteuer 16.0 %   :     160.00 DM",
+        "Umsatzsteuer  7.0 %   :       0.00 DM", "Umsatzsteuer sonst.   :     315.00 DM"}},
+      {"February alone", false, 2,
+       {"Umsätze mit 15.0 %    :   1,000.00 DM", "Umsätze sonstiger Satz:       0.00 DM",
+        "Umsatzsteuer 15.0 %   :     150.00 DM", "Umsatzsteuer sonst.   :       0.00 DM"}},
+      {"April alone", false, 4,
+       {"Umsätze mit 16.0 %    :   1,000.00 DM", "Umsätze sonstiger Satz:     100.00 DM",
+        "Umsatzsteuer 16.0 %   :     160.00 DM", "Umsatzsteuer sonst.   :      15.00 DM"}},
+      {"May, closed before the rates were kept", false, 5,
+       {"Umsätze mit 16.0 %    :      50.00 DM", "Umsatzsteuer 16.0 %   :       8.00 DM"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.printed.runs.clear();
+    if (c.quarter) t.console.Press(keys::Down);
+    t.console.Press(keys::Return);
+    t.console.Press(keys::Down, c.month - 1);
+    t.console.Press({keys::Return, "j"});
+    EXPECT_EQ(VatReturn(t), Next::MainMenu);
+    ASSERT_EQ(t.printed.runs.size(), 1u);
+    for (const std::string& figure : c.figures)
+      EXPECT_NE(t.printed.runs[0].bytes.find(std::string(9, ' ') + Cp(figure) + "\r\n"), std::string::npos) << figure;
   }
 }
 

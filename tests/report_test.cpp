@@ -3,6 +3,8 @@
 // from the report layouts (columns, templates, texts), not taken from the program's output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <iterator>
 
@@ -129,7 +131,7 @@ TEST(MonthlyJournal, WholeMonthHeaderRowsAndBalanceLine) {
   ASSERT_EQ(balance.size(), 80u);
   EXPECT_EQ(t.printed.runs[0].bytes,
             kJournalHeader + kTableHeader +
-                Lines({kRowSale1, kRowPurchase, kRowOldAccount, kRowSale2, "\x12", balance}));
+                Lines({kRowSale1, kRowPurchase, kRowOldAccount, kRowSale2, "\x12", balance}) + RunFoot(t));
   EXPECT_EQ(kRowSale1.size(), 136u);
   EXPECT_EQ(t.Snapshot(), before);  // a report writes no data file
 }
@@ -147,17 +149,23 @@ TEST(MonthlyJournal, ByAccountBlocksInAccountFileOrderEachLaterOneWithItsTableHe
   EXPECT_EQ(t.printed.runs[0].bytes,
             kJournalHeader + kTableHeader + Lines({kRowSale1, kRowSale2, "\x12", sales}) + kTableHeader +
                 Lines({kRowPurchase, "\x12", Movement("    -10.00", "     -9.35")}) + kTableHeader +
-                Lines({"\x12", Movement("      0.00", "      0.00")}));
+                Lines({"\x12", Movement("      0.00", "      0.00")}) + RunFoot(t));
 }
 
-TEST(MonthlyJournal, ByAccountWithoutAccountsEndsAfterTheTableHeader) {
-  TestMachine t;
-  WriteJournalFixture(t);
-  t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 0"));
-  ChooseMarchAndConfirm(t);
-  MonthlyJournal(t, JournalMode::ByAccount);
-  ASSERT_EQ(t.printed.runs.size(), 1u);
-  EXPECT_EQ(t.printed.runs[0].bytes, kJournalHeader + kTableHeader);
+// The table header switches to condensed print; with no account after it the run still ends at normal
+// pitch, whether KONTO.DAT holds no account or is missing.
+TEST(MonthlyJournal, ByAccountWithoutAccountsEndsAfterTheTableHeaderAtNormalPitch) {
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "no KONTO.DAT" : "KONTO.DAT without accounts");
+    TestMachine t;
+    WriteJournalFixture(t);
+    if (missing) std::filesystem::remove(t.data.PathOf("KONTO.DAT"));
+    else t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 0"));
+    ChooseMarchAndConfirm(t);
+    MonthlyJournal(t, JournalMode::ByAccount);
+    ASSERT_EQ(t.printed.runs.size(), 1u);
+    EXPECT_EQ(t.printed.runs[0].bytes, kJournalHeader + kTableHeader + Lines({"\x12"}) + RunFoot(t));
+  }
 }
 
 TEST(MonthlyJournal, SingleAccountPicksItsAccountAfterTheHeadersAreOnPaper) {
@@ -179,7 +187,7 @@ TEST(MonthlyJournal, SingleAccountPicksItsAccountAfterTheHeadersAreOnPaper) {
   EXPECT_EQ(MonthlyJournal(u, JournalMode::SingleAccount), Next::MainMenu);
   ASSERT_EQ(u.printed.runs.size(), 1u);
   EXPECT_EQ(u.printed.runs[0].bytes, kJournalHeader + kTableHeader +
-                                          Lines({kRowPurchase, "\x12", Movement("    -10.00", "     -9.35")}));
+                                          Lines({kRowPurchase, "\x12", Movement("    -10.00", "     -9.35")}) + RunFoot(u));
   EXPECT_EQ(u.console.Line(12, 31, 20), B(20));  // the list is gone
 }
 
@@ -289,8 +297,30 @@ TEST(VatReturn, QuarterFromFebruaryCoversFebruaryToAprilWithTheRatesOfMwstDat) {
                                 "         Vorsteuerabzug        :       9.25 DM",
                                 "",
                                 "",
-                            }));
+                            }) + RunFoot(t));
   EXPECT_EQ(t.Snapshot(), before);
+}
+
+// October is the last month a quarter can begin with.
+TEST(VatReturn, QuarterFromOctoberCoversOctoberToDecember) {
+  TestMachine t;
+  BookingFixture f;
+  for (std::size_t month : {9u, 10u, 11u}) f.closedFlags[month] = " 1";
+  f.rates = {{" 0", " 1"}, {" 16", " .8"}, {" 7", " .9"}};
+  f.WriteTo(t);
+  t.WriteFile("FIN.DAT", std::string(9 * 104, ' ') + FinRecord({" 1", " 100", " 0", " 0", " 16", " 0", " 0", " 0"}) +
+                             FinRecord({" 2", " 0", " 0", " 0", " 0", " 0", " 0", " 0"}) +
+                             FinRecord({" 4", " 0", " 0", " 0", " 0", " 0", " 0", " 1"}));
+  t.console.Press({keys::Down, keys::Return});
+  t.console.Press(keys::Down, 9);
+  t.console.Press({keys::Return, "j"});
+  EXPECT_EQ(VatReturn(t), Next::MainMenu);
+  EXPECT_EQ(t.console.Beeps(), 0);
+  ASSERT_EQ(t.printed.runs.size(), 1u);
+  const std::string& bytes = t.printed.runs[0].bytes;
+  EXPECT_NE(bytes.find(Cp("         Umsätze ohne Vorsteuer:       7.00 DM\r\n")), std::string::npos);
+  EXPECT_NE(bytes.find(Cp("         Umsätze mit 16.0 %    :     100.00 DM\r\n")), std::string::npos);
+  EXPECT_NE(bytes.find("         Vorsteuerabzug        :       1.00 DM\r\n"), std::string::npos);
 }
 
 TEST(VatReturn, QuarterFromNovemberIsRefusedByABeepAlone) {
@@ -369,7 +399,7 @@ TEST(AccountOverview, IncomeThenExpensesInFileOrderAnAccountOfNeitherTypeInBoth)
                    line("MIETEINNAHMEN", "    115.00", "    100.00"), line("SPENDEN", "     50.00", "     50.00"),
                    line("ZINSEN", "     12.34", "     12.34"), "", "", "",
                    " A U S G A B E N                   BRUTTO            NETTO", "",
-                   line("BUEROBEDARF", "     10.70", "     10.00"), line("SPENDEN", "     50.00", "     50.00")}));
+                   line("BUEROBEDARF", "     10.70", "     10.00"), line("SPENDEN", "     50.00", "     50.00")}) + RunFoot(t));
   EXPECT_EQ(t.Snapshot(), before);
 }
 
@@ -383,7 +413,7 @@ TEST(AccountOverview, WithoutAccountsBothHeadingsAndAMissingFirmaDatPrintsBlanks
   t.console.Press("j");
   AccountOverview(t);
   ASSERT_EQ(t.printed.runs.size(), 1u);
-  EXPECT_EQ(t.printed.runs[0].bytes, kEmptyOverview);
+  EXPECT_EQ(t.printed.runs[0].bytes, kEmptyOverview + RunFoot(t));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -531,7 +561,7 @@ TEST(PrintDestination, AFileDestinationHoldsTheWholeRun) {
     ++files;
     EXPECT_NE(entry.path().filename().string().find("KONTENUEBERSICHT"), std::string::npos);
     std::ifstream in(entry.path(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kEmptyOverview);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kEmptyOverview + RunFoot(t));
   }
   EXPECT_EQ(files, 1);
 }

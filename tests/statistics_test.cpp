@@ -5,6 +5,9 @@
 #include "main/reports/reports.h"
 #include "main/statistics/statistics.h"
 #include "main/submenus.h"
+#include "datafiles/closing_files.h"
+#include "datafiles/fields.h"
+#include "datafiles/number_text.h"
 #include "support/booking_fixture.h"
 
 namespace talkas::test {
@@ -66,6 +69,39 @@ TEST(YearChartScreen, BarsOfFiftyAtTheMaximumTheAxisAndTwelveColours) {
   }
 }
 
+// The largest amount a series file holds, in December: its value text stays inside the frame on the
+// screen and inside the 80 columns on paper, whole, and the bars keep their order.
+TEST(YearChart, TheValueTextOfTheLargestValueStaysInsideItsFrame) {
+  const std::string largest = FormatNumberText(LargestAmountFor(kYearSeriesRecordLength));
+  const std::string value = " " + FormatNumberText(LargestAmountFor(kYearSeriesRecordLength).InPfennig() / 100) + " DM";
+  auto write = [&](TestMachine& t) {
+    BookingFixture().WriteTo(t);
+    t.WriteFile("JEIN92.DAT", SeriesBytes({" 500", " 0", " 0", " 0", " 0", " 0", " 0", " 0", " 0", " 0",
+                                           "-999999999999", largest.c_str()}));
+  };
+  TestMachine t;
+  write(t);
+  t.console.Press(keys::Return);
+  t.console.Press({keys::Down, keys::Return});
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { StatisticsMenu(t); }));
+  for (int row = 6; row <= 20; ++row) EXPECT_EQ(t.console.Line(row, 76, 1), "│") << row;
+  const std::string december = t.console.Line(19, 12, 64);
+  EXPECT_TRUE(december.starts_with("░")) << december;
+  EXPECT_NE(december.find("░" + value), std::string::npos) << december;
+  EXPECT_EQ(t.console.Line(18, 12, 17), " -999999999999 DM");
+
+  TestMachine u;
+  write(u);
+  u.console.Press("j");
+  YearChartPrint(u, SeriesKind::Income);
+  ASSERT_EQ(u.printed.runs.size(), 1u);
+  const std::string& bytes = u.printed.runs[0].bytes;
+  for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    EXPECT_LE(end - start, 80u) << bytes.substr(start, end - start);
+  EXPECT_NE(bytes.find("\xb0" + value + "\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("    DEZ  \xb3\xb0"), std::string::npos);
+}
+
 TEST(YearChartScreen, AKeyEndsItAndClearsRowsFiveToTwentyOne) {
   TestMachine t;
   WriteRisingIncome(t);
@@ -92,7 +128,7 @@ TEST(YearChartPrint, TheWholeChartOnPaperWithBarsOfSixty) {
                 std::to_string(i * 100) + " DM" + CRLF;
   }
   expected += Lines({B(9) + "\xb3", B(9) + "\xc0" + std::string(60, '\xc4') + "\x1a Betrag"});
-  EXPECT_EQ(t.printed.runs[0].bytes, expected);
+  EXPECT_EQ(t.printed.runs[0].bytes, expected + RunFoot(t));
 }
 
 TEST(YearChartPrint, EdgeValuesOfTheBars) {
@@ -163,7 +199,7 @@ TEST(YearTablePrint, BoxedTitleAndShortLabelsWithTheAmountFromColumnTwenty) {
                            "      900.00 DM", "    1,000.00 DM", "    1,100.00 DM", "    1,200.00 DM"};
   for (int i = 0; i < 12; ++i) expected += B(9) + Cp(kShortLabels[i]) + B(7) + amounts[i] + CRLF;
   expected += CRLF;
-  EXPECT_EQ(t.printed.runs[0].bytes, expected);
+  EXPECT_EQ(t.printed.runs[0].bytes, expected + RunFoot(t));
 }
 
 TEST(YearlyPrintMenu, TheMenuStaysAboveTheBoxAndCancellingPrintsNothing) {

@@ -533,15 +533,16 @@ TEST(YearChangeScript, TheChangeLogIsArchivedWithTheYearAndGoesOn) {
   EXPECT_EQ(t.ReadFile("JAHR1992/PROTOKOLL.LOG"), logBefore);
   const ChangeLogCheck archived = CheckChangeLog(DataDirectory(t.data.PathOf("JAHR1992")));
   EXPECT_TRUE(archived.whole) << archived.reason;
-  EXPECT_EQ(archived.entries.size(), 1u);
+  EXPECT_EQ(archived.entries.size(), 2u);  // the fixture's baseline and the company data
+  EXPECT_TRUE(archived.baseline);
 
   const ChangeLogCheck log = CheckChangeLog(t.data);
   EXPECT_TRUE(log.whole) << log.reason;
-  ASSERT_EQ(log.entries.size(), 2u);
+  ASSERT_EQ(log.entries.size(), 3u);
   EXPECT_TRUE(t.ReadFile("PROTOKOLL.LOG").starts_with(logBefore));
-  EXPECT_EQ(log.entries[1].action, "JAHRESABSCHLUSS");
-  EXPECT_EQ(log.entries[1].previous, archived.entries[0].seal);
-  const bool removesBookings = std::any_of(log.entries[1].writes.begin(), log.entries[1].writes.end(), [](const auto& w) {
+  EXPECT_EQ(log.entries[2].action, "JAHRESABSCHLUSS");
+  EXPECT_EQ(log.entries[2].previous, archived.entries[1].seal);
+  const bool removesBookings = std::any_of(log.entries[2].writes.begin(), log.entries[2].writes.end(), [](const auto& w) {
     return w.kind == OperationKind::Remove && w.file == "BUCHJAN.DAT";
   });
   EXPECT_TRUE(removesBookings);

@@ -135,13 +135,30 @@ GdpduLayout BuildLayout(FileFamily family) {
                        EncodeOf<R>(), kAdminRecordLength, 0);
     }
     case FileFamily::MonthStatus: {
-      using R = MonthStatusRecord;
+      // Field 2 holds two rate texts side by side; each is a column of its own.
+      struct R {
+        std::string closedFlag, rate1, rate2;
+        Money movement;
+      };
+      auto encode = [](const R& r) {
+        std::string rate1 = r.rate1.substr(0, 5), rate2 = r.rate2.substr(0, 5);
+        rate1.resize(5, ' ');
+        rate2.resize(5, ' ');
+        return MonthStatusRecord{r.closedFlag, rate1 + rate2, r.movement}.Encode();
+      };
       return Derive<R>(
           {{"Abgeschlossen", "0: offen; jeder andere Wert: durch den Monatsabschluss abgeschlossen", K::Number,
             &Mark<&R::closedFlag, R>},
-           {"Reserviert", "ohne Bedeutung", K::Text, &Mark<&R::reserved, R>},
+           {"Steuersatz_Satz1",
+            "Steuersatz Nummer 1 in Prozent, nach dem der Monatsabschluss die Umsätze dieses Monats sortiert hat "
+            "(Umsatz_Satz1 und USt_Satz1 in FIN.DAT); leer bei einem offenen oder früher abgeschlossenen Monat",
+            K::Amount, &Mark<&R::rate1, R>},
+           {"Steuersatz_Satz2",
+            "Steuersatz Nummer 2 in Prozent, nach dem der Monatsabschluss die Umsätze dieses Monats sortiert hat "
+            "(Umsatz_Satz2 und USt_Satz2 in FIN.DAT); leer bei einem offenen oder früher abgeschlossenen Monat",
+            K::Amount, &Mark<&R::rate2, R>},
            {"Monatsbewegung", "Einnahmen minus Ausgaben des Monats", K::Amount, &Mark<&R::movement, R>}},
-          EncodeOf<R>(), kMonthStatusRecordLength, 0);
+          encode, kMonthStatusRecordLength, 0);
     }
     case FileFamily::Accounts: {
       using R = AccountRecord;
@@ -185,13 +202,13 @@ GdpduLayout BuildLayout(FileFamily family) {
       return Derive<R>(
           {{"Umsatz_steuerfrei", "Nettoumsatz der Einnahmen mit Steuersatz 0", K::Amount,
             &Mark<&R::taxFreeTurnover, R>},
-           {"Umsatz_15", "Nettoumsatz der Einnahmen mit 15 %", K::Amount, &Mark<&R::turnover15, R>},
-           {"Umsatz_7", "Nettoumsatz der Einnahmen mit 7 %", K::Amount, &Mark<&R::turnover7, R>},
-           {"Umsatz_sonstiger_Satz", "Nettoumsatz der Einnahmen mit einem anderen Steuersatz", K::Amount,
+           {"Umsatz_Satz1", "Nettoumsatz der Einnahmen mit Steuersatz Nummer 1 des Monats (Steuersatz_Satz1 in MONAT.DAT)", K::Amount, &Mark<&R::turnover15, R>},
+           {"Umsatz_Satz2", "Nettoumsatz der Einnahmen mit Steuersatz Nummer 2 des Monats (Steuersatz_Satz2 in MONAT.DAT)", K::Amount, &Mark<&R::turnover7, R>},
+           {"Umsatz_sonstiger_Satz", "Nettoumsatz der Einnahmen mit einem Steuersatz, der weder Nummer 1 noch Nummer 2 des Monats ist", K::Amount,
             &Mark<&R::turnoverOther, R>},
-           {"USt_15", "Umsatzsteuer der Einnahmen mit 15 %", K::Amount, &Mark<&R::vat15, R>},
-           {"USt_7", "Umsatzsteuer der Einnahmen mit 7 %", K::Amount, &Mark<&R::vat7, R>},
-           {"USt_sonstiger_Satz", "Umsatzsteuer der Einnahmen mit einem anderen Steuersatz", K::Amount,
+           {"USt_Satz1", "Umsatzsteuer der Einnahmen mit Steuersatz Nummer 1 des Monats (Steuersatz_Satz1 in MONAT.DAT)", K::Amount, &Mark<&R::vat15, R>},
+           {"USt_Satz2", "Umsatzsteuer der Einnahmen mit Steuersatz Nummer 2 des Monats (Steuersatz_Satz2 in MONAT.DAT)", K::Amount, &Mark<&R::vat7, R>},
+           {"USt_sonstiger_Satz", "Umsatzsteuer der Einnahmen mit einem Steuersatz, der weder Nummer 1 noch Nummer 2 des Monats ist", K::Amount,
             &Mark<&R::vatOther, R>},
            {"Vorsteuer", "Mehrwertsteuer aller Ausgaben des Monats", K::Amount, &Mark<&R::inputVat, R>}},
           EncodeOf<R>(), kVatReturnRecordLength, 0);
@@ -344,7 +361,8 @@ GdpduFolder BuildGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp)
   sources.push_back({std::string(kAdminFileName), FileFamily::Admin,
                      {"Verwaltung " + y, "Laufende Werte des Buchungsjahres, ein Satz."}});
   sources.push_back({std::string(kMonthStatusFileName), FileFamily::MonthStatus,
-                     {"Monatsstatus " + y, "Stand der Monate, Satz 1 bis 12 für Januar bis Dezember."}});
+                     {"Monatsstatus " + y, "Stand der Monate, Satz 1 bis 12 für Januar bis Dezember; ein abgeschlossener Monat "
+                                         "hält die zwei Steuersätze, nach denen seine Umsatzsteuerwerte in FIN.DAT sortiert sind."}});
   sources.push_back({std::string(kVatRateFileName), FileFamily::VatRates,
                      {"Steuersätze " + y, "Mehrwertsteuersätze; Satz r ist Steuersatz Nummer r - 1."}});
   sources.push_back({std::string(kTextFileName), FileFamily::Texts,
@@ -353,7 +371,8 @@ GdpduFolder BuildGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp)
   sources.push_back({std::string(kCompanyFileName), FileFamily::Company,
                      {"Firmendaten " + y, "Firma und Finanzamt, ein Satz."}});
   sources.push_back({std::string(kVatReturnFileName), FileFamily::VatReturns,
-                     {"Umsatzsteuerwerte " + y, "Umsatzsteuerwerte je Monat " + series}});
+                     {"Umsatzsteuerwerte " + y, "Umsatzsteuerwerte je Monat " + series +
+                                                 " Die Sätze Nummer 1 und 2 eines Monats stehen in MONAT.DAT."}});
   sources.push_back({std::string(kOpeningBalanceFileName), FileFamily::OpeningBalances,
                      {"Monatsanfangsbestände " + y, "Kassenbestand zu Beginn des Monats m in Satz m; Satz 13 ist "
                                                      "der Bestand am Ende des Dezembers."}});

@@ -60,23 +60,7 @@ std::string GermanDate(std::string_view isoDate) {
          std::string(isoDate.substr(0, 4));
 }
 
-// Record length of a data file by its name, 0 for a file of unknown layout.
-int RecordLengthOf(std::string_view file) {
-  if (file == kAdminFileName) return kAdminRecordLength;
-  if (file == kMonthStatusFileName) return kMonthStatusRecordLength;
-  if (file == kAccountFileName) return kAccountRecordLength;
-  if (file == kVatRateFileName) return kVatRateRecordLength;
-  if (file == kTextFileName) return kTextRecordLength;
-  if (file == kCompanyFileName) return kCompanyRecordLength;
-  if (file == kVatReturnFileName) return kVatReturnRecordLength;
-  if (file == kOpeningBalanceFileName) return kOpeningBalanceRecordLength;
-  if (file.size() == 11 && file.substr(7) == ".DAT") {
-    if (file.substr(0, 4) == "BUCH") return kBookingRecordLength;
-    if (file.substr(0, 4) == "JEIN" || file.substr(0, 4) == "JAUS" || file.substr(0, 4) == "JKAS")
-      return kYearSeriesRecordLength;
-  }
-  return 0;
-}
+int RecordLengthOf(std::string_view file) { return RecordLengthOfDataFile(file); }
 
 bool IsBookingFile(std::string_view file) { return RecordLengthOf(file) == kBookingRecordLength; }
 
@@ -177,12 +161,40 @@ std::vector<ChangeLogWrite> Coalesced(const std::vector<ChangeLogWrite>& writes)
   return out;
 }
 
+// A long reason over as many lines as it needs, two blanks in front of each.
+void PrintWrapped(Lines& out, std::string_view text, std::string_view first = "  ") {
+  constexpr std::size_t kWidth = 78;
+  std::string lead(first);
+  while (!text.empty()) {
+    const std::size_t width = kWidth + 2 - lead.size();
+    std::size_t cut = text.size() <= width ? text.size() : text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(width, text.size());
+    out.Line(lead + std::string(text.substr(0, cut)));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    lead = std::string(first.size(), ' ');
+  }
+}
+
 void PrintEntry(Lines& out, const ChangeLogEntry& entry) {
   char number[16];
   std::snprintf(number, sizeof number, "%6d", entry.number);
-  out.Line("EINTRAG " + std::string(number) + "  " + GermanDate(entry.date) + "  " + entry.time + "  " +
-           report::Printed(entry.action, static_cast<int>(entry.action.size())));
-  for (const auto& w : Coalesced(entry.writes)) PrintWrite(out, w);
+  if (entry.action.empty() && entry.seal.empty()) {
+    out.Line("EINTRAG " + std::string(number) + "  UNLESBAR");
+  } else {
+    out.Line("EINTRAG " + std::string(number) + "  " + GermanDate(entry.date) + "  " + entry.time + "  " +
+             report::Printed(entry.action, static_cast<int>(entry.action.size())));
+  }
+  // The mark stands right under the entry's own line, so that it is found where the entry is.
+  if (!entry.problem.empty()) PrintWrapped(out, entry.problem, std::string_view("  *** "));
+  if (entry.number == 1 && entry.action == kBaselineAction) {
+    // A baseline holds whole files: their size says more than record by record.
+    for (const auto& w : entry.writes)
+      out.Line("  " + report::Printed(w.file, static_cast<int>(w.file.size())) + "  STAND MIT " +
+               std::to_string(w.after.size()) + " BYTES");
+  } else {
+    for (const auto& w : Coalesced(entry.writes)) PrintWrite(out, w);
+  }
   out.Empty();
 }
 
@@ -192,19 +204,20 @@ std::string EntryCount(std::size_t count) {
 
 std::string DamageLine(const ChangeLogCheck& check) {
   return std::string("PROTOKOLL BESCHÄDIGT ab Eintrag "_cp) + std::to_string(check.firstBroken) + " (" +
-         EntryCount(check.entries.size()) + std::string(" davor unverändert)"_cp);
+         EntryCount(static_cast<std::size_t>(check.firstBroken - 1)) + std::string(" davor unverändert)"_cp);
 }
 
-// A long reason over as many lines as it needs, two blanks in front of each.
-void PrintWrapped(Lines& out, std::string_view text) {
-  constexpr std::size_t kWidth = 78;
-  while (!text.empty()) {
-    std::size_t cut = text.size() <= kWidth ? text.size() : text.rfind(' ', kWidth);
-    if (cut == std::string_view::npos || cut == 0) cut = std::min(kWidth, text.size());
-    out.Line("  " + std::string(text.substr(0, cut)));
-    text.remove_prefix(cut);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+// The check's result: whole, or the first damage with its reason and every data file that differs.
+void PrintResult(Lines& out, const ChangeLogCheck& check) {
+  if (check.whole) {
+    out.Line(std::string("Protokoll vollständig und unverändert ("_cp) + EntryCount(check.entries.size()) + ")");
+  } else {
+    out.Line(DamageLine(check));
+    PrintWrapped(out, check.reason);
+    for (const auto& difference : check.differences)
+      if (check.reason.find(difference) == std::string::npos) PrintWrapped(out, difference);
   }
+  if (check.baseline) out.Line(BaselineText(check));
 }
 
 // YYYY-MM-DD of a TTMMJJ input; empty for an empty input, nullopt for anything but a calendar date.
@@ -251,20 +264,15 @@ void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const 
   out.Line(report::CompanyFields(company, {CompanyRecord::Street, CompanyRecord::PostcodeTown}));
   out.Line(report::Rule());
   out.Empty();
-  if (check.whole) {
-    out.Line(std::string("Protokoll vollständig und unverändert ("_cp) + EntryCount(check.entries.size()) + ")");
-  } else {
-    out.Line(DamageLine(check));
-    PrintWrapped(out, check.reason);
-  }
+  PrintResult(out, check);
   out.Empty();
+  // A broken entry is printed whatever its date: the damage stays in sight.
   for (const auto& entry : check.entries) {
-    if (!range.from.empty() && entry.date < range.from) continue;
-    if (!range.to.empty() && entry.date > range.to) continue;
-    PrintEntry(out, entry);
+    const bool inRange = (range.from.empty() || entry.date >= range.from) && (range.to.empty() || entry.date <= range.to);
+    if (inRange || !entry.problem.empty()) PrintEntry(out, entry);
   }
-  // On continuous paper the header is far above the last entry: the damage is said at the end too.
-  if (!check.whole) out.Line(DamageLine(check));
+  // On continuous paper the header is far above the last entry: the result is said at the end too.
+  PrintResult(out, check);
   out.Line(report::Rule());
 }
 

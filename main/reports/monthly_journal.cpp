@@ -105,7 +105,11 @@ void PrintByAccount(Lines& out, const JournalData& data) {
   }
   // Deposits and withdrawals belong to no account: one block of their own, summed by kind, so that
   // the movement lines above stay those of the accounts.
-  if (neutral.empty()) return;
+  if (neutral.empty()) {
+    // Without accounts the table header alone stands condensed; the next print run needs normal pitch.
+    if (data.accountNames.empty()) out.Line(kNormalPitch);
+    return;
+  }
   if (!first) PrintTableHeader(out);
   Block block;
   Money in, outOfTill;

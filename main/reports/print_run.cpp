@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "datafiles/change_log.h"
+#include "main/reports/report_lines.h"
 #include "screen/kit.h"
 
 namespace talkas {
@@ -42,6 +44,11 @@ Next ReturnToMainMenu(Machine& m) {
 }
 
 Next FinishPrintRun(Machine& m, std::string_view reportName) {
+  // The change log's head at the foot: the paper anchors the log, so a later log that no longer reaches
+  // this entry and seal is found.
+  report::Lines out(m.printer);
+  out.Empty();
+  out.Line(ChangeLogHeadText(ReadChangeLogHead(m.data)));
   if (FileError error = m.printer.EndRun(reportName))
     ShowReportFailure(m.console, "FEHLER BEIM DRUCKEN!", error.message);
   return ReturnToMainMenu(m);

@@ -56,8 +56,9 @@ void PrintAddressBlock(report::Lines& out, const CompanyRecord& company) {
   out.Empty(3);
 }
 
-// The month closing sorts the income by the rates of rate numbers 1 and 2 (MWST.DAT records 2 and 3)
-// into the second and third amounts of FIN.DAT, so those rates label them.
+// The month closing sorts the income by the rates of rate numbers 1 and 2 into the second and third
+// amounts of FIN.DAT and keeps those rates in MONAT.DAT; the lines are labelled with the rates of the
+// period's last month.
 void PrintFigures(report::Lines& out, const VatReturnRecord& t, VatRate firstRate, VatRate secondRate) {
   out.Line(FormatTemplate("         Umsätze ohne Vorsteuer: ###,###.## DM"_cp, {t.taxFreeTurnover}));
   out.Line(FormatTemplate("         Umsätze mit ##.# %    : ###,###.## DM"_cp, {firstRate, t.turnover15}));
@@ -72,16 +73,35 @@ void PrintFigures(report::Lines& out, const VatReturnRecord& t, VatRate firstRat
   out.Empty(2);
 }
 
-VatReturnRecord SumOfMonths(const VatReturns& returns, int first, int last) {
+// The rates a closed month's figures were sorted by; a month closed before they were kept, by today's.
+RateClasses SortedRatesOf(const DataDirectory& dir, int month, const RateClasses& today) {
+  return LoadMonthStatus(dir, month).SortedRates().value_or(today);
+}
+
+// Each month's amounts go to the line of the rate they were taxed at; those of a rate that neither line
+// names go to "sonstiger Satz", so that every total stays the sum of the months.
+VatReturnRecord SumOfMonths(const DataDirectory& dir, const VatReturns& returns, int first, int last,
+                            const RateClasses& lines, const RateClasses& today) {
   VatReturnRecord t;
+  auto place = [&](VatRate rate, Money turnover, Money vat) {
+    if (rate == lines.first) {
+      t.turnover15 += turnover;
+      t.vat15 += vat;
+    } else if (rate == lines.second) {
+      t.turnover7 += turnover;
+      t.vat7 += vat;
+    } else {
+      t.turnoverOther += turnover;
+      t.vatOther += vat;
+    }
+  };
   for (int month = first; month <= last; ++month) {
     const VatReturnRecord& r = returns.months[static_cast<std::size_t>(month - 1)];
+    const RateClasses sorted = SortedRatesOf(dir, month, today);
     t.taxFreeTurnover += r.taxFreeTurnover;
-    t.turnover15 += r.turnover15;
-    t.turnover7 += r.turnover7;
+    place(sorted.first, r.turnover15, r.vat15);
+    place(sorted.second, r.turnover7, r.vat7);
     t.turnoverOther += r.turnoverOther;
-    t.vat15 += r.vat15;
-    t.vat7 += r.vat7;
     t.vatOther += r.vatOther;
     t.inputVat += r.inputVat;
   }
@@ -120,7 +140,9 @@ Next VatReturn(Machine& m) {
   if (returns.error) return RefuseReport(m, returns.error);
   report::Lines out(m.printer);
   PrintAddressBlock(out, LoadCompanyRecord(m.data));
-  PrintFigures(out, SumOfMonths(returns, first, last), rates.rates[1].Rate(), rates.rates[2].Rate());
+  const RateClasses today{rates.rates[1].Rate(), rates.rates[2].Rate()};
+  const RateClasses lines = SortedRatesOf(m.data, last, today);
+  PrintFigures(out, SumOfMonths(m.data, returns, first, last, lines, today), lines.first, lines.second);
   return FinishPrintRun(m, "VORSTEUERANMELDUNG");
 }
 

@@ -45,7 +45,8 @@ wait_for " PROGRAMM BEENDEN "
 [[ $(ls "$DATA/DRUCK" | wc -l) -eq 1 ]] || fail "more than one print run: $(ls "$DATA/DRUCK")"
 
 # The journal as the printer gets it: the header at normal pitch, condensed print (byte 15) for the
-# table, the booking row, normal pitch (byte 18) and the balance line; every line ends with CR LF.
+# table, the booking row, normal pitch (byte 18), the balance line and at the foot the change log's head
+# (these books have no log yet); every line ends with CR LF.
 perl -e '
   my $rule = "=" x 80;
   my @r = ("I        I          I                      I          I      I                  I               I               I                      I",
@@ -58,7 +59,8 @@ perl -e '
     "\x0f", $r[0], $r[1], $r[2], $r[0],
     "I     42 I 150192   I MIETEINNAHMEN        I       1  I 15 % I +      115.00 DM I      15.00 DM I     100.00 DM I MIETE F\x9aR B\x9aRO       I",
     "\x12",
-    "I KASSENANFANGSBESTAND:     100.00 DM          KASSENENDBESTAND:     215.00 DM I";
+    "I KASSENANFANGSBESTAND:     100.00 DM          KASSENENDBESTAND:     215.00 DM I",
+    "", "PROTOKOLL: KEIN EINTRAG";
 ' >"$E2E_WORK/expected"
 cmp -s "$E2E_WORK/expected" "$(journal_file)" ||
   fail "journal bytes differ: $(cmp "$E2E_WORK/expected" "$(journal_file)" 2>&1)"

@@ -16,6 +16,10 @@ std::string MonthBytes(std::string_view closedFlag, std::string_view movement) {
   return Field(closedFlag, 2) + std::string(10, ' ') + Field(movement, 13);
 }
 
+std::string ClosedMonthBytes(std::string_view rate1, std::string_view rate2, std::string_view movement) {
+  return Field("1", 2) + Field(rate1, 5) + Field(rate2, 5) + Field(movement, 13);
+}
+
 std::string AccountHeaderBytes(std::string_view count) { return Field(count, 4) + std::string(45, '\0'); }
 
 std::string AccountBytes(const FixtureAccount& a) {

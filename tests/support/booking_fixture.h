@@ -21,6 +21,8 @@ std::string Field(std::string_view text, int width);
 std::string AdminBytes(std::string_view lastBookingNumber, std::string_view cash, std::string_view year = "92 ");
 // One MONAT.DAT record: closed flag (2), reserved (10 blanks), month movement (13).
 std::string MonthBytes(std::string_view closedFlag, std::string_view movement);
+// The same with field 2 holding the two rates the month closing sorted by (5 characters each).
+std::string ClosedMonthBytes(std::string_view rate1, std::string_view rate2, std::string_view movement);
 // KONTO.DAT record 1: count (4), then 45 reserved bytes (zero bytes, as in a file the program started).
 std::string AccountHeaderBytes(std::string_view count);
 

@@ -68,6 +68,17 @@ std::map<std::string, std::string> TestMachine::Books() const {
   return files;
 }
 
+std::string RunFoot(const TestMachine& t) {
+  const std::string log = t.Exists("PROTOKOLL.LOG") ? t.ReadFile("PROTOKOLL.LOG") : std::string();
+  if (log.empty()) return "\r\nPROTOKOLL: KEIN EINTRAG\r\n";
+  const std::size_t line = log.rfind("SIEGEL ");
+  if (line == std::string::npos || line + 81 != log.size() || log.back() != '\n')
+    return "\r\n" + Cp("PROTOKOLL: ENDE BESCHÄDIGT") + "\r\n";
+  const int number = std::stoi(log.substr(line + 7, 8));
+  return "\r\nPROTOKOLL: " + std::to_string(number) + (number == 1 ? " EINTRAG" : Cp(" EINTRÄGE")) + ", KOPF " +
+         log.substr(line + 16, 16) + "\r\n";
+}
+
 bool RunUntilKeysRunOut(const std::function<void()>& f) {
   try {
     f();

@@ -59,6 +59,10 @@ bool RunUntilKeysRunOut(const std::function<void()>& f);
 // Byte text of a CP437 string written in UTF-8 in a test (for expected screen and file contents).
 std::string Cp(std::string_view utf8);
 
+// The foot of every print run: an empty line and the change log's head as the log of t ends (the
+// number and the first 16 digits of the seal of its last seal line), or "PROTOKOLL: KEIN EINTRAG".
+std::string RunFoot(const TestMachine& t);
+
 // Expects the text (UTF-8, one character a cell; the screen's CP437 bytes are read through the code
 // page's table) on the screen from row and column on. A failure names the caller's line and shows the
 // whole screen. Whenever any assertion of a test fails, the screens of the headless consoles then
