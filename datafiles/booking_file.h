@@ -41,6 +41,8 @@ struct BookingRecord {
   static std::int64_t BookingNumberOf(std::string_view record);
   // The account name's bytes in a whole record (kBookingRecordLength bytes), as Decode reads them.
   static std::string_view AccountNameIn(std::string_view record);
+  // The account type's bytes in a whole record, likewise.
+  static std::string_view AccountTypeIn(std::string_view record);
 };
 
 // The fields of a booking that a closing adds up, read from the record's bytes without building the

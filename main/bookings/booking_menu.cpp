@@ -1,3 +1,4 @@
+#include "main/bookings/booking_list.h"
 #include "main/bookings/booking_steps.h"
 #include "main/submenus.h"
 #include "screen/kit.h"
@@ -6,10 +7,11 @@ namespace talkas {
 
 Next RunBookingMenu(Machine& m) {
   static const std::vector<std::string> kItems = {
-      " BUCHUNG EINGEBEN   ", std::string(" BUCHUNG ÄNDERN     "_cp), " BUCHUNG ANSCHAUEN  ", " KASSE NEUTRAL      ",
+      " BUCHUNG EINGEBEN   ", std::string(" BUCHUNG ÄNDERN     "_cp), " BUCHUNG ANSCHAUEN  ", " BUCHUNGSLISTE      ",
+      " KASSE NEUTRAL      ",
       std::string(" ZURÜCK ZUM MENUE   "_cp)};
   const int choice = RunMenuBar(m.console, kItems, 6, 3);
-  if (choice == 5) {
+  if (choice == 6) {
     ClearWorkArea(m.console);
     return Next::MainMenu;
   }
@@ -18,6 +20,7 @@ Next RunBookingMenu(Machine& m) {
     case 1: return EnterBooking(m);
     case 2: return ChangeBooking(m);
     case 3: return ViewBooking(m);
+    case 4: return BookingList(m);
     default: return DepositCash(m);
   }
 }
