@@ -155,11 +155,11 @@ void ShowPrintRun(Console& c, const std::vector<PrintedLine>& lines, std::string
   std::string search;
 
   auto show = [&](int top) {
-    const int bottom = std::min(top + kRows, count);
     std::string head = Fitted(std::string(title));
-    const std::string where = FormatTemplate("ZEILE ######-###### VON ######  SPALTE ###",
-                                             {count == 0 ? 0 : top + 1, bottom, count, shift + 1});
+    const std::string where =
+        FormatTemplate(" ZEILE ######/######  SPALTE ###", {count == 0 ? 0 : top + 1, count, shift + 1});
     head.replace(head.size() - where.size(), where.size(), where);
+    head.resize(kWidth);
     WriteAt(c, kTitleRow, kLeft, 0, 3, head);
     for (int row = 0; row < kRows; ++row) {
       const int i = top + row;
