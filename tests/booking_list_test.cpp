@@ -52,12 +52,12 @@ TEST(BookingList, TheMonthAsATableWithRunningBalanceMarksAndFoot) {
 
   // Number, receipt, date, account, comment (both cut), the kind, gross, VAT and the cash after it.
   const char* lines[] = {
-      "  NR.  BELEG DATUM  KONTO        KOMMENTAR        BRUTTO     MWST    BESTAND",
-      "    1     12 010192 ERLÖSE 15%   Verkauf bar +    115.00    15.00     515.00",
-      "    2     13 020192 WAREN 7%     Großmarkt   -     10.70     0.70     504.30",
-      "    3      0 030192              Wechselgeld E     50.00     0.00     554.30",
-      "    4     14 040192 BÜROBEDARF   Papier für  -     23.00     3.00     531.30",
-      "    5      0 050192              Bank        A     20.00     0.00     511.30",
+      "   NR.  BELEG DATUM  KONTO        KOMMENTAR       BRUTTO      MWST   BESTAND",
+      "     1     12 010192 ERLÖSE 15%   Verkauf bar +   115.00     15.00    515.00",
+      "     2     13 020192 WAREN 7%     Großmarkt   -    10.70      0.70    504.30",
+      "     3      0 030192              Wechselgeld E    50.00      0.00    554.30",
+      "     4     14 040192 BÜROBEDARF   Papier für  -    23.00      3.00    531.30",
+      "     5      0 050192              Bank        A    20.00      0.00    511.30",
   };
   for (int i = 0; i < 6; ++i) EXPECT_EQ(t.console.Line(6 + i, 3, 76), lines[i]) << i;
   for (int row = 12; row <= 19; ++row) EXPECT_EQ(t.console.Line(row, 3, 76), std::string(76, ' '));
@@ -186,7 +186,7 @@ TEST(BookingList, ReturnShowsTheBookingAndOffersItsChangeOnlyInAnOpenMonth) {
     u.console.Press({keys::Return, keys::End, keys::Up, keys::Return, "n"});
     EXPECT_TRUE(RunUntilKeysRunOut([&] { BookingList(u); }));
     EXPECT_EQ(u.console.At(RowOf(3), 3).bg, 7);
-    EXPECT_EQ(u.console.Line(6, 3, 6), "  NR. ");
+    EXPECT_EQ(u.console.Line(6, 3, 6), "   NR.");
     EXPECT_EQ(u.Snapshot(), before);
   }
 

@@ -138,15 +138,17 @@ FileError LoadMonthTable(const DataDirectory& dir, int month, MonthTable& table)
 }
 
 std::string BookingTableHeader() {
-  return "  NR.  BELEG DATUM  KONTO        KOMMENTAR        BRUTTO     MWST    BESTAND";
+  return "   NR.  BELEG DATUM  KONTO        KOMMENTAR       BRUTTO      MWST   BESTAND";
 }
 
 std::string BookingTableLine(const BookingRecord& b, BookingKind kind, Money balance) {
-  std::string line = FormatTemplate("##### ###### ", {b.bookingNumber, TemplateValue::Hundredths(b.receiptNumber.hundredths)});
+  std::string line = FormatTemplate("###### ###### ", {b.bookingNumber, TemplateValue::Hundredths(b.receiptNumber.hundredths)});
   line += FitText(b.receiptDate, 6) + " " + FitText(b.accountName, 12) + " " + FitText(b.comment, 11) + " ";
   line += MarkOf(kind);
-  line += FormatTemplate("#######.## #####.## #######.##", {b.gross, b.vat, balance});
-  // An amount too wide for its column pushes the line on; the table keeps its width.
+  line += FormatTemplate("######.## ######.## ######.##", {b.gross, b.vat, balance});
+  // The columns hold what the books can hold: six-digit booking numbers, and amounts and a cash balance
+  // up to 999,999.99 (VERW.DAT's ten places). A wider value of a foreign file pushes the line on; the
+  // table keeps its width.
   line.resize(kTableWidth, ' ');
   return line;
 }

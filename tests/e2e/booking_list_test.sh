@@ -32,21 +32,21 @@ keys Down Down Down Enter  # BUCHUNGSLISTE
 wait_for "BITTE BUCHUNGSMONAT AUSW"
 highlight_settled
 keys Enter  # JANUAR
-wait_for_row 6 3 "  NR.  BELEG DATUM  KONTO        KOMMENTAR        BRUTTO     MWST    BESTAND"
-expect_text 7 3 "    1      1 150192 MIETEINNAHME TAGESKASSE  +     11.50     1.50     111.50"
+wait_for_row 6 3 "   NR.  BELEG DATUM  KONTO        KOMMENTAR       BRUTTO      MWST   BESTAND"
+expect_text 7 3 "     1      1 150192 MIETEINNAHME TAGESKASSE  +    11.50      1.50    111.50"
 expect_colours 7 3 "0 7"
 expect_text 20 3 "EINNAHMEN:     11,488.50  AUSGABEN:          0.00  ENDBESTAND:     11,588.50"
 
 keys End
-wait_for_row 19 3 "  999    999 150192 MIETEINNAHME TAGESKASSE  +     11.50     1.50   11588.50"
+wait_for_row 19 3 "   999    999 150192 MIETEINNAHME TAGESKASSE  +    11.50      1.50  11588.50"
 expect_colours 19 3 "0 7"
-expect_text 7 3 "  987    987 150192 MIETEINNAHME TAGESKASSE  +     11.50     1.50   11450.50"
+expect_text 7 3 "   987    987 150192 MIETEINNAHME TAGESKASSE  +    11.50      1.50  11450.50"
 expect_colours 7 3 "6 4"  # cyan on blue
 
 keys /
 keys -l "möbel"
 keys Enter
-wait_for_row 7 3 "  500    500 150192 MIETEINNAHME MÖBEL FÜR B +     11.50     1.50    5850.00"
+wait_for_row 7 3 "   500    500 150192 MIETEINNAHME MÖBEL FÜR B +    11.50      1.50   5850.00"
 expect_colours 7 3 "0 7"
 expect_text 21 3 "SUCHEN: möbel   n Weiter  Esc Ende der Suche"
 keys -l "500"  # typed without "/": no search, the list stays

@@ -15,7 +15,7 @@ write_file BUCHJAN.DAT '" 1    " . "\0" x 123 .
   " JANUAR   " . " 42   " . "150192  " . "MIETEINNAHMEN       " . " 2  " . "EINNAHME" . " 15  " .
   " 115" . " " x 9 . " 15" . " " x 10 . " 100" . " " x 9 . "MIETE F\x9aR B\x9aRO      " . " 1    " . " 2 "'
 data_before=$(cd "$DATA" && md5sum *.DAT)
-runs() { compgen -G "$DATA/DRUCK/*_MONATSJOURNAL*.txt" | wc -l; }
+runs_are() { [[ $(compgen -G "$DATA/DRUCK/*_MONATSJOURNAL*.txt" | wc -l) -eq $1 ]]; }
 
 start_shell
 launch talkas
@@ -32,7 +32,7 @@ highlight_settled
 keys Enter  # JANUAR
 wait_for_row 14 26 "Druck beginnen   (J)a  (N)ein ?"
 keys j
-wait_until test "$(runs)" -eq 1
+wait_until runs_are 1
 journal=$(compgen -G "$DATA/DRUCK/*_MONATSJOURNAL.txt")
 stamp=$(basename "$journal" | perl -ne 'print "$3.$2.$1  $4:$5:$6" if /^(\d{4})-(\d\d)-(\d\d)_(\d\d)(\d\d)(\d\d)_/')
 wait_for " PROGRAMM BEENDEN "
@@ -71,7 +71,7 @@ wait_for_row 6 3 " DATUM       ZEIT      BERICHT"
 keys d
 wait_for_row 14 26 "Druck beginnen   (J)a  (N)ein ?"
 keys j
-wait_until test "$(runs)" -eq 2
+wait_until runs_are 2
 again=$(compgen -G "$DATA/DRUCK/*_MONATSJOURNAL*.txt" | grep -vxF "$journal")
 cmp -s "$journal" "$again" || fail "the run printed again differs: $(cmp "$journal" "$again" 2>&1)"
 wait_for_row 8 3 " $stamp  MONATSJOURNAL "
