@@ -187,9 +187,10 @@ void ShowPrintRun(Console& c, const std::vector<PrintedLine>& lines, std::string
       continue;
     }
     if (choice.key == keys::Left || choice.key == keys::Right) {
-      const int wanted = shift + (choice.key == keys::Right ? kSideStep : -kSideStep);
-      if (wanted < 0 || wanted > lastShift + kSideStep - 1 || lastShift == 0) c.Beep();
-      shift = std::clamp(wanted, 0, lastShift);
+      // Like the ends of a list: a move that cannot go on beeps and stays.
+      const int moved = std::clamp(shift + (choice.key == keys::Right ? kSideStep : -kSideStep), 0, lastShift);
+      if (moved == shift) c.Beep();
+      shift = moved;
       continue;
     }
     if (choice.key == "/") {
