@@ -78,6 +78,7 @@ BookingRecord BookingRecord::Decode(std::string_view record) {
 }
 
 std::string_view BookingRecord::AccountNameIn(std::string_view record) { return FieldAt(record, kAccountNameAt, 20); }
+std::string_view BookingRecord::AccountTypeIn(std::string_view record) { return FieldAt(record, kAccountTypeAt, 8); }
 
 std::int64_t BookingRecord::BookingNumberOf(std::string_view record) {
   return ParseWholeNumberText(FieldAt(record, kBookingNumberAt, 6));

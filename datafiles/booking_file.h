@@ -56,6 +56,8 @@ struct BookingRecord {
   static std::string_view AccountNameIn(std::string_view record);
   // Whether a whole record is a neutral booking, from its bytes.
   static NeutralKind NeutralIn(std::string_view record);
+  // The account type's bytes in a whole record, likewise.
+  static std::string_view AccountTypeIn(std::string_view record);
 };
 
 // The fields of a booking that a closing adds up, read from the record's bytes without building the

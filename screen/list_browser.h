@@ -24,6 +24,14 @@ inline constexpr int kListPageSize = 10;
 // Characters typed with less than this between them make one name prefix; after it typing starts anew.
 inline constexpr std::chrono::milliseconds kListTypingPause{1000};
 
+// The first entry of a window of `height` rows that shows `index`, moved as little as possible from
+// `start`: a list shown as a table scrolls only when the shown entry would leave it.
+inline int WindowStartFor(int start, int index, int height) {
+  if (index < start) return index;
+  if (index >= start + height) return index - height + 1;
+  return start;
+}
+
 // Shows entry `start` of first..last through `show`, then reads keys with Console::WaitKey:
 // - Up and Down move by one, PgUp and PgDn by kListPageSize; a move that would leave first..last beeps
 //   and stops at that end. Home and End go to first and last.

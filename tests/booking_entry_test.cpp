@@ -333,8 +333,9 @@ TEST(BookingMenu, ItemsAndTheWayBack) {
   TestMachine u;
   EXPECT_TRUE(RunUntilKeysRunOut([&] { RunBookingMenu(u); }));
   const char* items[] = {" BUCHUNG EINGEBEN   ", " BUCHUNG ÄNDERN     ", " BUCHUNG ANSCHAUEN  ",
-                         " KASSE NEUTRAL      ", " KASSENSTURZ        ", " ZURÜCK ZUM MENUE   "};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(u.console.Line(7 + i, 4, 20), items[i]);
+                         " BUCHUNGSLISTE      ", " KASSE NEUTRAL      ", " KASSENSTURZ        ",
+                         " ZURÜCK ZUM MENUE   "};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(u.console.Line(7 + i, 4, 20), items[i]);
 }
 
 TEST(BookingEntry, NoAccountsBackToTheSubmenuWithNothingWritten) {

@@ -474,15 +474,15 @@ TEST(PrintMenus, ItemsAndZurueckLeadToTheMainMenu) {
   EXPECT_TRUE(RunUntilKeysRunOut([&] { PrintMenu(t); }));
   const char* items[] = {" BUCHUNGEN          ", " GRAFIKEN           ", " STATISTIKEN        ",
                          " VORSTEUERANMELDUNG ", " KONTENÜBERSICHT    ", " ÄNDERUNGSPROTOKOLL ",
-                         " ZURÜCK ZUM MENUE   "};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(t.console.Line(7 + i, 4, 20), items[i]);
+                         " DRUCKE ANSEHEN     ", " ZURÜCK ZUM MENUE   "};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(t.console.Line(7 + i, 4, 20), items[i]);
 
   // "ZURÜCK ZUM MENUE" of the print menu and of each submenu (reached by its item of the print menu).
   struct Case {
     int printItem;  // 0: the print menu's own back item
     int backItem;
     const char* firstItem;
-  } cases[] = {{0, 7, " BUCHUNGEN          "}, {1, 4, " MONAT KOMPLETT     "},
+  } cases[] = {{0, 8, " BUCHUNGEN          "}, {1, 4, " MONAT KOMPLETT     "},
                {2, 4, " EINNAHMEN IM JAHR  "}, {3, 4, " EINNAHMEN IM JAHR  "}};
   for (const Case& c : cases) {
     TestMachine u;

@@ -72,7 +72,7 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
   book({kZinsen, "23", "040292", 1, "", "300"}, "j");
   book({kVerkauf, "24", "050292", 0, "rest", "1150"}, "j");
   book({kEinkauf, "25", "060292", 0, "klein", "2675"}, "n");
-  t.console.Press({keys::Down, keys::Down, keys::Down, keys::Return});  // KASSE NEUTRAL
+  t.console.Press({keys::Down, keys::Down, keys::Down, keys::Down, keys::Return});  // KASSE NEUTRAL
   PressNeutralKeys(t, {.month = 2, .receipt = "26", .date = "070292", .comment = "wechselgeld", .amount = "25000"});
   t.console.Press({keys::Up, keys::Return});  // PROGRAMM BEENDEN
   EXPECT_EQ(RunMainProgram(t), ProgramEnd::Exit);

@@ -69,7 +69,8 @@ TEST(YearArchive, EveryActionThatWritesIsRefusedBeforeItAsks) {
   const Case cases[] = {
       {"BUCHUNG EINGEBEN", Program::Main, {kReturn, kReturn}},
       {"BUCHUNG ÄNDERN", Program::Main, {kReturn, kDown, kReturn}},
-      {"KASSE NEUTRAL", Program::Main, then({kReturn}, Down(3, {kReturn}))},
+      {"KASSE NEUTRAL", Program::Main, then({kReturn}, Down(4, {kReturn}))},
+      {"KASSENSTURZ", Program::Main, then({kReturn}, Down(5, {kReturn}))},
       {"KONTEN ANLEGEN", Program::Main, {kDown, kReturn, kReturn}},
       {"BUCHUNGSTEXTE ANLEGEN", Program::Main, then(admin, {kReturn, kReturn})},
       {"BUCHUNGSTEXTE ÄNDERN", Program::Main, then(admin, {kReturn, kDown, kReturn})},

@@ -295,6 +295,10 @@ Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
 Next ChangeBooking(Machine& m) {
   auto chosen = SelectBooking(m, DialogMode::Change);
   if (!chosen) return Next::MainMenu;
+  return ChangeChosenBooking(m, *chosen);
+}
+
+Next ChangeChosenBooking(Machine& m, const ChosenBooking& chosen) {
   // One batch for the whole change: until "ÄNDERUNG BEENDEN" the files keep the booking as it was.
   WriteBatch batch(m.data, m.system, "BUCHUNG ÄNDERN"_cp);
   // The reversal takes the amount off the account's total: with KONTO.DAT unreadable it would move the
@@ -303,7 +307,7 @@ Next ChangeBooking(Machine& m) {
     ShowReadFailure(m.console, accounts.error);
     return Next::MainMenu;
   }
-  BookingChange change{chosen->values, chosen->values, chosen->recordNumber, 0, Money()};
+  BookingChange change{chosen.values, chosen.values, chosen.recordNumber, 0, Money()};
   ReverseBooking(batch, change);
   m.console.SetColours(3, 1);
   ClearArea(m.console, 6, 9, 3, 36);

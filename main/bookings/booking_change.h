@@ -71,6 +71,9 @@ Money ChangedCashBalance(const WriteBatch& batch, const BookingChange& change);
 // before the change.
 void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change);
 
+// The change of a chosen booking, from the reversal on (the booking box stays on the screen).
+Next ChangeChosenBooking(Machine& m, const ChosenBooking& chosen);
+
 // The change menu on a reversed booking, up to "ÄNDERUNG BEENDEN" and the applied batch.
 Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change);
 

@@ -1,3 +1,4 @@
+#include "main/bookings/booking_list.h"
 #include "main/bookings/booking_steps.h"
 #include "main/submenus.h"
 #include "screen/kit.h"
@@ -6,10 +7,10 @@ namespace talkas {
 
 Next RunBookingMenu(Machine& m) {
   static const std::vector<std::string> kItems = {
-      " BUCHUNG EINGEBEN   ", std::string(" BUCHUNG ÄNDERN     "_cp), " BUCHUNG ANSCHAUEN  ", " KASSE NEUTRAL      ",
-      " KASSENSTURZ        ", std::string(" ZURÜCK ZUM MENUE   "_cp)};
+      " BUCHUNG EINGEBEN   ", std::string(" BUCHUNG ÄNDERN     "_cp), " BUCHUNG ANSCHAUEN  ", " BUCHUNGSLISTE      ",
+      " KASSE NEUTRAL      ", " KASSENSTURZ        ",         std::string(" ZURÜCK ZUM MENUE   "_cp)};
   const int choice = RunMenuBar(m.console, kItems, 6, 3);
-  if (choice == 6) {
+  if (choice == 7) {
     ClearWorkArea(m.console);
     return Next::MainMenu;
   }
@@ -18,7 +19,8 @@ Next RunBookingMenu(Machine& m) {
     case 1: return Next::EnterBooking;
     case 2: return Next::ChangeBooking;
     case 3: return ViewBooking(m);
-    case 4: return Next::CashDeposit;
+    case 4: return BookingList(m);
+    case 5: return Next::CashDeposit;
     default: return Next::CashCount;
   }
 }

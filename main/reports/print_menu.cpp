@@ -1,5 +1,6 @@
 #include "main/reports/change_log_report.h"
 #include "main/reports/print_run.h"
+#include "main/reports/print_viewer.h"
 #include "main/reports/reports.h"
 #include "main/statistics/statistics.h"
 #include "main/submenus.h"
@@ -12,9 +13,9 @@ Next PrintMenu(Machine& m) {
   static const std::vector<std::string> kItems = {
       " BUCHUNGEN          ", " GRAFIKEN           ", " STATISTIKEN        ", " VORSTEUERANMELDUNG ",
       std::string(" KONTENÜBERSICHT    "_cp), std::string(" ÄNDERUNGSPROTOKOLL "_cp),
-      std::string(" ZURÜCK ZUM MENUE   "_cp)};
+      " DRUCKE ANSEHEN     ", std::string(" ZURÜCK ZUM MENUE   "_cp)};
   const int item = RunMenuBar(m.console, kItems, 6, 3);
-  if (item == 7) return ReturnToMainMenu(m);
+  if (item == 8) return ReturnToMainMenu(m);
   ClearMenuColumn(m.console);
   switch (item) {
     case 1: return BookingPrintMenu(m);
@@ -22,7 +23,8 @@ Next PrintMenu(Machine& m) {
     case 3: return YearlyPrintMenu(m, YearlyPrintTarget::Table);
     case 4: return VatReturn(m);
     case 5: return AccountOverview(m);
-    default: return ChangeLogReport(m);
+    case 6: return ChangeLogReport(m);
+    default: return ViewPrintRuns(m);
   }
 }
 

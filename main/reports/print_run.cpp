@@ -49,6 +49,10 @@ Next FinishPrintRun(Machine& m, std::string_view reportName) {
   report::Lines out(m.printer);
   out.Empty();
   out.Line(ChangeLogHeadText(ReadChangeLogHead(m.data)));
+  return EndPrintRun(m, reportName);
+}
+
+Next EndPrintRun(Machine& m, std::string_view reportName) {
   if (FileError error = m.printer.EndRun(reportName))
     ShowReportFailure(m.console, "FEHLER BEIM DRUCKEN!", error.message);
   return ReturnToMainMenu(m);

@@ -17,9 +17,12 @@ bool ConfirmPrintStart(Machine& m, int top, int innerHeight);
 // Blanks the work area; the main menu follows.
 Next ReturnToMainMenu(Machine& m);
 
-// Hands the print run to its destination. When the destination fails, its reason is shown and waits
-// for a key: the report was not printed. Ends in the main menu either way.
+// Prints the change log's head at the foot and hands the print run to its destination. When the
+// destination fails, its reason is shown and waits for a key: the report was not printed. Ends in the
+// main menu either way.
 Next FinishPrintRun(Machine& m, std::string_view reportName);
+// The same without the foot, for a kept run printed again, which has its own.
+Next EndPrintRun(Machine& m, std::string_view reportName);
 
 // A report that cannot be made (a data file that cannot be read): the reason and a key; nothing goes to
 // the printer.

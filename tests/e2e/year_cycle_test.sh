@@ -191,8 +191,8 @@ expect_text 23 22 "ARCHIV 1992 - nur Anzeigen und Drucken"
 keys Enter  # BUCHEN
 wait_for " KASSE NEUTRAL "
 wait_until cell_colours_are 7 4 "0 7"
-keys Down Down Down
-wait_until cell_colours_are 10 4 "0 7"
+keys Down Down Down Down
+wait_until cell_colours_are 11 4 "0 7"
 keys Enter  # KASSE NEUTRAL
 refused
 wait_for " KASSE NEUTRAL "

@@ -1,0 +1,80 @@
+#include "platform/kept_print_runs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "platform/cp437.h"
+
+namespace talkas {
+
+namespace {
+
+bool Digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch); });
+}
+
+// "YYYY-MM-DD_HHMMSS_REPORT" as the file destination names a run.
+KeptPrintRun RunOf(const std::filesystem::path& raw) {
+  KeptPrintRun run;
+  run.raw = raw;
+  const std::string stem = raw.stem().string();
+  const std::string_view s(stem);
+  if (s.size() > 18 && Digits(s.substr(0, 4)) && s[4] == '-' && Digits(s.substr(5, 2)) && s[7] == '-' &&
+      Digits(s.substr(8, 2)) && s[10] == '_' && Digits(s.substr(11, 6)) && s[17] == '_') {
+    run.date = stem.substr(8, 2) + "." + stem.substr(5, 2) + "." + stem.substr(0, 4);
+    run.time = stem.substr(11, 2) + ":" + stem.substr(13, 2) + ":" + stem.substr(15, 2);
+    run.reportInName = stem.substr(18);
+    run.report = Cp437FromUtf8(run.reportInName);
+  } else {
+    run.reportInName = stem;
+    run.report = Cp437FromUtf8(raw.filename().string());
+  }
+  return run;
+}
+
+}  // namespace
+
+FileError ListKeptPrintRuns(const std::filesystem::path& folder, std::vector<KeptPrintRun>& runs) {
+  runs.clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(folder, ec)) return {};
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string extension = it->path().extension().string();
+    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::error_code typeError;
+    if (extension == ".txt" && it->is_regular_file(typeError)) runs.push_back(RunOf(it->path()));
+  }
+  if (ec) {
+    runs.clear();
+    return {Cp437FromUtf8(folder.string()) + ": " + ErrorReason(ec.value())};
+  }
+  std::sort(runs.begin(), runs.end(), [](const KeptPrintRun& a, const KeptPrintRun& b) {
+    if (a.date.empty() != b.date.empty()) return b.date.empty();
+    if (a.date.empty()) return a.raw.filename() < b.raw.filename();
+    return a.raw.filename() > b.raw.filename();
+  });
+  return {};
+}
+
+FileError ReadKeptPrintRun(const std::filesystem::path& raw, std::string& bytes) {
+  bytes.clear();
+  const std::string shown = Cp437FromUtf8(raw.filename().string());
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(raw, ec);
+  if (ec) return {shown + ": " + ErrorReason(ec.value())};
+  if (size > kKeptPrintRunLimit) return {shown + std::string(": zu groß für einen Druck"_cp)};
+  std::ifstream in(raw, std::ios::binary);
+  if (!in) return {shown + ": " + ErrorReason(errno)};
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    bytes.clear();
+    return {shown + ": " + ErrorReason(errno)};
+  }
+  return {};
+}
+
+}  // namespace talkas
