@@ -63,4 +63,19 @@ class CommandPrintDestination : public PrintDestination {
 // setting) writes files under DRUCK/ in the data directory.
 std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings, const DataDirectory& data);
 
+// The destination the settings name at the moment of each run: they are read again every time, so a
+// "drucker" changed while the program runs counts from the next print run on.
+class ConfiguredPrintDestination : public PrintDestination {
+ public:
+  ConfiguredPrintDestination(Settings& settings, const DataDirectory& data) : settings_(settings), data_(data) {}
+  FileError Deliver(std::string_view reportName, const std::string& bytes) override {
+    settings_.Reread();
+    return MakePrintDestination(settings_, data_)->Deliver(reportName, bytes);
+  }
+
+ private:
+  Settings& settings_;
+  const DataDirectory& data_;
+};
+
 }  // namespace talkas
