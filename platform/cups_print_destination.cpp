@@ -98,6 +98,8 @@ FileError CupsPrintDestination::Deliver(std::string_view reportName, const std::
                                     std::to_string(WEXITSTATUS(lp.status)) + ")",
                                 where)};
   }
+  delivered_ = printer_.empty() ? std::string("an den Standarddrucker gesendet")
+                                : "an Drucker " + Cp437FromUtf8(printer_) + " gesendet";
   return {};
 }
 

@@ -12,7 +12,9 @@ namespace talkas {
 
 FileError PdfPrintDestination::Deliver(std::string_view reportName, const std::string& bytes) {
   PrintRunFiles files;
-  return WritePrintRunFiles(folder_, reportName, bytes, files);
+  FileError error = WritePrintRunFiles(folder_, reportName, bytes, files);
+  delivered_ = "Druck in " + ShownPrintFile(files.pdf);
+  return error;
 }
 
 namespace {

@@ -39,8 +39,11 @@ FileError Printer::EndRun(std::string_view reportName) {
   bytes.swap(bytes_);
   column_ = 0;
   width_ = 80;
+  delivered_.clear();
   if (bytes.empty()) return {};
-  return destination_.Deliver(reportName, bytes);
+  FileError error = destination_.Deliver(reportName, bytes);
+  if (!error) delivered_ = destination_.Delivered();
+  return error;
 }
 
 void Printer::DiscardRun() {
@@ -51,7 +54,9 @@ void Printer::DiscardRun() {
 
 FileError FilePrintDestination::Deliver(std::string_view reportName, const std::string& bytes) {
   PrintRunFiles files;
-  return WriteRawPrintFile(folder_, reportName, bytes, files);
+  FileError error = WriteRawPrintFile(folder_, reportName, bytes, files);
+  delivered_ = "Druck in " + ShownPrintFile(files.raw);
+  return error;
 }
 
 FileError CommandPrintDestination::Deliver(std::string_view, const std::string& bytes) {
@@ -72,6 +77,7 @@ FileError CommandPrintDestination::Deliver(std::string_view, const std::string& 
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     return {"Druckbefehl endete mit Fehler " + std::to_string(WEXITSTATUS(status)) + ": " + command};
   if (!taken) return {"Druckbefehl hat nicht alles angenommen: " + command};
+  delivered_ = "an Druckbefehl " + command + " gegeben";
   return {};
 }
 

@@ -16,6 +16,12 @@ class PrintDestination {
  public:
   virtual ~PrintDestination() = default;
   virtual FileError Deliver(std::string_view reportName, const std::string& bytes) = 0;
+  // Where the last run that reached the destination went, in the words of the screen (CP437); "" when
+  // there is nothing a user could look for.
+  const std::string& Delivered() const { return delivered_; }
+
+ protected:
+  std::string delivered_;
 };
 
 class Printer {
@@ -30,10 +36,13 @@ class Printer {
   // Drops what was printed since the last run (a report that could not be finished).
   void DiscardRun();
   const std::string& Pending() const { return bytes_; }
+  // Where the last run went ("" after a run that failed, was empty or went nowhere to be named).
+  const std::string& Delivered() const { return delivered_; }
 
  private:
   PrintDestination& destination_;
   std::string bytes_;
+  std::string delivered_;
   int width_ = 80;
   int column_ = 0;
 };
@@ -62,5 +71,23 @@ class CommandPrintDestination : public PrintDestination {
 // to each file under DRUCK/, "lp" or "lp -d PRINTER" prints that PDF through CUPS, anything else (or no
 // setting) writes files under DRUCK/ in the data directory.
 std::unique_ptr<PrintDestination> MakePrintDestination(const Settings& settings, const DataDirectory& data);
+
+// The destination the settings name at the moment of each run: they are read again every time, so a
+// "drucker" changed while the program runs counts from the next print run on.
+class ConfiguredPrintDestination : public PrintDestination {
+ public:
+  ConfiguredPrintDestination(Settings& settings, const DataDirectory& data) : settings_(settings), data_(data) {}
+  FileError Deliver(std::string_view reportName, const std::string& bytes) override {
+    settings_.Reread();
+    auto destination = MakePrintDestination(settings_, data_);
+    FileError error = destination->Deliver(reportName, bytes);
+    delivered_ = destination->Delivered();
+    return error;
+  }
+
+ private:
+  Settings& settings_;
+  const DataDirectory& data_;
+};
 
 }  // namespace talkas

@@ -65,6 +65,7 @@ int ReadLines(const std::filesystem::path& file, std::vector<std::string>& lines
 
 Settings Settings::Load(const std::filesystem::path& file) {
   Settings s;
+  s.file_ = file;
   std::vector<std::string> lines;
   struct stat st {};
   const int error = ReadLines(file, lines, st);

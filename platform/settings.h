@@ -16,6 +16,11 @@ inline constexpr std::string_view kSettingsFileName = "talkas.conf";
 class Settings {
  public:
   static Settings Load(const std::filesystem::path& file);
+  // Reads the file the settings came from again, so that a change made while the program runs counts
+  // at the next use; settings not loaded from a file stay as they are.
+  void Reread() {
+    if (!file_.empty()) *this = Load(file_);
+  }
   // Why talkas.conf could not be read (CP437, for the screen), "" when it was read or is missing.
   const std::string& LoadError() const { return loadError_; }
   // Why the file may not name commands to run (CP437), "" when it may: it must belong to the user
@@ -31,6 +36,7 @@ class Settings {
 
  private:
   std::map<std::string, std::string, std::less<>> values_;
+  std::filesystem::path file_;
   std::string loadError_;
   std::string commandRefusal_;
 };

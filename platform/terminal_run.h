@@ -12,8 +12,8 @@ template <typename Run>
 auto RunOnTerminal(Run run) {
   DataDirectory data(".");
   Settings settings = Settings::Load(data.PathOf(kSettingsFileName));
-  auto destination = MakePrintDestination(settings, data);
-  Printer printer(*destination);
+  ConfiguredPrintDestination destination(settings, data);
+  Printer printer(destination);
   RealSystemServices system;
   TerminalConsole console;
   // What was drawn last (the screen cleared to black) is shown before the terminal goes back.

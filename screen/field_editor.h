@@ -10,6 +10,8 @@
 namespace talkas {
 
 inline constexpr std::string_view DigitChars = "1234567890.";
+// A whole number such as the receipt number: no point, so what is typed is what is kept.
+inline constexpr std::string_view WholeNumberChars = "1234567890";
 inline constexpr std::string_view LetterChars = " ,abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZäöüÄÖÜß"_cp;
 inline constexpr std::string_view PunctuationChars = " !$%&/()=?'`[]*+#'\\^°-_.:,;<>|"_cp;
 // LetterChars, DigitChars and PunctuationChars together.

@@ -78,16 +78,15 @@ TEST(ReceiptDate, MessageThenKeyAsksAgainAndNoRepeatsTheInput) {
   EXPECT_EQ(values.receiptDate, "160392");
 }
 
-TEST(ReceiptNumber, ParsedFromTheStartOfTheInput) {
+TEST(ReceiptNumber, DigitsOnlyAndKeptAsTyped) {
   struct Case {
     const char* typed;
     std::int64_t hundredths;
     const char* shown;  // at 7, 56: WriteNumber, its number text and a blank
   };
   const Case cases[] = {
-      {"007", 700, " 7 "},     {"ABC", 0, " 0 "},    {"A12", 0, " 0 "},
-      {"12B", 1200, " 12 "},   {"999999", 99999900, " 999999 "},
-      {"1.5", 150, " 1.5 "},   // kept as typed, not rounded to a whole number
+      {"007", 700, " 7 "},   {"ABC", 0, " 0 "},   {"K-001", 100, " 1 "}, {"12B", 1200, " 12 "},
+      {"999999", 99999900, " 999999 "},      {"1.5", 1500, " 15 "}, {"9E+9", 9900, " 99 "},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.typed);

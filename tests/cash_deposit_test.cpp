@@ -55,9 +55,10 @@ TEST(NeutralBookings, InAndOutOfTheTillThroughTheClosingAndTheJournal) {
   TestMachine t;
   WriteJanuary(t);
   const auto before = t.Books();
-  PressNeutralKeys(t, {.receipt = "7", .date = "030192", .comment = "wechselgeld", .amount = "20000"});
+  // The receipt field takes digits alone: the number stored and printed is the one typed.
+  PressNeutralKeys(t, {.receipt = "K-7", .date = "030192", .comment = "wechselgeld", .amount = "20000"});
   EXPECT_EQ(DepositCash(t), Next::MainMenu);
-  PressNeutralKeys(t, {.kind = 2, .receipt = "8", .date = "040192", .comment = "bank", .amount = "60000"});
+  PressNeutralKeys(t, {.kind = 2, .receipt = "8.", .date = "040192", .comment = "bank", .amount = "60000"});
   EXPECT_EQ(DepositCash(t), Next::MainMenu);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "main/reports/print_run.h"
 #include "main/reports/reports.h"
 #include "main/statistics/statistics.h"
 #include "platform/cp437.h"
@@ -23,6 +24,7 @@
 #include "platform/pdf_renderer.h"
 #include "platform/print_run_files.h"
 #include "platform/printer.h"
+#include "screen/kit.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
@@ -745,6 +747,46 @@ TEST_F(FakeLp, DefaultPrinterAndAPrinterNameThatIsNoShellText) {
   ASSERT_FALSE(Print("lp -d " + sneaky));
   EXPECT_EQ(Arguments()[1], sneaky);
   EXPECT_FALSE(t.Exists("OWNED"));
+}
+
+TEST_F(FakeLp, AfterEachRunOneLineSaysWhereItWentAndWaitsForAKey) {
+  InstallLp(0);
+  const struct {
+    const char* setting;
+    const char* line;  // "FILE" stands for the file of the run the destination names
+    const char* extension;
+  } cases[] = {
+      {"", "Druck in FILE", ".txt"},
+      {"pdf", "Druck in FILE", ".pdf"},
+      {"lp -d buero", "an Drucker buero gesendet", ""},
+      {"lp", "an den Standarddrucker gesendet", ""},
+      {"| cat > /dev/null", "an Druckbefehl cat > /dev/null gegeben", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("drucker = ") + c.setting);
+    std::filesystem::remove_all(t.data.PathOf("DRUCK"));
+    Settings settings;
+    settings.Set("drucker", c.setting);
+    auto destination = MakePrintDestination(settings, t.data);
+    Printer printer(*destination);
+    Machine m{t.console, printer, t.data, t.system, settings};
+    printer.PrintText("AB", true);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { EndPrintRun(m, "MONATSJOURNAL"); }));
+    std::string line = c.line;
+    if (const auto at = line.find("FILE"); at != std::string::npos) {
+      std::string file;
+      for (const auto& f : FilesIn(t.data.PathOf("DRUCK")))
+        if (f.extension() == c.extension) file = "DRUCK/" + f.filename().string();
+      ASSERT_FALSE(file.empty());
+      line.replace(at, 4, file);
+    }
+    EXPECT_EQ(t.console.Line(11, 12, static_cast<int>(line.size()) + 1), line + " ");
+    EXPECT_EQ(t.console.Line(12, 12, 23), "Bitte Taste drücken ...");
+    t.console.Press("x");
+    EXPECT_EQ(EndPrintRun(m, "MONATSJOURNAL"), Next::MainMenu);  // an empty run: nothing to say
+    EXPECT_EQ(t.console.PendingKeys(), 1u);
+    WaitForKey(t.console);
+  }
 }
 
 TEST_F(FakeLp, FailuresSayWhatHappenedAndWhereThePrintIs) {

@@ -357,6 +357,44 @@ TEST(PrintDestinationSetting, PipeOrFiles) {
   EXPECT_NE(dynamic_cast<FilePrintDestination*>(MakePrintDestination(empty, t.data).get()), nullptr);
 }
 
+TEST(PrintDestinationSetting, ReadAfreshAtEachRunAndSplitAtTheFirstEqualsSign) {
+  TestMachine t;
+  const auto conf = t.data.PathOf("talkas.conf");
+  const auto write = [&](const std::string& text) {
+    t.WriteFile("talkas.conf", text);
+    std::filesystem::permissions(conf, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  };
+  const auto druckFiles = [&] {
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator(t.data.PathOf("DRUCK"), ec);
+         !ec && it != std::filesystem::directory_iterator(); ++it)
+      ++n;
+    return n;
+  };
+  write("# noch kein Drucker\n");
+  Settings settings = Settings::Load(conf);
+  ConfiguredPrintDestination destination(settings, t.data);
+  Printer printer(destination);
+  printer.PrintText("A", true);
+  EXPECT_FALSE(printer.EndRun("ERSTER"));
+  EXPECT_EQ(druckFiles(), 1);
+
+  // Changed while the program runs: the next run goes through the command, whose own "=" stay in it.
+  const std::string command = "| dd of=" + t.data.PathOf("out.prn").string() + " status=none";
+  write("drucker = " + command + "\n");
+  printer.PrintText("B", true);
+  EXPECT_FALSE(printer.EndRun("ZWEITER"));
+  EXPECT_EQ(settings.Get("drucker", ""), command);
+  EXPECT_EQ(t.ReadFile("out.prn"), "B\r\n");
+  EXPECT_EQ(druckFiles(), 1);
+
+  write("");
+  printer.PrintText("C", true);
+  EXPECT_FALSE(printer.EndRun("DRITTER"));
+  EXPECT_EQ(druckFiles(), 2);
+}
+
 TEST(Printer, FailureNamesTheFolderInTheScreensCodePage) {
   TestMachine t;
   const auto books = t.data.PathOf("Bücher");

@@ -554,8 +554,9 @@ TEST(PrintDestination, AFileDestinationHoldsTheWholeRun) {
   auto destination = MakePrintDestination(t.settings, t.data);
   Printer printer(*destination);
   Machine m{t.console, printer, t.data, t.system, t.settings};
-  t.console.Press("j");
+  t.console.Press({"j", "x"});  // the print, the key after the line that says where it went
   AccountOverview(m);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(t.data.PathOf("DRUCK"))) {
     ++files;

@@ -57,7 +57,7 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
   };
   t.console.Press({keys::Return, keys::Return, keys::Return});  // BUCHEN, BUCHUNG EINGEBEN, JANUAR
   book({kVerkauf, "1", "020192", 0, "tagesumsatz", "11500"}, "j");
-  book({kEinkauf, "A12", "030192", 1, "", "1000"}, "j");
+  book({kEinkauf, "A12", "030192", 1, "", "1000"}, "j");  // the letter is not taken
   book({kPorto, "007", "1.1.92", 0, "briefmarken", "550"}, "j");
   book({kVerkauf, "12B", "310192", 2, "", "100"}, "j");
   book({kZinsen, "999999", "0101", 0, "zins", "1.5"}, "j");  // a typed point: 2 Pfennig
@@ -96,7 +96,7 @@ TEST(WorkingDay, AccountsBookingsRefusalAndDeposit) {
   const char* feb = " FEBRUAR  ";
   const FixtureBooking january[] = {
       {jan, " 1", "020192", "WARENVERKAUF", " 2", "EINNAHME", " 15", " 115", " 15", " 100", "TAGESUMSATZ", " 1", " 2"},
-      {jan, " 0", "030192", "WARENEINKAUF", " 3", "AUSGABE", " 7", " 10", " .65", " 9.35", "----------", " 2", " 3"},
+      {jan, " 12", "030192", "WARENEINKAUF", " 3", "AUSGABE", " 7", " 10", " .65", " 9.35", "----------", " 2", " 3"},
       {jan, " 7", "1.1.92", "PORTO", " 4", "AUSGABE", " 0", " 5.5", " 0", " 5.5", "BRIEFMARKEN", " 3", " 1"},
       {jan, " 12", "310192", "WARENVERKAUF", " 2", "EINNAHME", " 15", " 1", " .13", " .87", "TAGESEINNAHME", " 4", " 2"},
       {jan, "999999", "0101", "ZINSEN", " 5", "EINNAHME", " 0", " .02", " 0", " .02", "ZINS", " 5", " 1"},

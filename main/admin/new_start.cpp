@@ -161,6 +161,8 @@ WriteBatch NewBooks(const DataDirectory& dir, SystemServices& system, const std:
 
 Next NewStart(Machine& m) {
   Console& c = m.console;
+  // A password set with --neustart-passwort while the program runs counts at once.
+  m.settings.Reread();
   if (!m.settings.LoadError().empty()) return RefuseUnreadableSettings(c, m.settings.LoadError());
   c.SetColours(7, 0);
   DrawFrame(c, 6, 25, 32, 9);

@@ -72,12 +72,8 @@ void EnterReceiptNumber(Machine& m, BookingValues& values) {
   for (;;) {
     WriteAt(c, 17, 5, 4, 7, "Belegnummer (max. 6)");
     WriteAt(c, 18, 5, ">      <");
-    const ReceiptNumber number = ParseReceiptNumberText(EditField(c, 18, 6, 6, AllChars));
-    // A text such as 9E+9 reads as a number whose text would not fit the six places of the record.
-    if (!NumberTextFits(FormatNumberText(number), 6)) {
-      c.Beep();
-      continue;
-    }
+    // The record keeps a number of six places: a letter or a sign typed here would be lost.
+    const ReceiptNumber number = ParseReceiptNumberText(EditField(c, 18, 6, 6, WholeNumberChars));
     if (!AskYesNo(c, 19, 5, texts::kInputOk, 20)) {
       WriteAt(c, 18, 5, texts::Blanks(14));
       WriteAt(c, 19, 5, texts::Blanks(26));

@@ -53,8 +53,17 @@ Next FinishPrintRun(Machine& m, std::string_view reportName) {
 }
 
 Next EndPrintRun(Machine& m, std::string_view reportName) {
-  if (FileError error = m.printer.EndRun(reportName))
+  if (FileError error = m.printer.EndRun(reportName)) {
     ShowReportFailure(m.console, "FEHLER BEIM DRUCKEN!", error.message);
+  } else if (const std::string& where = m.printer.Delivered(); !where.empty()) {
+    // Without a word the user could not tell a run that went out from one that did not.
+    Console& c = m.console;
+    c.SetColours(7, 0);
+    DrawFrame(c, 10, 10, 58, 2);
+    WriteAt(c, 11, 12, where.substr(0, 56));
+    WriteAt(c, 12, 12, "Bitte Taste drücken ..."_cp);
+    WaitForKey(c);
+  }
   return ReturnToMainMenu(m);
 }
 

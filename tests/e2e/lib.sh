@@ -197,6 +197,13 @@ expect_colours() {  # ROW COLUMN "FG BG"
   [[ "$got" == "$3" ]] || fail "row $1 column $2: expected colours '$3', got '$got'"
 }
 
+# The line after a print run that says where it went, left with a key.
+after_print() {  # TEXT
+  wait_for "$1"
+  expect_text 12 12 "Bitte Taste drücken ..."
+  keys Space
+}
+
 # The two start-up screens, each left with a key, up to the main menu.
 to_main_menu() {
   wait_for "T A L U M O"

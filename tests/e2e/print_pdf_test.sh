@@ -46,6 +46,7 @@ launch talkas
 to_main_menu
 print_journal
 wait_until run_file_exists pdf
+after_print "Druck in DRUCK/$(basename "$(run_file pdf)")"
 wait_for " PROGRAMM BEENDEN "
 pdf=$(run_file pdf)
 raw=$(run_file txt)

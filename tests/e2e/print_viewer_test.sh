@@ -35,6 +35,7 @@ keys j
 wait_until runs_are 1
 journal=$(compgen -G "$DATA/DRUCK/*_MONATSJOURNAL.txt")
 stamp=$(basename "$journal" | perl -ne 'print "$3.$2.$1  $4:$5:$6" if /^(\d{4})-(\d\d)-(\d\d)_(\d\d)(\d\d)(\d\d)_/')
+after_print "Druck in DRUCK/$(basename "$journal")"
 wait_for " PROGRAMM BEENDEN "
 highlight_settled
 
@@ -72,6 +73,7 @@ keys d
 wait_for_row 14 26 "Druck beginnen   (J)a  (N)ein ?"
 keys j
 wait_until runs_are 2
+after_print "Druck in DRUCK/"
 again=$(compgen -G "$DATA/DRUCK/*_MONATSJOURNAL*.txt" | grep -vxF "$journal")
 cmp -s "$journal" "$again" || fail "the run printed again differs: $(cmp "$journal" "$again" 2>&1)"
 wait_for_row 8 3 " $stamp  MONATSJOURNAL "

@@ -41,6 +41,7 @@ keys Enter  # JANUAR
 wait_for_row 14 26 "Druck beginnen   (J)a  (N)ein ?"
 keys j
 wait_until journal_file
+after_print "Druck in DRUCK/$(basename "$(journal_file)")"
 wait_for " PROGRAMM BEENDEN "
 [[ $(ls "$DATA/DRUCK" | wc -l) -eq 1 ]] || fail "more than one print run: $(ls "$DATA/DRUCK")"
 
