@@ -13,14 +13,20 @@ int main(int argc, char** argv) {
       std::printf("talkas1 %s\n", TALKAS_VERSION);
       return 0;
     }
-    if (std::strcmp(argv[1], "--help") == 0) {
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
       std::printf(
           "talkas1 - Kassenbuch: Abschlussprogramm (Monats- und Jahresabschluss)\n"
           "\n"
-          "Aufruf: talkas1 [--help | --version]\n"
+          "Aufruf: talkas1 [-h | --help | --version]\n"
           "\n"
           "Wird vom Hauptprogramm talkas ueber ABSCHLUSSARBEITEN gestartet und arbeitet im aktuellen\n"
-          "Verzeichnis, dem Datenverzeichnis. ZURUECK ZUM MENUE startet talkas wieder.\n");
+          "Verzeichnis, dem Datenverzeichnis. ZURUECK ZUM MENUE startet talkas wieder.\n"
+          "\n"
+          "  -h, --help            diese Hilfe\n"
+          "  --version             die Versionsnummer\n"
+          "\n"
+          "Ausgang: 0 fertig; 1 Fehler oder abgelehnt (Daten in Benutzung, kein Terminal); 2 falscher\n"
+          "Aufruf. talkas1 braucht ein Terminal als Ein- und Ausgabe.\n");
       return 0;
     }
     std::fprintf(stderr, "talkas1: unbekanntes Argument %s (siehe talkas1 --help)\n", argv[1]);
@@ -33,6 +39,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "talkas1: %s\n", refusal.c_str());
     return 1;
   }
+  // After the lock, so that a start beside a running program names that first.
+  if (!RequireTerminal("talkas1")) return 1;
   // The hand-over replaces this process; a run that still ends with it could not start the main
   // program and has said why on stderr.
   return RunOnTerminal(RunClosingProgram) == ClosingEnd::BackToMain ? 1 : 0;

@@ -130,16 +130,17 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
     std::printf("talkas %s\n", TALKAS_VERSION);
     return 0;
   }
-  if (std::strcmp(argv[1], "--help") == 0) {
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::printf(
         "talkas - Kassenbuch: Hauptprogramm\n"
         "\n"
-        "Aufruf: talkas [--help | --version | --neustart-passwort | --pdf DATEI.txt | --protokoll-pruefen]\n"
+        "Aufruf: talkas [-h | --help | --version | --neustart-passwort | --pdf DATEI.txt | --protokoll-pruefen |\n"
+        "               --export-datev MM|JJ ORDNER | --export-gdpdu ORDNER]\n"
         "\n"
         "Startet das Kassenbuch im aktuellen Verzeichnis, dem Datenverzeichnis mit den *.DAT-Dateien.\n"
         "Einstellungen stehen in talkas.conf im Datenverzeichnis.\n"
         "\n"
-        "  --help                diese Hilfe\n"
+        "  -h, --help            diese Hilfe\n"
         "  --version             die Versionsnummer\n"
         "  --neustart-passwort   setzt das Passwort des NEUSTARTs (VERWALTUNG): fragt zweimal verdeckt\n"
         "                        nach sechs Zeichen und legt sie nur als Hash in talkas.conf des\n"
@@ -150,6 +151,11 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
         "                        gegen seine Kette und die Datendateien: Status 0, wenn es vollstaendig\n"
         "                        und unveraendert ist, sonst 1 und der erste beschaedigte Eintrag\n");
     PrintExportHelp();
+    std::printf(
+        "\n"
+        "Ausgang: 0 fertig; 1 Fehler oder abgelehnt (Daten in Benutzung, kein Terminal, Protokoll\n"
+        "beschaedigt, Export oder PDF nicht geschrieben); 2 falscher Aufruf. Ohne Argument braucht\n"
+        "talkas ein Terminal als Ein- und Ausgabe.\n");
     return 0;
   }
   if (std::strcmp(argv[1], "--neustart-passwort") == 0) {

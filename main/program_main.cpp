@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "talkas: %s\n", refusal.c_str());
     return 1;
   }
+  // After the lock, so that a start beside a running program names that first.
+  if (!RequireTerminal("talkas")) return 1;
 
   // The hand-over replaces this process; a run that still ends with it could not start the closing
   // program and has said why on stderr.

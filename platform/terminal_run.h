@@ -3,10 +3,25 @@
 // the caller.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/platform.h"
 #include "platform/terminal_console.h"
 
 namespace talkas {
+
+// The screens need a terminal on both sides: without one (a pipe, a file, a job from cron) the program
+// would end at its first key with nothing said. False after a message on stderr.
+inline bool RequireTerminal(const char* program) {
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
+  std::fprintf(stderr,
+               "%s: Ein- und Ausgabe muessen ein Terminal sein; das Kassenbuch laeuft nur im Terminal "
+               "(Exporte und Pruefungen ohne Terminal: talkas --help)\n",
+               program);
+  return false;
+}
 
 template <typename Run>
 auto RunOnTerminal(Run run) {

@@ -10,13 +10,14 @@ set -euo pipefail
 
 required=(g++ cmake make libncurses-dev libgtest-dev libcrypt-dev tmux libxml2-utils
           pkg-config libcairo2-dev fonts-dejavu-core poppler-utils  # PDF pages; poppler-utils for the tests
-          nettle-dev)  # SHA-256 of the change log
+          nettle-dev  # SHA-256 of the change log
+          groff-base)  # the manual pages are rendered in the tests
 optional=(libbenchmark-dev clang-16 libclang-rt-16-dev)
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   # Not a Debian system: check what can be checked and leave the libraries to CMake.
   missing_tools=()
-  for tool in g++ cmake make tmux xmllint; do command -v "$tool" >/dev/null 2>&1 || missing_tools+=("$tool"); done
+  for tool in g++ cmake make tmux xmllint groff; do command -v "$tool" >/dev/null 2>&1 || missing_tools+=("$tool"); done
   if ((${#missing_tools[@]})); then
     echo "install-deps: missing programs: ${missing_tools[*]}" >&2
     echo "install-deps: also needed: the development files of ncursesw, GoogleTest, libcrypt and nettle" >&2
