@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "screen/field_editor.h"
+#include "screen/kit.h"
 
 namespace talkas {
 
@@ -83,6 +84,18 @@ ListChoice BrowseList(Console& console, int first, int last, int start, const st
     index = std::clamp(wanted, first, last);
     show(index);
   }
+}
+
+std::string AskListSearch(Console& console, int row, int column, int rowWidth, std::string_view previous) {
+  constexpr int kSearchWidth = 20;
+  std::string line = "SUCHEN: >" + std::string(kSearchWidth, ' ') + "<";
+  line.resize(static_cast<std::size_t>(rowWidth), ' ');
+  WriteAt(console, row, column, 7, 0, line);
+  return EditField(console, row, column + 9, kSearchWidth, AllChars, previous);
+}
+
+std::string ListSearchHint(std::string_view search) {
+  return "SUCHEN: " + std::string(search) + "   n Weiter  Esc Ende der Suche";
 }
 
 }  // namespace talkas

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -43,5 +44,11 @@ inline int WindowStartFor(int start, int index, int height) {
 // list; every other key is ignored. first <= start <= last.
 ListChoice BrowseList(Console& console, int first, int last, int start, const std::function<void(int)>& show,
                       const std::vector<std::string>& endKeys = {keys::Return}, const ListEntryName& nameOf = {});
+
+// The search of the table lists (the booking list, the print viewer) in their hint row: the field
+// "SUCHEN: >...<" over rowWidth columns from column, the previous search offered for editing; the
+// text typed, "" for none. While a search stands, its hint says how to go on.
+std::string AskListSearch(Console& console, int row, int column, int rowWidth, std::string_view previous);
+std::string ListSearchHint(std::string_view search);
 
 }  // namespace talkas

@@ -25,7 +25,6 @@ constexpr int kRows = 13;
 constexpr int kFootRow = 20;
 constexpr int kHintRow = 21;
 constexpr int kLeft = 3;
-constexpr int kSearchWidth = 20;
 
 struct RowColours {
   int fg, bg;
@@ -77,7 +76,7 @@ bool Finds(const BookingRecord& b, std::string_view upperText, std::optional<std
 void ShowHints(Console& c, std::string_view search) {
   std::string line = search.empty()
                          ? std::string("\x18\x19 Bild\x18\x19 Pos1 Ende  / Suchen  Return Anzeigen  Esc Ende")
-                         : "SUCHEN: " + std::string(search) + "   n Weiter  Esc Ende der Suche";
+                         : ListSearchHint(search);
   line.resize(kTableWidth, ' ');
   WriteAt(c, kHintRow, kLeft, 7, 0, line);
 }
@@ -233,10 +232,7 @@ Next BookingList(Machine& m) {
       continue;
     }
     if (choice.key == "/") {
-      std::string line = "SUCHEN: >" + std::string(kSearchWidth, ' ') + "<";
-      line.resize(kTableWidth, ' ');
-      WriteAt(c, kHintRow, kLeft, 7, 0, line);
-      search = EditField(c, kHintRow, kLeft + 9, kSearchWidth, AllChars, search);
+      search = AskListSearch(c, kHintRow, kLeft, kTableWidth, search);
       ShowHints(c, search);
       if (search.empty()) continue;
     } else if (search.empty()) {

@@ -23,7 +23,6 @@ constexpr int kRows = 14;
 constexpr int kHintRow = 21;
 constexpr int kLeft = 3;
 constexpr int kWidth = 76;
-constexpr int kSearchWidth = 20;
 // Columns a sideways key moves the lines by.
 constexpr int kSideStep = 20;
 
@@ -40,15 +39,9 @@ std::string Fitted(std::string text) {
 
 void ShowHints(Console& c, std::string_view hints) { WriteAt(c, kHintRow, kLeft, 7, 0, Fitted(std::string(hints))); }
 
-// The search field in the hint row; "" when nothing was typed.
-std::string AskSearch(Console& c, std::string_view previous) {
-  WriteAt(c, kHintRow, kLeft, 7, 0, Fitted("SUCHEN: >" + std::string(kSearchWidth, ' ') + "<"));
-  return EditField(c, kHintRow, kLeft + 9, kSearchWidth, AllChars, previous);
-}
-
 std::string PagerHints(std::string_view search) {
   if (search.empty()) return std::string("\x18\x19 Bild\x18\x19 Pos1 Ende  \x1b\x1a Seitlich  / Suchen  Esc Zurück"_cp);
-  return "SUCHEN: " + std::string(search) + "   n Weiter  Esc Ende der Suche";
+  return ListSearchHint(search);
 }
 
 // A box in the middle of the work area with a message and a key.
@@ -194,7 +187,7 @@ void ShowPrintRun(Console& c, const std::vector<PrintedLine>& lines, std::string
       continue;
     }
     if (choice.key == "/") {
-      search = AskSearch(c, search);
+      search = AskListSearch(c, kHintRow, kLeft, kWidth, search);
       ShowHints(c, PagerHints(search));
       if (search.empty()) {
         found.reset();
