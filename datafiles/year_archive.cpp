@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "datafiles/admin_files.h"
 #include "datafiles/change_log.h"
 #include "platform/cp437.h"
 #include "platform/data_file_listing.h"
@@ -61,7 +62,7 @@ bool SameBytes(const DataDirectory& books, const DataDirectory& archive, std::st
 std::optional<std::string> ArchiveFolderName(std::string_view bookingYear) {
   if (bookingYear.size() < 2 || !IsDigit(bookingYear[0]) || !IsDigit(bookingYear[1])) return std::nullopt;
   const int twoDigits = (bookingYear[0] - '0') * 10 + (bookingYear[1] - '0');
-  return "JAHR" + std::to_string(twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits);
+  return "JAHR" + std::to_string(FullYear(twoDigits));
 }
 
 std::optional<ArchiveMark> FindArchiveMark(const DataDirectory& dir) {
