@@ -550,6 +550,26 @@ TEST(ChangeBooking, AccountItemWithoutAnyAccountEndsInTheBookingMenuWithNothingW
   EXPECT_EQ(u.Snapshot(), before);
 }
 
+// An account total that the changed amount would take beyond its thirteen places: "ÄNDERUNG BEENDEN"
+// refuses it with the limit named and writes nothing, though the cash balance would fit.
+TEST(ChangeBooking, AnAccountTotalBeyondItsFieldIsRefused) {
+  TestMachine t;
+  t.WriteFile("VERW.DAT", Admin(" 900000"));
+  t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 1") + Account("WAREN", "AUSGABE", " 0", " 999999999.99", " 1"));
+  t.WriteFile("MONAT.DAT", MonthFile("-123456.7"));
+  const FixtureBooking expense{" JANUAR   ", " 13", "050192", "WAREN", " 2", "AUSGABE", " 0", " 123456.7", " 0",
+                               " 123456.7", "EINKAUF", " 1", " 1"};
+  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 1") + BookingBytes(expense));
+  const auto before = t.Snapshot();
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kAmount);
+  TypeConfirmed(t, "12345671");  // one Pfennig more
+  ChooseMenuItem(t, kFinish);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+  EXPECT_EQ(t.console.Line(17, 5, 32), "Summe über 999,999,999.99 DM:   ");
+  EXPECT_EQ(t.Snapshot(), before);
+}
+
 TEST(ChangeBooking, CashNearTheLimitIsTakenFromTheReversalNotFromItsCutText) {
   // Cash 900,000 and an expense of 123,456.70: without the booking the cash is 1,023,456.70, beyond
   // the 999,999.99 of VERW.DAT's ten places.
