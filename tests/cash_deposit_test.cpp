@@ -31,16 +31,9 @@ const FixtureBooking kDeposit{" JANUAR   ", " 7", "030192", "EINZAHLUNG", " 0", 
 const FixtureBooking kWithdrawal{" JANUAR   ", " 8", "040192", "AUSZAHLUNG", " 0", "AUSZAHLU", " 0", " 600",
                                  " 0",         " 600", "BANK", " 4", ""};
 
-// A journal row as the layout places it: receipt, date, account, booking number, rate, sign, gross,
-// VAT, net and comment, each already as wide as its column.
-std::string Row(std::string receipt, std::string date, std::string account, std::string booking, std::string rate,
-                char sign, std::string gross, std::string vat, std::string net, std::string comment) {
-  return "I " + receipt + " I " + date + " I " + account + " I  " + booking + "  I " + rate + " % I " + sign +
-         "  " + gross + " DM I " + vat + " DM I " + net + " DM I " + comment + " I";
-}
-const std::string kDepositRow = Row("     7", "030192  ", "EINZAHLUNG          ", "     3", " 0", '+', "    200.00",
+const std::string kDepositRow = JournalRow("     7", "030192  ", "EINZAHLUNG          ", "     3", " 0", '+', "    200.00",
                                     "      0.00", "    200.00", "WECHSELGELD         ");
-const std::string kWithdrawalRow = Row("     8", "040192  ", "AUSZAHLUNG          ", "     4", " 0", '-',
+const std::string kWithdrawalRow = JournalRow("     8", "040192  ", "AUSZAHLUNG          ", "     4", " 0", '-',
                                        "    600.00", "      0.00", "    600.00", "BANK                ");
 
 std::string PrintJournal(TestMachine& t, JournalMode mode, int month) {
@@ -76,9 +69,9 @@ TEST(NeutralBookings, InAndOutOfTheTillThroughTheClosingAndTheJournal) {
   EXPECT_EQ(log.entries[2].action, "KASSE NEUTRAL AUSZAHLUNG");
 
   // Whole month: every movement of cash in its place, and the end balance is the till's.
-  const std::string rows = Lines({Row("    12", "020192  ", "WARENVERKAUF        ", "     1", "15", '+', "    115.00",
+  const std::string rows = Lines({JournalRow("    12", "020192  ", "WARENVERKAUF        ", "     1", "15", '+', "    115.00",
                                       "     15.00", "    100.00", "BARVERKAUF          "),
-                                  Row("    13", "050192  ", "BUEROBEDARF         ", "     2", " 7", '-', "     10.00",
+                                  JournalRow("    13", "050192  ", "BUEROBEDARF         ", "     2", " 7", '-', "     10.00",
                                       "      0.65", "      9.35", "EINKAUF             "),
                                   kDepositRow, kWithdrawalRow, "\x12",
                                   "I KASSENANFANGSBESTAND:     400.00 DM          KASSENENDBESTAND:     105.00 DM I"});

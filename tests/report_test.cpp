@@ -45,21 +45,14 @@ const char* const kRuler2 =
 const char* const kRuler3 =
     "I NUMMER I DATUM    I                      I NUMMER   I SATZ I                  I STEUERBETRAG  I               I                      I";
 
-// A booking row from its pieces, each already as wide as its columns: receipt number (6), date (8),
-// account (20), booking number (6), rate (2), sign, gross, VAT and net (10 each), comment (20).
-std::string Row(std::string receipt, std::string date, std::string account, std::string booking, std::string rate,
-                char sign, std::string gross, std::string vat, std::string net, std::string comment) {
-  return "I " + receipt + " I " + date + " I " + account + " I  " + booking + "  I " + rate + " % I " + sign +
-         "  " + gross + " DM I " + vat + " DM I " + net + " DM I " + comment + " I";
-}
 
-const std::string kRowSale1 = Row("    12", "010392  ", "WARENVERKAUF        ", "     7", "15", '+', "    115.00",
+const std::string kRowSale1 = JournalRow("    12", "010392  ", "WARENVERKAUF        ", "     7", "15", '+', "    115.00",
                                   "     15.00", "    100.00", "TAGESKASSE          ");
-const std::string kRowPurchase = Row("  4711", "020392  ", "WARENEINKAUF        ", "     8", " 7", '-', "     10.00",
+const std::string kRowPurchase = JournalRow("  4711", "020392  ", "WARENEINKAUF        ", "     8", " 7", '-', "     10.00",
                                      "      0.65", "      9.35", "ZEITUNGEN           ");
-const std::string kRowOldAccount = Row("     3", "050392  ", "ALTES KONTO         ", "     9", " 7", '+',
+const std::string kRowOldAccount = JournalRow("     3", "050392  ", "ALTES KONTO         ", "     9", " 7", '+',
                                        "     21.40", "      1.40", "     20.00", "SONSTIGES           ");
-const std::string kRowSale2 = Row("    13", "060392  ", "WARENVERKAUF        ", "    10", "15", '+', "    230.00",
+const std::string kRowSale2 = JournalRow("    13", "060392  ", "WARENVERKAUF        ", "    10", "15", '+', "    230.00",
                                   "     30.00", "    200.00", "TAGESKASSE          ");
 
 const std::string kJournalHeader = Lines({

@@ -149,4 +149,11 @@ void PressChangeOfTheFirstJanuaryBooking(TestMachine& t) {
   ChooseMenuItem(t, 6);  // ÄNDERUNG BEENDEN
 }
 
+std::string JournalRow(std::string receipt, std::string date, std::string account, std::string booking,
+                       std::string rate, char sign, std::string gross, std::string vat, std::string net,
+                       std::string comment) {
+  return "I " + receipt + " I " + date + " I " + account + " I  " + booking + "  I " + rate + " % I " + sign +
+         "  " + gross + " DM I " + vat + " DM I " + net + " DM I " + comment + " I";
+}
+
 }  // namespace talkas::test

@@ -127,4 +127,11 @@ void PressNeutralKeys(TestMachine& t, const NeutralKeys& keys);
 // The item-th entry of the menu on the screen (from 1): Down item - 1 times, then Return.
 void ChooseMenuItem(TestMachine& t, int item);
 
+// A row of the printed journal from its pieces, each already as wide as its column: receipt number
+// (6), date (8), account (20), booking number (6), rate (2), sign, gross, VAT and net (10 each),
+// comment (20).
+std::string JournalRow(std::string receipt, std::string date, std::string account, std::string booking,
+                       std::string rate, char sign, std::string gross, std::string vat, std::string net,
+                       std::string comment);
+
 }  // namespace talkas::test
