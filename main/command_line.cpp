@@ -1,5 +1,7 @@
 #include "main/command_line.h"
 
+#include "datafiles/year_archive.h"
+
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "datafiles/change_log.h"
+#include "datafiles/year_archive.h"
 #include "main/admin/new_start_password.h"
 #include "main/exports/export_command_line.h"
 #include "platform/cp437.h"
@@ -71,6 +74,11 @@ int SetNewStartPassword() {
   const std::optional<DataLock> lock = DataLock::Take(data, inUse);
   if (!lock) {
     std::fprintf(stderr, "talkas: %s\n", inUse.c_str());
+    return 1;
+  }
+  // The archive holds the password of its year as it was closed, like every other file of it.
+  if (FindArchiveMark(data)) {
+    std::fprintf(stderr, "talkas: Im Jahresarchiv wird nichts ge\xc3\xa4ndert, auch nicht das Passwort.\n");
     return 1;
   }
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) {

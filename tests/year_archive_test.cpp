@@ -2,11 +2,13 @@
 // before it asks for anything, and the closed year can still be viewed and printed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "closing/closing_program.h"
 #include "datafiles/write_batch.h"
+#include "main/command_line.h"
 #include "main/main_program.h"
 #include "screen/archive_notice.h"
 #include "support/booking_fixture.h"
@@ -152,6 +154,29 @@ TEST(YearArchive, NoBatchIsAppliedInAnArchive) {
     EXPECT_TRUE(batch.Apply());
     EXPECT_EQ(t.Snapshot(), before);
   }
+}
+
+// The archive's copy of talkas.conf holds the password of its year: setting a new one there is
+// refused before anything is asked, and nothing changes.
+TEST(YearArchive, TheNewStartPasswordIsNotSetThere) {
+  TestMachine t;
+  WriteArchive(t);
+  const auto before = t.Snapshot();
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(t.Dir());
+  char program[] = "talkas", option[] = "--neustart-passwort";
+  char* argv[] = {program, option, nullptr};
+  testing::internal::CaptureStderr();
+  const std::optional<int> status = HandleMainCommandLine(2, argv);
+  const std::string said = testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(old);
+  EXPECT_EQ(status, std::optional<int>(1));
+  EXPECT_NE(said.find("Im Jahresarchiv wird nichts geändert"), std::string::npos) << said;
+  auto after = t.Snapshot();
+  after.erase("talkas.lock");
+  auto expected = before;
+  expected.erase("talkas.lock");
+  EXPECT_EQ(after, expected);
 }
 
 }  // namespace
