@@ -73,15 +73,17 @@ std::string Hex(std::string_view bytes) {
   return hex;
 }
 
-// SHA-256 in lower-case hexadecimal.
-std::string Sha256Hex(std::string_view bytes) {
+std::string Sha256Raw(std::string_view bytes) {
   sha256_ctx context;
   sha256_init(&context);
   sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
   char digest[SHA256_DIGEST_SIZE];
   sha256_digest(&context, SHA256_DIGEST_SIZE, reinterpret_cast<std::uint8_t*>(digest));
-  return Hex(std::string_view(digest, SHA256_DIGEST_SIZE));
+  return std::string(digest, SHA256_DIGEST_SIZE);
 }
+
+// SHA-256 in lower-case hexadecimal.
+std::string Sha256Hex(std::string_view bytes) { return Hex(Sha256Raw(bytes)); }
 
 int HexDigit(char ch) {
   if (ch >= '0' && ch <= '9') return ch - '0';
@@ -168,37 +170,332 @@ bool IsSeal(std::string_view hex) {
 
 std::string SealLine(int number, std::string_view seal) { return "SIEGEL " + Number8(number) + " " + std::string(seal) + "\n"; }
 
-// One entry from pos on; false when the bytes there are no whole entry. The seal is read, not checked.
-bool ParseEntry(std::string_view bytes, std::size_t& pos, ChangeLogEntry& entry, std::string& body) {
-  const std::size_t start = pos;
-  auto nextLine = [&](std::string_view& line) {
-    const std::size_t end = bytes.find('\n', pos);
-    if (end == std::string_view::npos) return false;
-    line = bytes.substr(pos, end - pos);
-    pos = end + 1;
+// --- The compact part of an entry ---
+
+void PutNumber(std::string& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out += static_cast<char>((value & 0x7f) | 0x80);
+    value >>= 7;
+  }
+  out += static_cast<char>(value);
+}
+
+bool TakeNumber(std::string_view& in, std::int64_t& value) {
+  std::uint64_t result = 0;
+  for (int shift = 0; shift < 63; shift += 7) {
+    if (in.empty()) return false;
+    const auto byte = static_cast<unsigned char>(in.front());
+    in.remove_prefix(1);
+    result |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+    if (!(byte & 0x80)) {
+      if (result > static_cast<std::uint64_t>(INT64_MAX / 2)) return false;
+      value = static_cast<std::int64_t>(result);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TakeBytes(std::string_view& in, std::int64_t count, std::string& bytes) {
+  if (count < 0 || static_cast<std::uint64_t>(count) > in.size()) return false;
+  bytes.assign(in.substr(0, static_cast<std::size_t>(count)));
+  in.remove_prefix(static_cast<std::size_t>(count));
+  return true;
+}
+
+// Where a write's bytes before and after differ; ranges a byte or two apart are one, which is shorter
+// than the head of another range.
+struct Range {
+  std::int64_t at = 0;  // from the write's offset
+  std::string before, after;
+};
+
+std::vector<Range> ChangedRanges(std::string_view before, std::string_view after) {
+  std::vector<Range> ranges;
+  const std::size_t n = std::min(before.size(), after.size());
+  std::size_t i = 0;
+  while (i < n) {
+    if (before[i] == after[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    for (std::size_t same = 0; end < n; ++end) {
+      if (before[end] == after[end]) {
+        if (++same > 2) {
+          end -= same - 1;
+          break;
+        }
+      } else {
+        same = 0;
+      }
+    }
+    if (end >= n) {
+      end = n;
+      while (end > i && before[end - 1] == after[end - 1]) --end;
+    }
+    ranges.push_back({static_cast<std::int64_t>(i), std::string(before.substr(i, end - i)), std::string(after.substr(i, end - i))});
+    i = end;
+  }
+  return ranges;
+}
+
+// One operation as the log holds it. A write: beforeLength bytes of the file were there, ranges of them
+// changed, tail is what the write put past them. A write of today's text form is one range over all
+// the bytes before.
+struct Operation {
+  OperationKind kind = OperationKind::Write;
+  std::string file;
+  std::int64_t offset = 0;
+  std::int64_t beforeLength = 0, afterLength = 0;
+  std::vector<Range> ranges;
+  std::string tail;
+  std::string before;  // a cut's bytes cut off; a removal's every byte
+  std::int64_t hashedLength = 0;
+  std::string sha256;  // a baseline's large file by its length and hash (raw bytes)
+};
+
+struct ParsedEntry {
+  ChangeLogEntry entry;
+  std::vector<Operation> operations;
+};
+
+void EncodeWrite(std::string& out, const ChangeLogWrite& w, bool baseline) {
+  if (!w.sha256.empty() || (baseline && w.offset == 0 && w.before.empty() && w.after.size() > kBaselineBytesUpTo)) {
+    std::string digest;
+    if (!w.sha256.empty()) FromHex(w.sha256, digest);
+    else digest = Sha256Raw(w.after);
+    out += 'H';
+    PutNumber(out, static_cast<std::uint64_t>(w.sha256.empty() ? static_cast<std::int64_t>(w.after.size()) : w.length));
+    out += digest;
+    return;
+  }
+  if (w.kind == OperationKind::Cut) {
+    out += 'K';
+    PutNumber(out, static_cast<std::uint64_t>(w.offset));
+    PutNumber(out, w.before.size());
+    out += w.before;
+    return;
+  }
+  const std::vector<Range> ranges = ChangedRanges(w.before, w.after);
+  out += 'W';
+  PutNumber(out, static_cast<std::uint64_t>(w.offset));
+  PutNumber(out, w.after.size());
+  PutNumber(out, w.before.size());
+  PutNumber(out, ranges.size());
+  std::int64_t from = 0;
+  for (const Range& r : ranges) {
+    PutNumber(out, static_cast<std::uint64_t>(r.at - from));
+    PutNumber(out, r.before.size());
+    out += r.before;
+    out += r.after;
+    from = r.at + static_cast<std::int64_t>(r.before.size());
+  }
+  if (w.after.size() > w.before.size()) out.append(w.after, w.before.size());
+}
+
+bool DecodeBlock(std::string_view in, std::vector<Operation>& operations) {
+  std::string file;
+  bool named = false;
+  while (!in.empty()) {
+    const char tag = in.front();
+    in.remove_prefix(1);
+    if (tag == 'F') {
+      std::int64_t length = 0;
+      if (!TakeNumber(in, length) || length == 0 || !TakeBytes(in, length, file)) return false;
+      named = true;
+      continue;
+    }
+    if (!named) return false;
+    Operation& op = operations.emplace_back();
+    op.file = file;
+    if (tag == 'H') {
+      op.kind = OperationKind::Write;
+      if (!TakeNumber(in, op.hashedLength) || !TakeBytes(in, SHA256_DIGEST_SIZE, op.sha256)) return false;
+      op.afterLength = op.hashedLength;
+    } else if (tag == 'K') {
+      op.kind = OperationKind::Cut;
+      std::int64_t length = 0;
+      if (!TakeNumber(in, op.offset) || !TakeNumber(in, length) || !TakeBytes(in, length, op.before)) return false;
+    } else if (tag == 'W') {
+      op.kind = OperationKind::Write;
+      std::int64_t count = 0;
+      if (!TakeNumber(in, op.offset) || !TakeNumber(in, op.afterLength) || !TakeNumber(in, op.beforeLength) ||
+          op.beforeLength > op.afterLength || !TakeNumber(in, count))
+        return false;
+      std::int64_t from = 0;
+      for (std::int64_t i = 0; i < count; ++i) {
+        Range& r = op.ranges.emplace_back();
+        std::int64_t gap = 0, length = 0;
+        if (!TakeNumber(in, gap) || !TakeNumber(in, length) || length == 0) return false;
+        r.at = from + gap;
+        from = r.at + length;
+        if (from > op.beforeLength || !TakeBytes(in, length, r.before) || !TakeBytes(in, length, r.after)) return false;
+      }
+      if (!TakeBytes(in, op.afterLength - op.beforeLength, op.tail)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A write of today's text form as one range over the bytes that were there.
+Operation WholeWrite(std::string file, std::int64_t offset, std::string before, std::string after) {
+  Operation op;
+  op.kind = OperationKind::Write;
+  op.file = std::move(file);
+  op.offset = offset;
+  op.beforeLength = static_cast<std::int64_t>(before.size());
+  op.afterLength = static_cast<std::int64_t>(after.size());
+  if (before.size() > after.size()) return {};
+  op.tail = after.substr(before.size());
+  after.resize(before.size());
+  if (!before.empty()) op.ranges.push_back({0, std::move(before), std::move(after)});
+  return op;
+}
+
+// The log as it is read: its bytes from the start of the entry at hand on, filled up as far as the
+// parse needs; positions count from that start. A read that fails ends the stream with its error.
+class LogStream {
+ public:
+  using Fill = std::function<FileError(std::string& into, std::size_t count, bool& end)>;
+  explicit LogStream(Fill fill) : fill_(std::move(fill)) {}
+
+  // The bytes before the position are done with: an entry begins there.
+  void Drop() { begin_ = pos_; }
+  bool AtEnd() { return !Have(1); }
+  // The next line without its LF; false when the log ends before one.
+  bool Line(std::string_view& line) {
+    std::size_t searched = pos_ - begin_;
+    for (;;) {
+      const std::size_t end = buffer_.find('\n', begin_ + searched);
+      if (end != std::string::npos) {
+        line = std::string_view(buffer_).substr(pos_, end - pos_);
+        pos_ = end + 1;
+        return true;
+      }
+      searched = buffer_.size() - begin_;
+      if (!More()) return false;
+    }
+  }
+  bool Bytes(std::int64_t count, std::string_view& bytes) {
+    if (count < 0 || !Have(static_cast<std::size_t>(count))) return false;
+    bytes = std::string_view(buffer_).substr(pos_, static_cast<std::size_t>(count));
+    pos_ += static_cast<std::size_t>(count);
     return true;
-  };
+  }
+  std::size_t Pos() const { return pos_ - begin_; }
+  std::string_view Since(std::size_t from, std::size_t to) const {
+    return std::string_view(buffer_).substr(begin_ + from, to - from);
+  }
+  // On from the entry's start to the next line that begins an entry, or to the end.
+  void SkipPast() {
+    std::size_t searched = 0;
+    for (;;) {
+      const std::size_t next = buffer_.find("\nEINTRAG ", begin_ + searched);
+      if (next != std::string::npos) {
+        pos_ = next + 1;
+        return;
+      }
+      // What is searched is done with, but for a line end that may begin the next entry.
+      begin_ = std::max(begin_ + 1, buffer_.size() > 9 ? buffer_.size() - 9 : 0);
+      begin_ = std::min(begin_, buffer_.size());
+      pos_ = begin_;
+      searched = 0;
+      if (!More()) {
+        pos_ = begin_ = buffer_.size();
+        return;
+      }
+    }
+  }
+  const FileError& Error() const { return error_; }
+
+ private:
+  bool Have(std::size_t count) {
+    while (buffer_.size() - pos_ < count)
+      if (!More()) return false;
+    return true;
+  }
+  bool More() {
+    if (end_) return false;
+    buffer_.erase(0, begin_);
+    pos_ -= begin_;
+    begin_ = 0;
+    const std::size_t before = buffer_.size();
+    if (FileError error = fill_(buffer_, kChunk, end_)) {
+      error_ = error;
+      end_ = true;
+    }
+    return buffer_.size() > before || !end_;
+  }
+  static constexpr std::size_t kChunk = 1 << 20;
+  Fill fill_;
+  std::string buffer_;
+  std::size_t begin_ = 0, pos_ = 0;
+  bool end_ = false;
+  FileError error_;
+};
+
+// A removal, in the text form of one line with every byte the file had, in hexadecimal.
+std::string EncodeRemove(const ChangeLogWrite& w) { return "ENTFERNEN " + Escaped(w.file) + " " + Hex(w.before) + "\n"; }
+
+bool ParseRemove(const std::vector<std::string_view>& words, std::vector<Operation>& operations) {
+  Operation op;
+  op.kind = OperationKind::Remove;
+  if (words.size() != 3 || !Unescaped(words[1], op.file) || !FromHex(words[2], op.before)) return false;
+  operations.push_back(std::move(op));
+  return true;
+}
+
+// One operation line of the text form: a removal, or a write or cut as entries were once written.
+bool ParseTextOperation(const std::vector<std::string_view>& words, std::vector<Operation>& operations) {
+  if (words[0] == "ENTFERNEN") return ParseRemove(words, operations);
+  std::string file, before, after;
+  std::int64_t offset = 0;
+  if (words[0] == "SCHREIBEN" && words.size() == 5) {
+    if (!Unescaped(words[1], file) || !ParseNumber(words[2], offset) || !FromHex(words[3], before) ||
+        !FromHex(words[4], after) || before.size() > after.size())
+      return false;
+    operations.push_back(WholeWrite(std::move(file), offset, std::move(before), std::move(after)));
+    return true;
+  }
+  if (words[0] == "KUERZEN" && words.size() == 4) {
+    Operation op;
+    op.kind = OperationKind::Cut;
+    if (!Unescaped(words[1], op.file) || !ParseNumber(words[2], op.offset) || !FromHex(words[3], op.before)) return false;
+    operations.push_back(std::move(op));
+    return true;
+  }
+  return false;
+}
+
+// One entry from the stream's position on; false when the bytes there are no whole entry. The seal is
+// read, not checked: body is what it seals.
+bool ParseEntry(LogStream& in, ParsedEntry& parsed, std::string_view& body) {
+  ChangeLogEntry& entry = parsed.entry;
+  const std::size_t start = in.Pos();
   std::string_view line;
   std::int64_t number = 0;
-  if (!nextLine(line)) return false;
+  if (!in.Line(line)) return false;
   auto words = Words(line);
   if (words.size() != 2 || words[0] != "EINTRAG" || !ParseNumber(words[1], number) || number > 99999999) return false;
   entry.number = static_cast<int>(number);
-  if (!nextLine(line)) return false;
+  if (!in.Line(line)) return false;
   words = Words(line);
   if (words.size() != 3 || words[0] != "ZEIT" || words[1].size() != 10 || words[2].size() != 8) return false;
   entry.date = words[1];
   entry.time = words[2];
-  if (!nextLine(line)) return false;
+  if (!in.Line(line)) return false;
   words = Words(line);
   if (words.size() != 2 || words[0] != "AKTION" || !Unescaped(words[1], entry.action)) return false;
-  if (!nextLine(line)) return false;
+  if (!in.Line(line)) return false;
   words = Words(line);
   if (words.size() != 2 || words[0] != "VORHER") return false;
   entry.previous = words[1];
   for (;;) {
-    const std::size_t lineStart = pos;
-    if (!nextLine(line)) return false;
+    const std::size_t lineStart = in.Pos();
+    if (!in.Line(line)) return false;
     words = Words(line);
     if (words.empty()) return false;
     if (words[0] == "SIEGEL") {
@@ -206,26 +503,18 @@ bool ParseEntry(std::string_view bytes, std::size_t& pos, ChangeLogEntry& entry,
       if (words.size() != 3 || !ParseNumber(words[1], sealNumber) || sealNumber != number || !IsSeal(words[2]))
         return false;
       entry.seal = words[2];
-      body.assign(bytes.substr(start, lineStart - start));
+      body = in.Since(start, lineStart);
       return true;
     }
-    ChangeLogWrite write;
-    if (words[0] == "SCHREIBEN" && words.size() == 5) {
-      write.kind = OperationKind::Write;
-      if (!Unescaped(words[1], write.file) || !ParseNumber(words[2], write.offset) || !FromHex(words[3], write.before) ||
-          !FromHex(words[4], write.after))
+    if (words[0] == "DATEN" && words.size() == 2) {
+      std::int64_t length = 0;
+      std::string_view block, end;
+      if (!ParseNumber(words[1], length) || !in.Bytes(length, block) || !DecodeBlock(block, parsed.operations) ||
+          !in.Bytes(1, end) || end != "\n")
         return false;
-    } else if (words[0] == "KUERZEN" && words.size() == 4) {
-      write.kind = OperationKind::Cut;
-      if (!Unescaped(words[1], write.file) || !ParseNumber(words[2], write.offset) || !FromHex(words[3], write.before))
-        return false;
-    } else if (words[0] == "ENTFERNEN" && words.size() == 3) {
-      write.kind = OperationKind::Remove;
-      if (!Unescaped(words[1], write.file) || !FromHex(words[2], write.before)) return false;
-    } else {
-      return false;
+      continue;
     }
-    entry.writes.push_back(std::move(write));
+    if (!ParseTextOperation(words, parsed.operations)) return false;
   }
 }
 
@@ -268,17 +557,33 @@ std::string EncodeChangeLogEntry(ChangeLogEntry& entry) {
   out += "ZEIT " + entry.date + " " + entry.time + "\n";
   out += "AKTION " + Escaped(entry.action) + "\n";
   out += "VORHER " + (entry.previous.empty() ? std::string("-") : entry.previous) + "\n";
+  // The writes and cuts between two removals are one block, each file named once where it begins.
+  const bool baseline = entry.action == kBaselineAction;
+  std::string block;
+  const std::string* named = nullptr;
+  auto endBlock = [&] {
+    if (block.empty()) return;
+    out += "DATEN " + std::to_string(block.size()) + "\n";
+    out += block;
+    out += '\n';
+    block.clear();
+    named = nullptr;
+  };
   for (const auto& w : entry.writes) {
-    switch (w.kind) {
-      case OperationKind::Write:
-        out += "SCHREIBEN " + Escaped(w.file) + " " + std::to_string(w.offset) + " " + Hex(w.before) + " " + Hex(w.after) + "\n";
-        break;
-      case OperationKind::Cut:
-        out += "KUERZEN " + Escaped(w.file) + " " + std::to_string(w.offset) + " " + Hex(w.before) + "\n";
-        break;
-      case OperationKind::Remove: out += "ENTFERNEN " + Escaped(w.file) + " " + Hex(w.before) + "\n"; break;
+    if (w.kind == OperationKind::Remove) {
+      endBlock();
+      out += EncodeRemove(w);
+      continue;
     }
+    if (!named || *named != w.file) {
+      block += 'F';
+      PutNumber(block, w.file.size());
+      block += w.file;
+      named = &w.file;
+    }
+    EncodeWrite(block, w, baseline);
   }
+  endBlock();
   entry.seal = Sha256Hex(out);
   return out + SealLine(entry.number, entry.seal);
 }
@@ -323,60 +628,215 @@ int RecordLengthOfDataFile(std::string_view file) {
   return 0;
 }
 
-std::size_t ChangeLogCheck::SoundEntries() const {
-  return static_cast<std::size_t>(
-      std::count_if(entries.begin(), entries.end(), [](const ChangeLogEntry& e) { return e.problem.empty(); }));
-}
+std::size_t ChangeLogCheck::SoundEntries() const { return count - marks.size(); }
 
 namespace {
 
-// What the log's entries left in one file, replayed from an empty directory on.
+// What the log's entries left in one file, replayed from an empty directory on. Every byte is known
+// but those of a baseline's file recorded by its hash that no entry has touched since: their values
+// are the baseline's, which the check proves by the hash against the file where the log ends.
 struct LoggedFile {
   bool exists = false;
-  std::string bytes;
+  std::int64_t size = 0;
+  std::string bytes;  // the file's bytes; for a hashed file only once an entry touched it
   int lastEntry = 0;  // the entry that last touched the file
+  // A baseline by hash: its length and digest, and what the entries' before-images said of its bytes.
+  bool hashed = false;
+  std::int64_t baseLength = 0;
+  std::string baseDigest;
+  std::string baseBytes;
+  std::vector<bool> seen;  // baseBytes[i] was read from a before-image
+  bool touched = false;    // an entry wrote, cut or read a before-image of the hashed file
+
+  bool Known(std::int64_t at) const {
+    return !hashed || at >= baseLength || (touched && seen[static_cast<std::size_t>(at)]);
+  }
+  void Touch() {
+    if (!hashed || touched) return;
+    touched = true;
+    seen.assign(static_cast<std::size_t>(baseLength), false);
+    baseBytes.assign(static_cast<std::size_t>(baseLength), '\0');
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+  }
+  // A before-image's byte at a place: true when it is what the log left there; a byte of the baseline
+  // not known before is taken as the baseline's, for the hash to prove.
+  bool Before(std::int64_t at, char byte) {
+    const auto i = static_cast<std::size_t>(at);
+    if (Known(at)) return bytes[i] == byte;
+    seen[i] = true;
+    baseBytes[i] = byte;
+    bytes[i] = byte;
+    return true;
+  }
+  // Nothing of the file but the entry that last touched it: removed, or (existing) new and empty.
+  void Reset(bool there) {
+    const int entry = lastEntry;
+    *this = LoggedFile();
+    exists = there;
+    lastEntry = entry;
+  }
 };
 using LoggedFiles = std::map<std::string, LoggedFile>;
 
-// The bytes in [offset, offset + count) the file holds; fewer where it ends.
-std::string Part(const LoggedFile& f, std::int64_t offset, std::size_t count) {
-  const auto from = static_cast<std::size_t>(offset);
-  return f.exists && from < f.bytes.size() ? f.bytes.substr(from, count) : std::string();
+bool ReplayWrite(LoggedFile& f, const Operation& op, ChangeLogWrite* whole) {
+  if (!op.sha256.empty()) {
+    // A baseline's file by its hash: nothing of it is known but its length.
+    f.Reset(true);
+    f.size = f.baseLength = op.hashedLength;
+    f.hashed = true;
+    f.baseDigest = op.sha256;
+    if (whole) {
+      whole->length = op.hashedLength;
+      whole->sha256 = Hex(op.sha256);
+    }
+    return true;
+  }
+  if (!f.exists) f.Reset(true);
+  f.Touch();
+  const std::int64_t there = std::clamp<std::int64_t>(f.size - op.offset, 0, op.afterLength);
+  bool proven = there == op.beforeLength;
+  const std::int64_t end = op.offset + op.afterLength;
+  if (f.size < end) {
+    f.bytes.resize(static_cast<std::size_t>(end), '\0');
+    f.size = end;
+  }
+  const auto offset = static_cast<std::size_t>(op.offset);
+  if (whole) {
+    // The bytes the write left unchanged are the file's, before as after.
+    whole->before.assign(f.bytes, offset, static_cast<std::size_t>(op.beforeLength));
+    whole->after = whole->before;
+  }
+  for (const Range& r : op.ranges) {
+    const std::int64_t at = op.offset + r.at;
+    for (std::size_t i = 0; i < r.before.size(); ++i)
+      if (!f.Before(at + static_cast<std::int64_t>(i), r.before[i])) proven = false;
+    std::copy(r.after.begin(), r.after.end(), f.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    if (whole) {
+      whole->before.replace(static_cast<std::size_t>(r.at), r.before.size(), r.before);
+      whole->after.replace(static_cast<std::size_t>(r.at), r.after.size(), r.after);
+    }
+  }
+  std::copy(op.tail.begin(), op.tail.end(), f.bytes.begin() + static_cast<std::ptrdiff_t>(offset + static_cast<std::size_t>(op.beforeLength)));
+  if (whole) whole->after += op.tail;
+  return proven;
 }
 
-// Lays the entry's after-images over the files; false when a before-image is not what the entries
-// before it left (an entry missing in between, or a change made outside the program).
-bool Replay(LoggedFiles& files, const ChangeLogEntry& entry, std::string& unproven) {
+bool ReplayCut(LoggedFile& f, const Operation& op) {
+  if (!f.exists) f.Reset(true);
+  f.Touch();
+  bool proven = static_cast<std::int64_t>(op.before.size()) == std::max<std::int64_t>(0, f.size - op.offset);
+  for (std::size_t i = 0; proven && i < op.before.size(); ++i)
+    if (!f.Before(op.offset + static_cast<std::int64_t>(i), op.before[i])) proven = false;
+  f.bytes.resize(static_cast<std::size_t>(op.offset), '\0');
+  f.size = op.offset;
+  return proven;
+}
+
+// Proves a hashed file's baseline from the bytes it has now: the baseline's bytes are those the
+// before-images told, and elsewhere the file's own. The bytes come in order, in pieces.
+class BaselineProof {
+ public:
+  explicit BaselineProof(const LoggedFile& f) : f_(f) { sha256_init(&context_); }
+  void Add(std::int64_t at, std::string_view piece) {
+    if (!f_.hashed || at >= f_.baseLength) return;
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(f_.baseLength - at, static_cast<std::int64_t>(piece.size())));
+    std::string mixed;
+    if (f_.touched) {
+      mixed.assign(piece.substr(0, n));
+      for (std::size_t i = 0; i < n; ++i)
+        if (f_.seen[static_cast<std::size_t>(at) + i]) mixed[i] = f_.baseBytes[static_cast<std::size_t>(at) + i];
+      piece = mixed;
+    }
+    sha256_update(&context_, n, reinterpret_cast<const std::uint8_t*>(piece.data()));
+    hashed_ += static_cast<std::int64_t>(n);
+  }
+  bool Holds() {
+    if (!f_.hashed) return true;
+    if (hashed_ != f_.baseLength) return false;
+    char digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context_, SHA256_DIGEST_SIZE, reinterpret_cast<std::uint8_t*>(digest));
+    return std::string_view(digest, SHA256_DIGEST_SIZE) == f_.baseDigest;
+  }
+
+ private:
+  const LoggedFile& f_;
+  sha256_ctx context_;
+  std::int64_t hashed_ = 0;
+};
+
+// How a file's bytes, given in order and in pieces, differ from what the log left in it.
+class FileComparison {
+ public:
+  explicit FileComparison(const LoggedFile& f) : f_(f), proof_(f) {}
+  void Add(std::string_view piece) {
+    proof_.Add(at_, piece);
+    if (!f_.hashed && firstDifferent_ < 0 && at_ < f_.size) {
+      // Every byte is known: compared as a block.
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(f_.size - at_, static_cast<std::int64_t>(piece.size())));
+      const auto was = std::string_view(f_.bytes).substr(static_cast<std::size_t>(at_), n);
+      if (was != piece.substr(0, n))
+        firstDifferent_ = at_ + std::mismatch(was.begin(), was.end(), piece.begin()).first - was.begin();
+    }
+    for (std::size_t i = 0; f_.hashed && i < piece.size() && firstDifferent_ < 0; ++i) {
+      const std::int64_t at = at_ + static_cast<std::int64_t>(i);
+      if (at >= f_.size) break;
+      if (f_.Known(at) && f_.bytes[static_cast<std::size_t>(at)] != piece[i]) firstDifferent_ = at;
+    }
+    at_ += static_cast<std::int64_t>(piece.size());
+  }
+  std::int64_t Length() const { return at_; }
+  std::int64_t FirstDifferent() const { return firstDifferent_; }
+  bool BaselineHolds() { return proof_.Holds(); }
+
+ private:
+  const LoggedFile& f_;
+  BaselineProof proof_;
+  std::int64_t at_ = 0;
+  std::int64_t firstDifferent_ = -1;
+};
+
+// A removal says what the file held: every byte of it, which the log's state must be.
+bool ReplayRemove(LoggedFile& f, const Operation& op) {
+  bool proven = f.exists ? f.size == static_cast<std::int64_t>(op.before.size()) : op.before.empty();
+  if (proven && f.exists) {
+    FileComparison comparison(f);
+    comparison.Add(op.before);
+    proven = comparison.FirstDifferent() < 0 && comparison.BaselineHolds();
+  }
+  f.Reset(false);
+  return proven;
+}
+
+// Lays the entry's after-images over the files, and the entry's writes whole into it where asked;
+// false when a before-image is not what the entries before it left (an entry missing in between, or a
+// change made outside the program).
+bool Replay(LoggedFiles& files, const ParsedEntry& parsed, ChangeLogEntry* whole, std::string& unproven) {
   bool proven = true;
-  for (const auto& w : entry.writes) {
-    LoggedFile& f = files[w.file];
+  for (const Operation& op : parsed.operations) {
+    LoggedFile& f = files[op.file];
+    ChangeLogWrite* write = nullptr;
+    if (whole) {
+      write = &whole->writes.emplace_back();
+      write->kind = op.kind;
+      write->file = op.file;
+      write->offset = op.offset;
+    }
     bool before = false;
-    switch (w.kind) {
-      case OperationKind::Write: {
-        before = Part(f, w.offset, w.after.size()) == w.before;
-        const auto end = static_cast<std::size_t>(w.offset) + w.after.size();
-        if (!f.exists) f.bytes.clear();
-        if (f.bytes.size() < end) f.bytes.resize(end, '\0');
-        std::copy(w.after.begin(), w.after.end(), f.bytes.begin() + static_cast<std::ptrdiff_t>(w.offset));
-        f.exists = true;
-        break;
-      }
+    switch (op.kind) {
+      case OperationKind::Write: before = ReplayWrite(f, op, write); break;
       case OperationKind::Cut:
-        before = Part(f, w.offset, std::string::npos) == w.before;
-        if (!f.exists) f.bytes.clear();
-        f.bytes.resize(static_cast<std::size_t>(w.offset), '\0');
-        f.exists = true;
+        before = ReplayCut(f, op);
+        if (write) write->before = op.before;
         break;
       case OperationKind::Remove:
-        before = (f.exists ? f.bytes : std::string()) == w.before;
-        f.bytes.clear();
-        f.exists = false;
+        before = ReplayRemove(f, op);
+        if (write) write->before = op.before;
         break;
     }
-    f.lastEntry = entry.number;
+    f.lastEntry = parsed.entry.number;
     if (!before && proven) {
       proven = false;
-      unproven = w.file;
+      unproven = op.file;
     }
   }
   return proven;
@@ -388,127 +848,183 @@ std::string Place(std::string_view file, std::size_t offset) {
                 : " ab Byte " + std::to_string(offset);
 }
 
-// How a data file differs from what the log left in it; empty when it does not.
-std::string Difference(const std::string& name, const LoggedFile* logged, const std::string* now) {
+// How a data file differs from what the log left in it; empty when it does not. The file is read in
+// pieces, never whole.
+std::string Difference(const DataDirectory& dir, const std::string& name, const LoggedFile* logged, bool there) {
   const bool inLog = logged && logged->exists;
   const std::string after = logged ? " nach Eintrag " + std::to_string(logged->lastEntry) : std::string();
-  if (!now) return inLog ? name + " fehlt, vorhanden" + after : std::string();
+  if (!there) return inLog ? name + " fehlt, vorhanden" + after : std::string();
   if (!inLog) return logged ? name + " wieder vorhanden, entfernt" + after : name + " steht nicht im Protokoll";
-  const std::string& was = logged->bytes;
-  std::size_t i = 0;
-  while (i < was.size() && i < now->size() && was[i] == (*now)[i]) ++i;
-  if (i == was.size() && i == now->size()) return {};
-  if (i >= now->size()) return name + std::string(" kürzer als"_cp) + after + ":" + Place(name, i) + " fehlt";
-  if (i >= was.size()) return name + Place(name, i) + " steht nicht im Protokoll";
-  return name + Place(name, i) + " nicht wie" + after;
+  std::optional<RecordFile> file;
+  FileError error = RecordFile::OpenExisting(dir, name, file);
+  FileComparison comparison(*logged);
+  std::string piece(std::size_t{1} << 20, '\0');
+  for (std::int64_t at = 0; !error && file;) {
+    std::size_t got = 0;
+    if ((error = file->ReadInto(at, piece.data(), piece.size(), got, name)) || got == 0) break;
+    comparison.Add(std::string_view(piece).substr(0, got));
+    at += static_cast<std::int64_t>(got);
+  }
+  if (error) return name + " nicht lesbar: " + error.message;
+  const std::int64_t now = comparison.Length(), was = logged->size;
+  std::int64_t i = comparison.FirstDifferent();
+  if (i < 0) i = std::min(now, was);
+  if (i == was && i == now) return comparison.BaselineHolds() ? std::string() : name + " nicht wie" + after;
+  const auto at = static_cast<std::size_t>(i);
+  if (i >= now) return name + std::string(" kürzer als"_cp) + after + ":" + Place(name, at) + " fehlt";
+  if (i >= was) return name + Place(name, at) + " steht nicht im Protokoll";
+  return name + Place(name, at) + " nicht wie" + after;
+}
+
+// The check as the log is read: the chain, the replay, each entry handed on.
+class Checker {
+ public:
+  Checker(ChangeLogCheck& check, bool keep, const ChangeLogVisitor* visit) : check_(check), keep_(keep), visit_(visit) {}
+
+  void Read(LogStream& in) {
+    while (!in.AtEnd()) {
+      in.Drop();
+      ParsedEntry parsed;
+      std::string_view body;
+      if (!ParseEntry(in, parsed, body)) {
+        // The stretch up to the next line that begins an entry; the entries after it are read on.
+        in.SkipPast();
+        parsed = ParsedEntry{};
+        parsed.entry.number = expected_++;
+        parsed.entry.problem = std::string("unvollständig oder unlesbar"_cp);
+        previous_.clear();
+        Take(parsed);
+        continue;
+      }
+      ChangeLogEntry& entry = parsed.entry;
+      if (entry.number != expected_)
+        entry.problem = "steht als Eintrag " + std::to_string(entry.number) + " an dieser Stelle";
+      else if (previous_.empty())
+        entry.problem = std::string("Vorgänger unlesbar: nicht beweisbar"_cp);
+      else if (entry.previous != previous_)
+        entry.problem = std::string("Kette unterbrochen: Vorgänger passt nicht"_cp);
+      else if (Sha256Hex(body) != entry.seal)
+        entry.problem = std::string("Inhalt verändert: Siegel passt nicht"_cp);
+      expected_ = entry.number + 1;
+      previous_ = entry.seal;
+      Take(parsed);
+    }
+    if (in.Error()) Broken(check_.count + 1, in.Error().message);
+  }
+  LoggedFiles& Files() { return files_; }
+
+ private:
+  void Take(ParsedEntry& parsed) {
+    ChangeLogEntry& entry = parsed.entry;
+    const std::size_t position = ++check_.count;
+    if (position == 1 && entry.problem.empty() && entry.action == kBaselineAction) {
+      check_.baseline = true;
+      check_.baselineDate = entry.date;
+      check_.baselineTime = entry.time;
+    }
+    std::string file;
+    const bool whole = keep_ || (visit_ && *visit_);
+    if (!Replay(files_, parsed, whole ? &entry : nullptr, file) && entry.problem.empty())
+      entry.problem = file + std::string(" stand davor anders: ein Eintrag davor fehlt, oder die Datei wurde "
+                                         "außerhalb des Kassenbuchs geändert"_cp);
+    if (!entry.problem.empty()) {
+      check_.marks.emplace_back(position, entry.problem);
+      Broken(position, entry.problem);
+    }
+    if (visit_ && *visit_) (*visit_)(entry);
+    if (keep_) check_.entries.push_back(std::move(entry));
+  }
+  void Broken(std::size_t position, const std::string& reason) {
+    if (!check_.whole) return;
+    check_.whole = false;
+    check_.firstBroken = static_cast<int>(position);
+    check_.reason = reason;
+  }
+
+  ChangeLogCheck& check_;
+  bool keep_;
+  const ChangeLogVisitor* visit_;
+  LoggedFiles files_;
+  std::string previous_{kChainStart};
+  int expected_ = 1;
+};
+
+LogStream MemoryStream(std::string_view bytes) {
+  return LogStream([bytes, at = std::size_t{0}](std::string& into, std::size_t count, bool& end) mutable {
+    const std::string_view piece = bytes.substr(at, count);
+    into += piece;
+    at += piece.size();
+    end = at >= bytes.size();
+    return FileError{};
+  });
+}
+
+ChangeLogCheck CheckDirectory(const DataDirectory& dir, bool keep, const ChangeLogVisitor* visit) {
+  const std::vector<std::string> names = DataFileNames(dir);
+  ChangeLogCheck check;
+  const bool logThere = std::filesystem::exists(dir.PathOf(kChangeLogFileName));
+  if (!logThere && names.empty()) return check;
+  Checker checker(check, keep, visit);
+  if (!logThere) {
+    check.whole = false;
+    check.firstBroken = 1;
+    check.reason = std::string(kChangeLogFileName) + " fehlt, die Datendateien sind aber da";
+  } else {
+    std::optional<RecordFile> log;
+    if (FileError error = RecordFile::OpenExisting(dir, kChangeLogFileName, log); error || !log) {
+      check.whole = false;
+      check.firstBroken = 1;
+      check.reason = error ? error.message : std::string(kChangeLogFileName) + " fehlt";
+      return check;
+    }
+    LogStream in([&log, at = std::int64_t{0}](std::string& into, std::size_t count, bool& end) mutable {
+      const std::size_t had = into.size();
+      into.resize(had + count);
+      std::size_t got = 0;
+      FileError error = log->ReadInto(at, into.data() + had, count, got, kChangeLogFileName);
+      into.resize(had + got);
+      at += static_cast<std::int64_t>(got);
+      end = error || got == 0;
+      return error;
+    });
+    checker.Read(in);
+  }
+
+  // What the replay left, against every data file's bytes.
+  const LoggedFiles& files = checker.Files();
+  std::vector<std::string> all = names;
+  for (const auto& [name, logged] : files)
+    if (std::find(all.begin(), all.end(), name) == all.end()) all.push_back(name);
+  std::sort(all.begin(), all.end());
+  for (const std::string& name : all) {
+    const bool there = std::find(names.begin(), names.end(), name) != names.end() || std::filesystem::exists(dir.PathOf(name));
+    const auto logged = files.find(name);
+    std::string difference = Difference(dir, name, logged == files.end() ? nullptr : &logged->second, there);
+    if (!difference.empty()) check.differences.push_back(std::move(difference));
+  }
+  if (!check.differences.empty() && check.whole) {
+    check.whole = false;
+    check.firstBroken = static_cast<int>(check.count) + 1;
+    check.reason = check.differences.front() +
+                   std::string(": ein Eintrag fehlt, oder die Datei wurde außerhalb des Kassenbuchs geändert"_cp);
+  }
+  return check;
 }
 
 }  // namespace
 
 ChangeLogCheck CheckChangeLogBytes(std::string_view bytes) {
   ChangeLogCheck check;
-  std::string previous(kChainStart);
-  int expected = 1;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    ChangeLogEntry entry;
-    std::string body;
-    const std::size_t start = pos;
-    if (!ParseEntry(bytes, pos, entry, body)) {
-      // The stretch up to the next line that begins an entry; the entries after it are read on.
-      const std::size_t next = bytes.find("\nEINTRAG ", start);
-      pos = next == std::string_view::npos ? bytes.size() : next + 1;
-      entry = ChangeLogEntry{};
-      entry.number = expected++;
-      entry.problem = std::string("unvollständig oder unlesbar"_cp);
-      previous.clear();
-      check.entries.push_back(std::move(entry));
-      continue;
-    }
-    if (entry.number != expected)
-      entry.problem = "steht als Eintrag " + std::to_string(entry.number) + " an dieser Stelle";
-    else if (previous.empty())
-      entry.problem = std::string("Vorgänger unlesbar: nicht beweisbar"_cp);
-    else if (entry.previous != previous)
-      entry.problem = std::string("Kette unterbrochen: Vorgänger passt nicht"_cp);
-    else if (Sha256Hex(body) != entry.seal)
-      entry.problem = std::string("Inhalt verändert: Siegel passt nicht"_cp);
-    expected = entry.number + 1;
-    previous = entry.seal;
-    check.entries.push_back(std::move(entry));
-  }
-  if (!check.entries.empty() && check.entries[0].problem.empty() && check.entries[0].action == kBaselineAction) {
-    check.baseline = true;
-    check.baselineDate = check.entries[0].date;
-    check.baselineTime = check.entries[0].time;
-  }
-  for (std::size_t i = 0; i < check.entries.size(); ++i) {
-    if (check.entries[i].problem.empty()) continue;
-    check.whole = false;
-    check.firstBroken = static_cast<int>(i) + 1;
-    check.reason = check.entries[i].problem;
-    break;
-  }
+  Checker checker(check, true, nullptr);
+  LogStream in = MemoryStream(bytes);
+  checker.Read(in);
   return check;
 }
 
-ChangeLogCheck CheckChangeLog(const DataDirectory& dir) {
-  const std::vector<std::string> names = DataFileNames(dir);
-  std::string bytes;
-  ChangeLogCheck check;
-  const bool logThere = std::filesystem::exists(dir.PathOf(kChangeLogFileName));
-  if (!logThere && names.empty()) return check;
-  if (!logThere) {
-    check.whole = false;
-    check.firstBroken = 1;
-    check.reason = std::string(kChangeLogFileName) + " fehlt, die Datendateien sind aber da";
-  } else if (FileError error = ReadWholeFile(dir, kChangeLogFileName, bytes)) {
-    check.whole = false;
-    check.firstBroken = 1;
-    check.reason = error.message;
-    return check;
-  } else {
-    check = CheckChangeLogBytes(bytes);
-  }
+ChangeLogCheck CheckChangeLog(const DataDirectory& dir) { return CheckDirectory(dir, true, nullptr); }
 
-  // Every entry's after-images from an empty directory on: the baseline's, then each action's.
-  LoggedFiles files;
-  for (ChangeLogEntry& entry : check.entries) {
-    std::string file;
-    if (!Replay(files, entry, file) && entry.problem.empty()) {
-      entry.problem = file + std::string(" stand davor anders: ein Eintrag davor fehlt, oder die Datei wurde "
-                                         "außerhalb des Kassenbuchs geändert"_cp);
-      if (check.whole) {
-        check.whole = false;
-        check.firstBroken = static_cast<int>(&entry - check.entries.data()) + 1;
-        check.reason = entry.problem;
-      }
-    }
-  }
-  std::vector<std::string> all = names;
-  for (const auto& [name, logged] : files)
-    if (std::find(all.begin(), all.end(), name) == all.end()) all.push_back(name);
-  std::sort(all.begin(), all.end());
-  for (const std::string& name : all) {
-    std::string now;
-    const bool there = std::find(names.begin(), names.end(), name) != names.end() || std::filesystem::exists(dir.PathOf(name));
-    if (there) {
-      if (FileError error = ReadWholeFile(dir, name, now)) {
-        check.differences.push_back(name + " nicht lesbar: " + error.message);
-        continue;
-      }
-    }
-    const auto logged = files.find(name);
-    std::string difference = Difference(name, logged == files.end() ? nullptr : &logged->second, there ? &now : nullptr);
-    if (!difference.empty()) check.differences.push_back(std::move(difference));
-  }
-  if (!check.differences.empty() && check.whole) {
-    check.whole = false;
-    check.firstBroken = static_cast<int>(check.entries.size()) + 1;
-    check.reason = check.differences.front() +
-                   std::string(": ein Eintrag fehlt, oder die Datei wurde außerhalb des Kassenbuchs geändert"_cp);
-  }
-  return check;
+ChangeLogCheck CheckChangeLog(const DataDirectory& dir, const ChangeLogVisitor& visit) {
+  return CheckDirectory(dir, false, &visit);
 }
 
 std::string BaselineText(const ChangeLogCheck& check) {

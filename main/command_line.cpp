@@ -192,17 +192,17 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
                    std::string(kJournalFileName).c_str());
       return 2;
     }
-    const ChangeLogCheck check = CheckChangeLog(data);
-    const std::size_t n = check.entries.size();
+    const ChangeLogCheck check = CheckChangeLog(data, ChangeLogVisitor());
+    const std::size_t n = check.count;
     std::vector<std::string> lines;
     lines.push_back(check.whole ? std::string("Protokoll vollständig und unverändert ("_cp) + std::to_string(n) +
                                       (n == 1 ? std::string(" Eintrag)") : std::string(" Einträge)"_cp))
                                 : std::string("PROTOKOLL BESCHÄDIGT ab Eintrag "_cp) +
                                       std::to_string(check.firstBroken) + ": " + check.reason);
     // Every entry marked where it stands, and every data file that differs from the log.
-    for (std::size_t i = 0; i < n; ++i)
-      if (!check.entries[i].problem.empty() && static_cast<int>(i) + 1 != check.firstBroken)
-        lines.push_back("Eintrag " + std::to_string(i + 1) + ": " + check.entries[i].problem);
+    for (const auto& [position, problem] : check.marks)
+      if (static_cast<int>(position) != check.firstBroken)
+        lines.push_back("Eintrag " + std::to_string(position) + ": " + problem);
     for (const std::string& difference : check.differences)
       if (check.reason.find(difference) == std::string::npos) lines.push_back(difference);
     if (check.baseline) lines.push_back(BaselineText(check));

@@ -196,6 +196,14 @@ std::size_t EntryStart(const std::string& log, int number) {
   return log.find("EINTRAG 0000000" + std::to_string(number) + "\n");
 }
 
+// Where entry n holds the first changed byte of VERW.DAT before its write: past the block's line, the
+// file's name (tag, length, 8 letters) and the write's head (tag, offset, lengths after and before,
+// number of ranges, the first range's gap and length, one byte each).
+std::size_t FirstByteBefore(const std::string& log, int n) {
+  const std::size_t block = log.find("\nDATEN ", EntryStart(log, n));
+  return log.find('\n', block + 1) + 1 + 10 + 7;
+}
+
 // Entry n with its time or action changed and sealed anew, as someone who knows the format would.
 std::string Resealed(const std::string& log, int n, void (*change)(ChangeLogEntry&)) {
   ChangeLogEntry entry = CheckChangeLogBytes(log).entries[static_cast<std::size_t>(n - 1)];
@@ -226,7 +234,7 @@ TEST(ChangeLog, TheCheckFindsEveryChangeOfTheLogOrOfTheFilesBesideIt) {
       {"untouched", [](TestMachine&, std::string log) { return log; }, 0, ""},
       {"one byte of the third entry's bytes before",
        [](TestMachine&, std::string log) {
-         const auto at = log.find("SCHREIBEN", EntryStart(log, 3)) + 40;
+         const auto at = FirstByteBefore(log, 3);
          log[at] = log[at] == '3' ? '4' : '3';
          return log;
        },
@@ -336,7 +344,7 @@ TEST(ChangeLog, TheCheckFindsEveryChangeOfTheLogOrOfTheFilesBesideIt) {
 TEST(ChangeLogReport, ALogWithOneDamagedEntryInTheMiddleListsTheEntriesAfterIt) {
   TestMachine t;
   std::string log = ThreeEntries(t);
-  const auto at = log.find("SCHREIBEN", EntryStart(log, 3)) + 40;
+  const auto at = FirstByteBefore(log, 3);
   log[at] = log[at] == '3' ? '4' : '3';
   t.WriteFile(kLog, log);
   const std::string report = PrintedReport(t);

@@ -191,7 +191,7 @@ void PrintEntry(Lines& out, const ChangeLogEntry& entry) {
     // A baseline holds whole files: their size says more than record by record.
     for (const auto& w : entry.writes)
       out.Line("  " + report::Printed(w.file, static_cast<int>(w.file.size())) + "  STAND MIT " +
-               std::to_string(w.after.size()) + " BYTES");
+               std::to_string(w.sha256.empty() ? static_cast<std::int64_t>(w.after.size()) : w.length) + " BYTES");
   } else {
     for (const auto& w : Coalesced(entry.writes)) PrintWrite(out, w);
   }
@@ -210,7 +210,7 @@ std::string DamageLine(const ChangeLogCheck& check) {
 // The check's result: whole, or the first damage with its reason and every data file that differs.
 void PrintResult(Lines& out, const ChangeLogCheck& check) {
   if (check.whole) {
-    out.Line(std::string("Protokoll vollständig und unverändert ("_cp) + EntryCount(check.entries.size()) + ")");
+    out.Line(std::string("Protokoll vollständig und unverändert ("_cp) + EntryCount(check.count) + ")");
   } else {
     out.Line(DamageLine(check));
     PrintWrapped(out, check.reason);
@@ -250,8 +250,11 @@ std::string AskRangeDate(Console& c, int row, std::string_view label) {
 
 }  // namespace
 
-void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const ChangeLogCheck& check,
+void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const DataDirectory& dir,
                           const ChangeLogRange& range) {
+  // The result stands above the entries: the log is read twice, once for it and once for the entries,
+  // each time as a stream.
+  const ChangeLogCheck check = CheckChangeLog(dir, ChangeLogVisitor());
   Lines out(printer);
   std::string title(std::string_view("ÄNDERUNGSPROTOKOLL"_cp));
   if (!range.from.empty()) title += " VOM " + GermanDate(range.from);
@@ -267,10 +270,10 @@ void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const 
   PrintResult(out, check);
   out.Empty();
   // A broken entry is printed whatever its date: the damage stays in sight.
-  for (const auto& entry : check.entries) {
+  CheckChangeLog(dir, [&](const ChangeLogEntry& entry) {
     const bool inRange = (range.from.empty() || entry.date >= range.from) && (range.to.empty() || entry.date <= range.to);
     if (inRange || !entry.problem.empty()) PrintEntry(out, entry);
-  }
+  });
   // On continuous paper the header is far above the last entry: the result is said at the end too.
   PrintResult(out, check);
   out.Line(report::Rule());
@@ -287,8 +290,7 @@ Next ChangeLogReport(Machine& m) {
   range.to = AskRangeDate(c, 11, "bis: ");
   ClearWorkArea(c);
   if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
-  const ChangeLogCheck check = CheckChangeLog(m.data);
-  PrintChangeLogReport(m.printer, LoadCompanyRecord(m.data), check, range);
+  PrintChangeLogReport(m.printer, LoadCompanyRecord(m.data), m.data, range);
   return FinishPrintRun(m, "AENDERUNGSPROTOKOLL");
 }
 

@@ -20,7 +20,8 @@ struct ChangeLogRange {
 // The date range, the confirmation box, then the report.
 Next ChangeLogReport(Machine& m);
 
-void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const ChangeLogCheck& check,
+// The log of dir checked, then its entries printed as they are read.
+void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const DataDirectory& dir,
                           const ChangeLogRange& range);
 
 }  // namespace talkas
