@@ -651,12 +651,16 @@ struct LoggedFile {
   bool Known(std::int64_t at) const {
     return !hashed || at >= baseLength || (touched && seen[static_cast<std::size_t>(at)]);
   }
-  void Touch() {
+  // The first write into a hashed file: its bytes from here on. Those no entry wrote are taken from
+  // the data file (where there is one) so that the writes read back whole; what they are worth, the
+  // hash says at the end.
+  void Touch(const DataDirectory* dir, const std::string& name) {
     if (!hashed || touched) return;
     touched = true;
     seen.assign(static_cast<std::size_t>(baseLength), false);
     baseBytes.assign(static_cast<std::size_t>(baseLength), '\0');
-    bytes.assign(static_cast<std::size_t>(size), '\0');
+    if (!dir || ReadWholeFile(*dir, name, bytes)) bytes.clear();
+    bytes.resize(static_cast<std::size_t>(size), '\0');
   }
   // A before-image's byte at a place: true when it is what the log left there; a byte of the baseline
   // not known before is taken as the baseline's, for the hash to prove.
@@ -678,7 +682,7 @@ struct LoggedFile {
 };
 using LoggedFiles = std::map<std::string, LoggedFile>;
 
-bool ReplayWrite(LoggedFile& f, const Operation& op, ChangeLogWrite* whole) {
+bool ReplayWrite(LoggedFile& f, const Operation& op, ChangeLogWrite* whole, const DataDirectory* dir) {
   if (!op.sha256.empty()) {
     // A baseline's file by its hash: nothing of it is known but its length.
     f.Reset(true);
@@ -692,7 +696,7 @@ bool ReplayWrite(LoggedFile& f, const Operation& op, ChangeLogWrite* whole) {
     return true;
   }
   if (!f.exists) f.Reset(true);
-  f.Touch();
+  f.Touch(dir, op.file);
   const std::int64_t there = std::clamp<std::int64_t>(f.size - op.offset, 0, op.afterLength);
   bool proven = there == op.beforeLength;
   const std::int64_t end = op.offset + op.afterLength;
@@ -721,9 +725,9 @@ bool ReplayWrite(LoggedFile& f, const Operation& op, ChangeLogWrite* whole) {
   return proven;
 }
 
-bool ReplayCut(LoggedFile& f, const Operation& op) {
+bool ReplayCut(LoggedFile& f, const Operation& op, const DataDirectory* dir) {
   if (!f.exists) f.Reset(true);
-  f.Touch();
+  f.Touch(dir, op.file);
   bool proven = static_cast<std::int64_t>(op.before.size()) == std::max<std::int64_t>(0, f.size - op.offset);
   for (std::size_t i = 0; proven && i < op.before.size(); ++i)
     if (!f.Before(op.offset + static_cast<std::int64_t>(i), op.before[i])) proven = false;
@@ -810,7 +814,8 @@ bool ReplayRemove(LoggedFile& f, const Operation& op) {
 // Lays the entry's after-images over the files, and the entry's writes whole into it where asked;
 // false when a before-image is not what the entries before it left (an entry missing in between, or a
 // change made outside the program).
-bool Replay(LoggedFiles& files, const ParsedEntry& parsed, ChangeLogEntry* whole, std::string& unproven) {
+bool Replay(LoggedFiles& files, const ParsedEntry& parsed, ChangeLogEntry* whole, const DataDirectory* dir,
+            std::string& unproven) {
   bool proven = true;
   for (const Operation& op : parsed.operations) {
     LoggedFile& f = files[op.file];
@@ -823,9 +828,9 @@ bool Replay(LoggedFiles& files, const ParsedEntry& parsed, ChangeLogEntry* whole
     }
     bool before = false;
     switch (op.kind) {
-      case OperationKind::Write: before = ReplayWrite(f, op, write); break;
+      case OperationKind::Write: before = ReplayWrite(f, op, write, dir); break;
       case OperationKind::Cut:
-        before = ReplayCut(f, op);
+        before = ReplayCut(f, op, dir);
         if (write) write->before = op.before;
         break;
       case OperationKind::Remove:
@@ -879,7 +884,8 @@ std::string Difference(const DataDirectory& dir, const std::string& name, const 
 // The check as the log is read: the chain, the replay, each entry handed on.
 class Checker {
  public:
-  Checker(ChangeLogCheck& check, bool keep, const ChangeLogVisitor* visit) : check_(check), keep_(keep), visit_(visit) {}
+  Checker(ChangeLogCheck& check, bool keep, const ChangeLogVisitor* visit, const DataDirectory* dir)
+      : check_(check), keep_(keep), visit_(visit), dir_(dir) {}
 
   void Read(LogStream& in) {
     while (!in.AtEnd()) {
@@ -924,7 +930,7 @@ class Checker {
     }
     std::string file;
     const bool whole = keep_ || (visit_ && *visit_);
-    if (!Replay(files_, parsed, whole ? &entry : nullptr, file) && entry.problem.empty())
+    if (!Replay(files_, parsed, whole ? &entry : nullptr, dir_, file) && entry.problem.empty())
       entry.problem = file + std::string(" stand davor anders: ein Eintrag davor fehlt, oder die Datei wurde "
                                          "außerhalb des Kassenbuchs geändert"_cp);
     if (!entry.problem.empty()) {
@@ -944,6 +950,7 @@ class Checker {
   ChangeLogCheck& check_;
   bool keep_;
   const ChangeLogVisitor* visit_;
+  const DataDirectory* dir_;
   LoggedFiles files_;
   std::string previous_{kChainStart};
   int expected_ = 1;
@@ -964,7 +971,7 @@ ChangeLogCheck CheckDirectory(const DataDirectory& dir, bool keep, const ChangeL
   ChangeLogCheck check;
   const bool logThere = std::filesystem::exists(dir.PathOf(kChangeLogFileName));
   if (!logThere && names.empty()) return check;
-  Checker checker(check, keep, visit);
+  Checker checker(check, keep, visit, &dir);
   if (!logThere) {
     check.whole = false;
     check.firstBroken = 1;
@@ -1015,7 +1022,7 @@ ChangeLogCheck CheckDirectory(const DataDirectory& dir, bool keep, const ChangeL
 
 ChangeLogCheck CheckChangeLogBytes(std::string_view bytes) {
   ChangeLogCheck check;
-  Checker checker(check, true, nullptr);
+  Checker checker(check, true, nullptr, nullptr);
   LogStream in = MemoryStream(bytes);
   checker.Read(in);
   return check;

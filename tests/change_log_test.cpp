@@ -1,6 +1,7 @@
 // The change log PROTOKOLL.LOG: what each action leaves in it, what it leaves out, what the check finds
 // when the log has been tampered with, and the printed ÄNDERUNGSPROTOKOLL.
 #include <gtest/gtest.h>
+#include <nettle/sha2.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "closing/closing_program.h"
 #include "datafiles/change_log.h"
 #include "datafiles/write_batch.h"
 #include "main/admin/new_start.h"
@@ -17,6 +19,7 @@
 #include "main/submenus.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
+#include "support/year_change_script.h"
 
 namespace talkas::test {
 namespace {
@@ -510,6 +513,232 @@ TEST(ChangeLogReport, TheDateRangeChoosesTheEntriesAndTheCheckCoversTheWholeLog)
               std::string::npos);
     EXPECT_NE(report.find(Cp("Protokoll vollständig und unverändert (2 Einträge)")), std::string::npos);
     EXPECT_EQ(report.find("EINTRAG      2") != std::string::npos, c.entryShown);
+  }
+}
+
+std::string HexText(std::string_view bytes) {
+  if (bytes.empty()) return "-";
+  std::string hex;
+  char pair[3];
+  for (unsigned char ch : bytes) {
+    std::snprintf(pair, sizeof pair, "%02x", ch);
+    hex += pair;
+  }
+  return hex;
+}
+
+std::string WordOf(std::string_view text) {
+  std::string word;
+  char code[4];
+  for (unsigned char ch : text) {
+    if (ch <= ' ' || ch == '%' || ch == 127) {
+      std::snprintf(code, sizeof code, "%%%02x", ch);
+      word += code;
+    } else {
+      word += static_cast<char>(ch);
+    }
+  }
+  return word;
+}
+
+// The entries as logs were written before the compact form: one text line per operation with its
+// bytes in hexadecimal, each entry sealed with the SHA-256 of its lines and chained to the one before.
+std::string TextFormLog(const std::vector<ChangeLogEntry>& entries) {
+  std::string log, previous(kChainStart);
+  for (const ChangeLogEntry& e : entries) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%08d", e.number);
+    std::string text = "EINTRAG " + std::string(number) + "\nZEIT " + e.date + " " + e.time + "\nAKTION " +
+                       WordOf(e.action) + "\nVORHER " + previous + "\n";
+    for (const ChangeLogWrite& w : e.writes) {
+      switch (w.kind) {
+        case OperationKind::Write:
+          text += "SCHREIBEN " + w.file + " " + std::to_string(w.offset) + " " + HexText(w.before) + " " + HexText(w.after) + "\n";
+          break;
+        case OperationKind::Cut: text += "KUERZEN " + w.file + " " + std::to_string(w.offset) + " " + HexText(w.before) + "\n"; break;
+        case OperationKind::Remove: text += "ENTFERNEN " + w.file + " " + HexText(w.before) + "\n"; break;
+      }
+    }
+    sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()));
+    std::uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, SHA256_DIGEST_SIZE, digest);
+    previous = HexText(std::string_view(reinterpret_cast<const char*>(digest), SHA256_DIGEST_SIZE));
+    log += text + "SIEGEL " + number + " " + previous + "\n";
+  }
+  return log;
+}
+
+// The bytes an entry's writes and cuts changed (a removal stands as a line of its own), and the bytes
+// of its binary blocks in the log.
+std::size_t ChangedBytes(const ChangeLogEntry& entry) {
+  std::size_t changed = 0;
+  for (const ChangeLogWrite& w : entry.writes) {
+    if (w.kind == OperationKind::Cut) changed += w.before.size();
+    if (w.kind != OperationKind::Write) continue;
+    for (std::size_t i = 0; i < w.before.size(); ++i) changed += w.before[i] != w.after[i];
+    changed += w.after.size() - w.before.size();
+  }
+  return changed;
+}
+
+std::size_t BlockBytes(const std::string& log, int number) {
+  std::size_t total = 0;
+  std::size_t at = log.find("\nVORHER ", EntryStart(log, number)) + 1;
+  for (at = log.find('\n', at) + 1; log.compare(at, 7, "SIEGEL ") != 0; at = log.find('\n', at) + 1) {
+    if (log.compare(at, 6, "DATEN ") != 0) continue;
+    const std::size_t line = log.find('\n', at);
+    const std::size_t length = std::stoul(log.substr(at + 6, line - at - 6));
+    total += length;
+    at = line + length;
+  }
+  return total;
+}
+
+// Each kind of action's entry, read back from the compact form, holds the bytes before and after of
+// every write as the action saw them; the same entries in the text form of older logs check and
+// print the same.
+TEST(ChangeLog, EveryActionReadsBackIntoTheBytesItWroteInTheCompactAsInTheTextForm) {
+  struct Case {
+    const char* name;
+    void (*books)(TestMachine&);  // the two bookings of January, or more
+    void (*keys)(TestMachine&);   // up to the action's last confirmation
+    void (*run)(Machine&);
+  };
+  const Case cases[] = {
+      {"booking", [](TestMachine& t) { WriteTwoJanuaryBookings(t); },
+       [](TestMachine& t) {
+         t.console.Press(keys::Return);  // January
+         PressBookingKeys(t, {.accountDowns = 1, .amount = "2500"});
+         t.console.Press({"j", "n"});
+       },
+       [](Machine& m) { EnterBooking(m); }},
+      {"change", [](TestMachine& t) { WriteTwoJanuaryBookings(t); }, PressChangeOfTheFirstJanuaryBooking, [](Machine& m) { ChangeBooking(m); }},
+      {"deposit", [](TestMachine& t) { WriteTwoJanuaryBookings(t); }, [](TestMachine& t) { PressNeutralKeys(t, {.amount = "5000"}); },
+       [](Machine& m) { DepositCash(m); }},
+      {"month closing", [](TestMachine& t) { WriteTwoJanuaryBookings(t); },
+       [](TestMachine& t) {
+         t.console.Press({keys::Return, "j"});  // January, Sind Sie sicher
+         t.console.Press({"x", "x"});           // the two screens of totals
+       },
+       [](Machine& m) { RunMonthClosing(m); }},
+      {"new start", [](TestMachine& t) { WriteTwoJanuaryBookings(t); },
+       [](TestMachine& t) {
+         t.console.Type("KOBALT");
+         t.console.Type("123456");
+         t.console.Press({keys::Return, "j"});
+         t.console.Type("93");
+         t.console.Press({keys::Return, "j"});
+       },
+       [](Machine& m) { NewStart(m); }},
+      {"year closing",
+       [](TestMachine& t) {
+         WriteTwoJanuaryBookings(t);
+         BookingFixture f;
+         f.closedFlags.fill("1");
+         f.movements[0] = " 105";
+         t.WriteFile("MONAT.DAT", f.MonthFile());
+         t.WriteFile("BUCHDEZ.DAT", BookingHeaderBytes(" 0"));
+         t.WriteFile("FIN.DAT", std::string(12 * 104, ' '));
+         std::string balances = Field(" 400", 16);
+         for (int m = 2; m <= 13; ++m) balances += Field(" 505", 16);
+         t.WriteFile("BESTAND.DAT", balances);
+         for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"}) t.WriteFile(series, std::string(12 * 13, ' '));
+       },
+       [](TestMachine& t) {
+         EXPECT_EQ(RunYearChangeScript(t.Dir()), 0);
+         t.console.Press("j");  // Sind Sie sicher
+         t.console.Type("93");
+         t.console.Press({keys::Return, "j"});
+         t.console.Press({"n", "j"});  // the first account dropped, the second kept
+       },
+       [](Machine& m) { RunYearClosing(m); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine t;
+    c.books(t);
+    // An entry before the action's: the action's entry follows a sound one, not the baseline alone.
+    {
+      WriteBatch batch(t.data, t.system, "FIRMENDATEN");
+      batch.WriteRecord("FIRMA.DAT", 200, 1, "MUSTER");
+      ASSERT_FALSE(batch.Apply());
+    }
+    c.keys(t);
+    const Files before = t.Books();
+    RunUntilKeysRunOut([&] { c.run(t); });
+    const Files after = t.Books();
+    ASSERT_NE(before, after);
+    const ChangeLogCheck compact = WholeLog(t);
+    ASSERT_EQ(compact.entries.size(), 3u);
+    const ChangeLogEntry& entry = compact.entries[2];
+    ExpectEntryTurns(before, after, entry);
+    // The compact form costs at most two bytes for each changed byte, and for each operation its
+    // file's name and a few bytes.
+    const std::string log = t.ReadFile(kLog);
+    std::size_t heads = 0;
+    for (const auto& w : entry.writes) heads += w.file.size() + 16;
+    EXPECT_LE(BlockBytes(log, 3), 2 * ChangedBytes(entry) + heads);
+
+    t.printed.runs.clear();
+    const std::string printed = PrintedReport(t);
+    ASSERT_TRUE(printed.ends_with(RunFoot(t)));
+    t.WriteFile(kLog, TextFormLog(compact.entries));
+    const ChangeLogCheck text = WholeLog(t);
+    ASSERT_EQ(text.entries.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(text.entries[i].writes, compact.entries[i].writes) << i;
+    t.printed.runs.clear();
+    EXPECT_EQ(PrintedReport(t), printed.substr(0, printed.size() - RunFoot(t).size()) + RunFoot(t));
+  }
+}
+
+// A large file of a baseline stands in it by its length and hash: the check proves it against the
+// file, reads the later writes into it back whole, and finds a byte changed where no entry wrote.
+TEST(ChangeLog, ALargeFileOfTheBaselineIsProvenByItsHash) {
+  struct Case {
+    const char* name;
+    std::size_t at;  // the byte of BUCHJAN.DAT changed after the deposit; 0: none
+    std::string says;
+  };
+  const std::size_t appended = 601 * 129;
+  const Case cases[] = {
+      {"untouched", 0, ""},
+      {"a byte no entry wrote", 300 * 129 + 40, "BUCHJAN.DAT nicht wie nach Eintrag 2"},
+      {"a byte of the deposit's record", appended + 40, "BUCHJAN.DAT Satz 602 nicht wie nach Eintrag 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine t;
+    WriteTwoJanuaryBookings(t);
+    std::string bookings = BookingHeaderBytes(" 600");
+    for (int i = 0; i < 600; ++i) bookings += BookingBytes(kJanuaryIncome);
+    ASSERT_GT(bookings.size(), kBaselineBytesUpTo);
+    t.WriteFile("BUCHJAN.DAT", bookings);
+    const Files before = t.Books();
+    Deposit(t, "5000");
+    EXPECT_LT(t.ReadFile(kLog).size(), 4096u);  // the file's bytes are not in the log
+    if (c.at) {
+      std::string changed = t.ReadFile("BUCHJAN.DAT");
+      changed[c.at] = changed[c.at] == '9' ? '8' : '9';
+      t.WriteFile("BUCHJAN.DAT", changed);
+    }
+    const ChangeLogCheck check = CheckChangeLog(t.data);
+    if (!c.at) {
+      ASSERT_TRUE(check.whole) << check.reason;
+      const auto& base = check.entries[0].writes;
+      const auto file = std::find_if(base.begin(), base.end(), [](const auto& w) { return w.file == "BUCHJAN.DAT"; });
+      ASSERT_NE(file, base.end());
+      EXPECT_EQ(file->length, static_cast<std::int64_t>(bookings.size()));
+      EXPECT_TRUE(file->after.empty());
+      ExpectEntryTurns(before, t.Books(), check.entries[1]);
+      EXPECT_NE(PrintedReport(t).find("  BUCHJAN.DAT  STAND MIT " + std::to_string(bookings.size()) + " BYTES\r\n"),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_FALSE(check.whole);
+    EXPECT_EQ(check.firstBroken, 3);
+    EXPECT_EQ(check.differences, std::vector<std::string>{c.says});
   }
 }
 
