@@ -647,6 +647,7 @@ struct LoggedFile {
   std::string baseBytes;
   std::vector<bool> seen;  // baseBytes[i] was read from a before-image
   bool touched = false;    // an entry wrote, cut or read a before-image of the hashed file
+  bool sized = false;      // bytes has room for what the data file holds
 
   bool Known(std::int64_t at) const {
     return !hashed || at >= baseLength || (touched && seen[static_cast<std::size_t>(at)]);
@@ -700,6 +701,14 @@ bool ReplayWrite(LoggedFile& f, const Operation& op, ChangeLogWrite* whole, cons
   const std::int64_t there = std::clamp<std::int64_t>(f.size - op.offset, 0, op.afterLength);
   bool proven = there == op.beforeLength;
   const std::int64_t end = op.offset + op.afterLength;
+  if (f.size < end && !f.sized && dir) {
+    // A file that grows record by record would, doubled at each step, hold up to twice its bytes and
+    // three times while they move: it gets room for what the data file has now, once.
+    f.sized = true;
+    std::error_code error;
+    const std::uintmax_t now = std::filesystem::file_size(dir->PathOf(op.file), error);
+    if (!error) f.bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(now, std::uintmax_t{1} << 32)));
+  }
   if (f.size < end) {
     f.bytes.resize(static_cast<std::size_t>(end), '\0');
     f.size = end;
@@ -799,10 +808,17 @@ class FileComparison {
   std::int64_t firstDifferent_ = -1;
 };
 
+// A hashed file that no entry touched since its baseline is what the baseline said: its digest.
+bool HasDigest(const LoggedFile& f, std::int64_t length, std::string_view digest) {
+  return f.hashed && !f.touched && f.size == length && f.baseDigest == digest;
+}
+
 // A removal says what the file held: every byte of it, which the log's state must be.
 bool ReplayRemove(LoggedFile& f, const Operation& op) {
   bool proven = f.exists ? f.size == static_cast<std::int64_t>(op.before.size()) : op.before.empty();
-  if (proven && f.exists) {
+  if (proven && f.hashed && !f.touched) {
+    proven = HasDigest(f, static_cast<std::int64_t>(op.before.size()), Sha256Raw(op.before));
+  } else if (proven && f.exists) {
     FileComparison comparison(f);
     comparison.Add(op.before);
     proven = comparison.FirstDifferent() < 0 && comparison.BaselineHolds();
