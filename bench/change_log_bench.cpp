@@ -1,16 +1,14 @@
 // The change log PROTOKOLL.LOG at the scale of a month: the bytes one booking adds to it against the
 // bytes the booking changes in the data files, and talkas --protokoll-pruefen over a log of 100,000
 // bookings against sha256sum of the same log in the same run (time, and the checker's peak resident
-// memory from its rusage as a child process).
+// memory from its rusage as the child of a small launcher, bench/peak_rss.cpp).
 #include <benchmark/benchmark.h>
 
 #include "generated_books.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -236,27 +234,15 @@ struct ChildRun {
   int status = -1;
 };
 
-// A program run in the data directory, its output thrown away; its time and peak resident memory.
-ChildRun RunInDirectory(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  const auto from = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
+// A program run in the data directory through the small launcher, its output thrown away: its time
+// and peak resident memory.
+ChildRun RunInDirectory(const std::filesystem::path& dir, const std::string& command) {
+  const std::string line = "cd '" + dir.string() + "' && " + TALKAS_PEAK_RSS + " " + command;
   ChildRun run;
-  rusage usage{};
-  int status = 0;
-  ::wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-  run.peakKilobytes = usage.ru_maxrss;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (FILE* out = ::popen(line.c_str(), "r")) {
+    if (std::fscanf(out, "%lf %ld %d", &run.seconds, &run.peakKilobytes, &run.status) != 3) run.status = -1;
+    ::pclose(out);
+  }
   return run;
 }
 
@@ -267,9 +253,9 @@ void BM_ProtokollPruefen100000Entries(benchmark::State& state) {
   double check = 0, floor = 0;
   long peak = 0;
   for (auto _ : state) {
-    const ChildRun checked = RunInDirectory(log.dir().Root(), {talkas, "--protokoll-pruefen"});
+    const ChildRun checked = RunInDirectory(log.dir().Root(), talkas + " --protokoll-pruefen");
     if (checked.status != 0) state.SkipWithError("the log does not check whole");
-    const ChildRun hashed = RunInDirectory(log.dir().Root(), {"sha256sum", std::string(kChangeLogFileName)});
+    const ChildRun hashed = RunInDirectory(log.dir().Root(), "sha256sum " + std::string(kChangeLogFileName));
     check += checked.seconds;
     floor += hashed.seconds;
     peak = std::max(peak, checked.peakKilobytes);

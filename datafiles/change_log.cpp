@@ -85,6 +85,20 @@ std::string Sha256Raw(std::string_view bytes) {
 // SHA-256 in lower-case hexadecimal.
 std::string Sha256Hex(std::string_view bytes) { return Hex(Sha256Raw(bytes)); }
 
+// The bytes' SHA-256 is the seal (64 hexadecimal digits).
+bool SealOf(std::string_view bytes, std::string_view seal) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  std::uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, SHA256_DIGEST_SIZE, digest);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  if (seal.size() != 2 * SHA256_DIGEST_SIZE) return false;
+  for (std::size_t i = 0; i < SHA256_DIGEST_SIZE; ++i)
+    if (seal[2 * i] != kDigits[digest[i] >> 4] || seal[2 * i + 1] != kDigits[digest[i] & 15]) return false;
+  return true;
+}
+
 int HexDigit(char ch) {
   if (ch >= '0' && ch <= '9') return ch - '0';
   if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
@@ -165,7 +179,17 @@ bool ParseNumber(std::string_view digits, std::int64_t& value) {
 }
 
 bool IsSeal(std::string_view hex) {
-  return hex.size() == 64 && std::all_of(hex.begin(), hex.end(), [](char ch) { return HexDigit(ch) >= 0; });
+  if (hex.size() != 64) return false;
+  for (char ch : hex)
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return false;
+  return true;
+}
+
+// The word after a line's keyword and its blank, where the line is keyword, blank and one word.
+bool AfterKeyword(std::string_view line, std::string_view keyword, std::string_view& word) {
+  if (line.size() <= keyword.size() + 1 || !line.starts_with(keyword) || line[keyword.size()] != ' ') return false;
+  word = line.substr(keyword.size() + 1);
+  return word.find(' ') == std::string_view::npos;
 }
 
 std::string SealLine(int number, std::string_view seal) { return "SIEGEL " + Number8(number) + " " + std::string(seal) + "\n"; }
@@ -194,13 +218,6 @@ bool TakeNumber(std::string_view& in, std::int64_t& value) {
     }
   }
   return false;
-}
-
-bool TakeBytes(std::string_view& in, std::int64_t count, std::string& bytes) {
-  if (count < 0 || static_cast<std::uint64_t>(count) > in.size()) return false;
-  bytes.assign(in.substr(0, static_cast<std::size_t>(count)));
-  in.remove_prefix(static_cast<std::size_t>(count));
-  return true;
 }
 
 // Where a write's bytes before and after differ; ranges a byte or two apart are one, which is shorter
@@ -240,24 +257,57 @@ std::vector<Range> ChangedRanges(std::string_view before, std::string_view after
   return ranges;
 }
 
+// Bytes of an entry as read, in one store per entry; a piece says where.
+struct Piece {
+  std::size_t from = 0, size = 0;
+};
+
+struct ChangedPiece {
+  std::int64_t at = 0;  // from the write's offset
+  Piece before, after;
+};
+
 // One operation as the log holds it. A write: beforeLength bytes of the file were there, ranges of them
-// changed, tail is what the write put past them. A write of today's text form is one range over all
-// the bytes before.
+// changed, tail is what the write put past them. A write of the text form is one range over all the
+// bytes before.
 struct Operation {
   OperationKind kind = OperationKind::Write;
   std::string file;
   std::int64_t offset = 0;
   std::int64_t beforeLength = 0, afterLength = 0;
-  std::vector<Range> ranges;
-  std::string tail;
-  std::string before;  // a cut's bytes cut off; a removal's every byte
+  std::size_t firstRange = 0, ranges = 0;
+  Piece tail;
+  Piece before;  // a cut's bytes cut off; a removal's every byte
   std::int64_t hashedLength = 0;
-  std::string sha256;  // a baseline's large file by its length and hash (raw bytes)
+  Piece sha256;  // a baseline's large file by its length and hash (raw bytes)
+  bool hashed = false;
 };
 
+// One entry as read; kept from one entry to the next, so that its room is used again.
 struct ParsedEntry {
   ChangeLogEntry entry;
   std::vector<Operation> operations;
+  std::vector<ChangedPiece> ranges;
+  std::string store;
+  std::string_view Bytes(Piece piece) const { return std::string_view(store).substr(piece.from, piece.size); }
+  Piece Keep(std::string_view bytes) {
+    const Piece piece{store.size(), bytes.size()};
+    store += bytes;
+    return piece;
+  }
+  void Clear() {
+    entry.number = 0;
+    entry.date.clear();
+    entry.time.clear();
+    entry.action.clear();
+    entry.previous.clear();
+    entry.writes.clear();
+    entry.seal.clear();
+    entry.problem.clear();
+    operations.clear();
+    ranges.clear();
+    store.clear();
+  }
 };
 
 void EncodeWrite(std::string& out, const ChangeLogWrite& w, bool baseline) {
@@ -294,45 +344,60 @@ void EncodeWrite(std::string& out, const ChangeLogWrite& w, bool baseline) {
   if (w.after.size() > w.before.size()) out.append(w.after, w.before.size());
 }
 
-bool DecodeBlock(std::string_view in, std::vector<Operation>& operations) {
-  std::string file;
-  bool named = false;
+bool TakePiece(std::string_view& in, std::int64_t count, std::size_t base, std::string_view block, Piece& piece) {
+  if (count < 0 || static_cast<std::uint64_t>(count) > in.size()) return false;
+  piece = {base + static_cast<std::size_t>(in.data() - block.data()), static_cast<std::size_t>(count)};
+  in.remove_prefix(static_cast<std::size_t>(count));
+  return true;
+}
+
+bool DecodeBlock(std::string_view block, ParsedEntry& parsed) {
+  const std::size_t base = parsed.store.size();
+  parsed.store += block;
+  std::string_view in = block;
+  std::string_view file;
   while (!in.empty()) {
     const char tag = in.front();
     in.remove_prefix(1);
     if (tag == 'F') {
       std::int64_t length = 0;
-      if (!TakeNumber(in, length) || length == 0 || !TakeBytes(in, length, file)) return false;
-      named = true;
+      if (!TakeNumber(in, length) || length == 0 || static_cast<std::uint64_t>(length) > in.size()) return false;
+      file = in.substr(0, static_cast<std::size_t>(length));
+      in.remove_prefix(static_cast<std::size_t>(length));
       continue;
     }
-    if (!named) return false;
-    Operation& op = operations.emplace_back();
+    if (file.empty()) return false;
+    Operation& op = parsed.operations.emplace_back();
     op.file = file;
     if (tag == 'H') {
       op.kind = OperationKind::Write;
-      if (!TakeNumber(in, op.hashedLength) || !TakeBytes(in, SHA256_DIGEST_SIZE, op.sha256)) return false;
+      op.hashed = true;
+      if (!TakeNumber(in, op.hashedLength) || !TakePiece(in, SHA256_DIGEST_SIZE, base, block, op.sha256)) return false;
       op.afterLength = op.hashedLength;
     } else if (tag == 'K') {
       op.kind = OperationKind::Cut;
       std::int64_t length = 0;
-      if (!TakeNumber(in, op.offset) || !TakeNumber(in, length) || !TakeBytes(in, length, op.before)) return false;
+      if (!TakeNumber(in, op.offset) || !TakeNumber(in, length) || !TakePiece(in, length, base, block, op.before)) return false;
     } else if (tag == 'W') {
       op.kind = OperationKind::Write;
       std::int64_t count = 0;
       if (!TakeNumber(in, op.offset) || !TakeNumber(in, op.afterLength) || !TakeNumber(in, op.beforeLength) ||
-          op.beforeLength > op.afterLength || !TakeNumber(in, count))
+          op.beforeLength > op.afterLength || !TakeNumber(in, count) || count > static_cast<std::int64_t>(in.size()))
         return false;
+      op.firstRange = parsed.ranges.size();
+      op.ranges = static_cast<std::size_t>(count);
       std::int64_t from = 0;
       for (std::int64_t i = 0; i < count; ++i) {
-        Range& r = op.ranges.emplace_back();
+        ChangedPiece& r = parsed.ranges.emplace_back();
         std::int64_t gap = 0, length = 0;
         if (!TakeNumber(in, gap) || !TakeNumber(in, length) || length == 0) return false;
         r.at = from + gap;
         from = r.at + length;
-        if (from > op.beforeLength || !TakeBytes(in, length, r.before) || !TakeBytes(in, length, r.after)) return false;
+        if (from > op.beforeLength || !TakePiece(in, length, base, block, r.before) ||
+            !TakePiece(in, length, base, block, r.after))
+          return false;
       }
-      if (!TakeBytes(in, op.afterLength - op.beforeLength, op.tail)) return false;
+      if (!TakePiece(in, op.afterLength - op.beforeLength, base, block, op.tail)) return false;
     } else {
       return false;
     }
@@ -340,19 +405,22 @@ bool DecodeBlock(std::string_view in, std::vector<Operation>& operations) {
   return true;
 }
 
-// A write of today's text form as one range over the bytes that were there.
-Operation WholeWrite(std::string file, std::int64_t offset, std::string before, std::string after) {
-  Operation op;
+// A write of the text form as one range over the bytes that were there.
+void WholeWrite(ParsedEntry& parsed, std::string_view file, std::int64_t offset, std::string_view before,
+                std::string_view after) {
+  Operation& op = parsed.operations.emplace_back();
   op.kind = OperationKind::Write;
-  op.file = std::move(file);
+  op.file = file;
   op.offset = offset;
   op.beforeLength = static_cast<std::int64_t>(before.size());
   op.afterLength = static_cast<std::int64_t>(after.size());
-  if (before.size() > after.size()) return {};
-  op.tail = after.substr(before.size());
-  after.resize(before.size());
-  if (!before.empty()) op.ranges.push_back({0, std::move(before), std::move(after)});
-  return op;
+  op.tail = parsed.Keep(after.substr(before.size()));
+  op.firstRange = parsed.ranges.size();
+  if (before.empty()) return;
+  op.ranges = 1;
+  ChangedPiece& r = parsed.ranges.emplace_back();
+  r.before = parsed.Keep(before);
+  r.after = parsed.Keep(after.substr(0, before.size()));
 }
 
 // The log as it is read: its bytes from the start of the entry at hand on, filled up as far as the
@@ -440,31 +508,35 @@ class LogStream {
 // A removal, in the text form of one line with every byte the file had, in hexadecimal.
 std::string EncodeRemove(const ChangeLogWrite& w) { return "ENTFERNEN " + Escaped(w.file) + " " + Hex(w.before) + "\n"; }
 
-bool ParseRemove(const std::vector<std::string_view>& words, std::vector<Operation>& operations) {
-  Operation op;
+bool ParseRemove(const std::vector<std::string_view>& words, ParsedEntry& parsed) {
+  std::string file, before;
+  if (words.size() != 3 || !Unescaped(words[1], file) || !FromHex(words[2], before)) return false;
+  Operation& op = parsed.operations.emplace_back();
   op.kind = OperationKind::Remove;
-  if (words.size() != 3 || !Unescaped(words[1], op.file) || !FromHex(words[2], op.before)) return false;
-  operations.push_back(std::move(op));
+  op.file = std::move(file);
+  op.before = parsed.Keep(before);
   return true;
 }
 
 // One operation line of the text form: a removal, or a write or cut as entries were once written.
-bool ParseTextOperation(const std::vector<std::string_view>& words, std::vector<Operation>& operations) {
-  if (words[0] == "ENTFERNEN") return ParseRemove(words, operations);
+bool ParseTextOperation(const std::vector<std::string_view>& words, ParsedEntry& parsed) {
+  if (words[0] == "ENTFERNEN") return ParseRemove(words, parsed);
   std::string file, before, after;
   std::int64_t offset = 0;
   if (words[0] == "SCHREIBEN" && words.size() == 5) {
     if (!Unescaped(words[1], file) || !ParseNumber(words[2], offset) || !FromHex(words[3], before) ||
         !FromHex(words[4], after) || before.size() > after.size())
       return false;
-    operations.push_back(WholeWrite(std::move(file), offset, std::move(before), std::move(after)));
+    WholeWrite(parsed, file, offset, before, after);
     return true;
   }
   if (words[0] == "KUERZEN" && words.size() == 4) {
-    Operation op;
+    if (!Unescaped(words[1], file) || !ParseNumber(words[2], offset) || !FromHex(words[3], before)) return false;
+    Operation& op = parsed.operations.emplace_back();
     op.kind = OperationKind::Cut;
-    if (!Unescaped(words[1], op.file) || !ParseNumber(words[2], op.offset) || !FromHex(words[3], op.before)) return false;
-    operations.push_back(std::move(op));
+    op.file = std::move(file);
+    op.offset = offset;
+    op.before = parsed.Keep(before);
     return true;
   }
   return false;
@@ -475,29 +547,31 @@ bool ParseTextOperation(const std::vector<std::string_view>& words, std::vector<
 bool ParseEntry(LogStream& in, ParsedEntry& parsed, std::string_view& body) {
   ChangeLogEntry& entry = parsed.entry;
   const std::size_t start = in.Pos();
-  std::string_view line;
+  std::string_view line, word;
   std::int64_t number = 0;
-  if (!in.Line(line)) return false;
-  auto words = Words(line);
-  if (words.size() != 2 || words[0] != "EINTRAG" || !ParseNumber(words[1], number) || number > 99999999) return false;
+  if (!in.Line(line) || !AfterKeyword(line, "EINTRAG", word) || !ParseNumber(word, number) || number > 99999999)
+    return false;
   entry.number = static_cast<int>(number);
-  if (!in.Line(line)) return false;
-  words = Words(line);
-  if (words.size() != 3 || words[0] != "ZEIT" || words[1].size() != 10 || words[2].size() != 8) return false;
-  entry.date = words[1];
-  entry.time = words[2];
-  if (!in.Line(line)) return false;
-  words = Words(line);
-  if (words.size() != 2 || words[0] != "AKTION" || !Unescaped(words[1], entry.action)) return false;
-  if (!in.Line(line)) return false;
-  words = Words(line);
-  if (words.size() != 2 || words[0] != "VORHER") return false;
-  entry.previous = words[1];
+  if (!in.Line(line) || line.size() != 24 || !line.starts_with("ZEIT ") || line[15] != ' ' ||
+      line.substr(5).find(' ') != 10 || line.substr(16).find(' ') != std::string_view::npos)
+    return false;
+  entry.date = line.substr(5, 10);
+  entry.time = line.substr(16);
+  if (!in.Line(line) || !AfterKeyword(line, "AKTION", word) || !Unescaped(word, entry.action)) return false;
+  if (!in.Line(line) || !AfterKeyword(line, "VORHER", word)) return false;
+  entry.previous = word;
   for (;;) {
     const std::size_t lineStart = in.Pos();
     if (!in.Line(line)) return false;
-    words = Words(line);
-    if (words.empty()) return false;
+    if (AfterKeyword(line, "DATEN", word)) {
+      std::int64_t length = 0;
+      std::string_view block, end;
+      if (!ParseNumber(word, length) || !in.Bytes(length, block) || !DecodeBlock(block, parsed) || !in.Bytes(1, end) ||
+          end != "\n")
+        return false;
+      continue;
+    }
+    const auto words = Words(line);
     if (words[0] == "SIEGEL") {
       std::int64_t sealNumber = 0;
       if (words.size() != 3 || !ParseNumber(words[1], sealNumber) || sealNumber != number || !IsSeal(words[2]))
@@ -506,15 +580,7 @@ bool ParseEntry(LogStream& in, ParsedEntry& parsed, std::string_view& body) {
       body = in.Since(start, lineStart);
       return true;
     }
-    if (words[0] == "DATEN" && words.size() == 2) {
-      std::int64_t length = 0;
-      std::string_view block, end;
-      if (!ParseNumber(words[1], length) || !in.Bytes(length, block) || !DecodeBlock(block, parsed.operations) ||
-          !in.Bytes(1, end) || end != "\n")
-        return false;
-      continue;
-    }
-    if (!ParseTextOperation(words, parsed.operations)) return false;
+    if (!ParseTextOperation(words, parsed)) return false;
   }
 }
 
@@ -683,16 +749,17 @@ struct LoggedFile {
 };
 using LoggedFiles = std::map<std::string, LoggedFile>;
 
-bool ReplayWrite(LoggedFile& f, const Operation& op, ChangeLogWrite* whole, const DataDirectory* dir) {
-  if (!op.sha256.empty()) {
+bool ReplayWrite(LoggedFile& f, const ParsedEntry& parsed, const Operation& op, ChangeLogWrite* whole,
+                 const DataDirectory* dir) {
+  if (op.hashed) {
     // A baseline's file by its hash: nothing of it is known but its length.
     f.Reset(true);
     f.size = f.baseLength = op.hashedLength;
     f.hashed = true;
-    f.baseDigest = op.sha256;
+    f.baseDigest = parsed.Bytes(op.sha256);
     if (whole) {
       whole->length = op.hashedLength;
-      whole->sha256 = Hex(op.sha256);
+      whole->sha256 = Hex(f.baseDigest);
     }
     return true;
   }
@@ -719,27 +786,30 @@ bool ReplayWrite(LoggedFile& f, const Operation& op, ChangeLogWrite* whole, cons
     whole->before.assign(f.bytes, offset, static_cast<std::size_t>(op.beforeLength));
     whole->after = whole->before;
   }
-  for (const Range& r : op.ranges) {
-    const std::int64_t at = op.offset + r.at;
-    for (std::size_t i = 0; i < r.before.size(); ++i)
-      if (!f.Before(at + static_cast<std::int64_t>(i), r.before[i])) proven = false;
-    std::copy(r.after.begin(), r.after.end(), f.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  for (std::size_t k = op.firstRange; k < op.firstRange + op.ranges; ++k) {
+    const ChangedPiece& piece = parsed.ranges[k];
+    const std::string_view before = parsed.Bytes(piece.before), after = parsed.Bytes(piece.after);
+    const std::int64_t at = op.offset + piece.at;
+    for (std::size_t i = 0; i < before.size(); ++i)
+      if (!f.Before(at + static_cast<std::int64_t>(i), before[i])) proven = false;
+    std::copy(after.begin(), after.end(), f.bytes.begin() + static_cast<std::ptrdiff_t>(at));
     if (whole) {
-      whole->before.replace(static_cast<std::size_t>(r.at), r.before.size(), r.before);
-      whole->after.replace(static_cast<std::size_t>(r.at), r.after.size(), r.after);
+      whole->before.replace(static_cast<std::size_t>(piece.at), before.size(), before);
+      whole->after.replace(static_cast<std::size_t>(piece.at), after.size(), after);
     }
   }
-  std::copy(op.tail.begin(), op.tail.end(), f.bytes.begin() + static_cast<std::ptrdiff_t>(offset + static_cast<std::size_t>(op.beforeLength)));
-  if (whole) whole->after += op.tail;
+  const std::string_view tail = parsed.Bytes(op.tail);
+  std::copy(tail.begin(), tail.end(), f.bytes.begin() + static_cast<std::ptrdiff_t>(offset + static_cast<std::size_t>(op.beforeLength)));
+  if (whole) whole->after += tail;
   return proven;
 }
 
-bool ReplayCut(LoggedFile& f, const Operation& op, const DataDirectory* dir) {
+bool ReplayCut(LoggedFile& f, std::string_view cutOff, const Operation& op, const DataDirectory* dir) {
   if (!f.exists) f.Reset(true);
   f.Touch(dir, op.file);
-  bool proven = static_cast<std::int64_t>(op.before.size()) == std::max<std::int64_t>(0, f.size - op.offset);
-  for (std::size_t i = 0; proven && i < op.before.size(); ++i)
-    if (!f.Before(op.offset + static_cast<std::int64_t>(i), op.before[i])) proven = false;
+  bool proven = static_cast<std::int64_t>(cutOff.size()) == std::max<std::int64_t>(0, f.size - op.offset);
+  for (std::size_t i = 0; proven && i < cutOff.size(); ++i)
+    if (!f.Before(op.offset + static_cast<std::int64_t>(i), cutOff[i])) proven = false;
   f.bytes.resize(static_cast<std::size_t>(op.offset), '\0');
   f.size = op.offset;
   return proven;
@@ -814,13 +884,13 @@ bool HasDigest(const LoggedFile& f, std::int64_t length, std::string_view digest
 }
 
 // A removal says what the file held: every byte of it, which the log's state must be.
-bool ReplayRemove(LoggedFile& f, const Operation& op) {
-  bool proven = f.exists ? f.size == static_cast<std::int64_t>(op.before.size()) : op.before.empty();
+bool ReplayRemove(LoggedFile& f, std::string_view before) {
+  bool proven = f.exists ? f.size == static_cast<std::int64_t>(before.size()) : before.empty();
   if (proven && f.hashed && !f.touched) {
-    proven = HasDigest(f, static_cast<std::int64_t>(op.before.size()), Sha256Raw(op.before));
+    proven = HasDigest(f, static_cast<std::int64_t>(before.size()), Sha256Raw(before));
   } else if (proven && f.exists) {
     FileComparison comparison(f);
-    comparison.Add(op.before);
+    comparison.Add(before);
     proven = comparison.FirstDifferent() < 0 && comparison.BaselineHolds();
   }
   f.Reset(false);
@@ -844,14 +914,14 @@ bool Replay(LoggedFiles& files, const ParsedEntry& parsed, ChangeLogEntry* whole
     }
     bool before = false;
     switch (op.kind) {
-      case OperationKind::Write: before = ReplayWrite(f, op, write, dir); break;
+      case OperationKind::Write: before = ReplayWrite(f, parsed, op, write, dir); break;
       case OperationKind::Cut:
-        before = ReplayCut(f, op, dir);
-        if (write) write->before = op.before;
+        before = ReplayCut(f, parsed.Bytes(op.before), op, dir);
+        if (write) write->before = parsed.Bytes(op.before);
         break;
       case OperationKind::Remove:
-        before = ReplayRemove(f, op);
-        if (write) write->before = op.before;
+        before = ReplayRemove(f, parsed.Bytes(op.before));
+        if (write) write->before = parsed.Bytes(op.before);
         break;
     }
     f.lastEntry = parsed.entry.number;
@@ -906,12 +976,13 @@ class Checker {
   void Read(LogStream& in) {
     while (!in.AtEnd()) {
       in.Drop();
-      ParsedEntry parsed;
+      ParsedEntry& parsed = parsed_;
+      parsed.Clear();
       std::string_view body;
       if (!ParseEntry(in, parsed, body)) {
         // The stretch up to the next line that begins an entry; the entries after it are read on.
         in.SkipPast();
-        parsed = ParsedEntry{};
+        parsed.Clear();
         parsed.entry.number = expected_++;
         parsed.entry.problem = std::string("unvollständig oder unlesbar"_cp);
         previous_.clear();
@@ -925,7 +996,7 @@ class Checker {
         entry.problem = std::string("Vorgänger unlesbar: nicht beweisbar"_cp);
       else if (entry.previous != previous_)
         entry.problem = std::string("Kette unterbrochen: Vorgänger passt nicht"_cp);
-      else if (Sha256Hex(body) != entry.seal)
+      else if (!SealOf(body, entry.seal))
         entry.problem = std::string("Inhalt verändert: Siegel passt nicht"_cp);
       expected_ = entry.number + 1;
       previous_ = entry.seal;
@@ -968,6 +1039,7 @@ class Checker {
   const ChangeLogVisitor* visit_;
   const DataDirectory* dir_;
   LoggedFiles files_;
+  ParsedEntry parsed_;
   std::string previous_{kChainStart};
   int expected_ = 1;
 };
