@@ -749,8 +749,13 @@ struct LoggedFile {
 };
 using LoggedFiles = std::map<std::string, LoggedFile>;
 
+// No data file of the books comes near this; an entry that would make one larger is not replayed, so
+// that a damaged or forged length cannot make the check take the memory for it.
+constexpr std::int64_t kLargestFile = std::int64_t{1} << 31;
+
 bool ReplayWrite(LoggedFile& f, const ParsedEntry& parsed, const Operation& op, ChangeLogWrite* whole,
                  const DataDirectory* dir) {
+  if ((op.hashed ? op.hashedLength : op.offset + op.afterLength) > kLargestFile) return false;
   if (op.hashed) {
     // A baseline's file by its hash: nothing of it is known but its length.
     f.Reset(true);
@@ -805,6 +810,7 @@ bool ReplayWrite(LoggedFile& f, const ParsedEntry& parsed, const Operation& op, 
 }
 
 bool ReplayCut(LoggedFile& f, std::string_view cutOff, const Operation& op, const DataDirectory* dir) {
+  if (op.offset > kLargestFile) return false;
   if (!f.exists) f.Reset(true);
   f.Touch(dir, op.file);
   bool proven = static_cast<std::int64_t>(cutOff.size()) == std::max<std::int64_t>(0, f.size - op.offset);
