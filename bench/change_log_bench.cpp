@@ -22,6 +22,7 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/change_log.h"
+#include "datafiles/closing_files.h"
 #include "datafiles/readers.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
@@ -267,6 +268,77 @@ void BM_ProtokollPruefen100000Entries(benchmark::State& state) {
   state.counters["log_MB"] = static_cast<double>(log.LogBytes()) / 1e6;
 }
 BENCHMARK(BM_ProtokollPruefen100000Entries)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The log of a year as its archive keeps it: a baseline over the twelve months' books (each booking
+// file of 99,999 bookings standing by its length and hash) and the twelve month closings, 13 entries,
+// beside the year's files (155 MB of bookings).
+class YearLog {
+ public:
+  YearLog() {
+    static constexpr const char* kMonths[] = {"JAN", "FEB", "MAE", "APR", "MAI", "JUN", "JUL", "AUG", "SEP", "OKT", "NOV", "DEZ"};
+    Files books = NewBooks();
+    const std::string bookings = bench::LimitBookingFile(false);
+    for (const char* month : kMonths) books[std::string("BUCH") + month + ".DAT"] = bookings;
+    for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"}) books[series] = std::string(12 * 13, ' ');
+    ChangeLogEntry baseline;
+    baseline.number = 1;
+    baseline.previous = std::string(kChainStart);
+    baseline.date = "1992-01-01";
+    baseline.time = "08:00:00";
+    baseline.action = std::string(kBaselineAction);
+    for (const auto& [name, bytes] : books) baseline.writes.push_back({OperationKind::Write, name, 0, "", bytes});
+    std::string log = EncodeChangeLogEntry(baseline);
+    std::string previous = baseline.seal;
+    for (int m = 1; m <= 12; ++m) {
+      ChangeLogEntry closing;
+      closing.number = m + 1;
+      closing.previous = previous;
+      closing.date = "1992-12-31";
+      closing.time = "18:00:00";
+      closing.action = "MONATSABSCHLUSS";
+      auto write = [&](const std::string& file, std::size_t offset, const std::string& after) {
+        std::string& bytes = books[file];
+        closing.writes.push_back({OperationKind::Write, file, static_cast<std::int64_t>(offset), bytes.substr(offset, after.size()), after});
+        bytes.replace(offset, after.size(), after);
+      };
+      write(std::string(kMonthStatusFileName), static_cast<std::size_t>(m - 1) * kMonthStatusRecordLength,
+            MonthStatusRecord{" 1", std::string(10, ' '), Money::Dm(m)}.Encode());
+      for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"})
+        write(series, static_cast<std::size_t>(m - 1) * 13, YearSeriesFile::Encode(Money::Pfennig(100050 * m)));
+      log += EncodeChangeLogEntry(closing);
+      previous = closing.seal;
+    }
+    for (const auto& [name, bytes] : books) std::ofstream(temp_.dir().PathOf(name), std::ios::binary) << bytes;
+    std::ofstream(temp_.dir().PathOf(kChangeLogFileName), std::ios::binary) << log;
+  }
+  const DataDirectory& dir() const { return temp_.dir(); }
+
+ private:
+  TempDir temp_;
+};
+
+// talkas --protokoll-pruefen over the year's 13 entries, which proves the booking files by their
+// hashes; sha256sum of the twelve booking files in the same run for what that reading costs.
+void BM_ProtokollPruefenYearOf13Entries(benchmark::State& state) {
+  const YearLog log;
+  const std::string talkas = std::string(TALKAS_BIN_DIR) + "/talkas";
+  double check = 0, floor = 0;
+  long peak = 0;
+  for (auto _ : state) {
+    const ChildRun checked = RunInDirectory(log.dir().Root(), talkas + " --protokoll-pruefen");
+    if (checked.status != 0) state.SkipWithError("the log does not check whole");
+    const ChildRun hashed = RunInDirectory(log.dir().Root(), "sha256sum BUCHJAN.DAT BUCHFEB.DAT BUCHMAE.DAT BUCHAPR.DAT "
+                                                             "BUCHMAI.DAT BUCHJUN.DAT BUCHJUL.DAT BUCHAUG.DAT "
+                                                             "BUCHSEP.DAT BUCHOKT.DAT BUCHNOV.DAT BUCHDEZ.DAT");
+    check += checked.seconds;
+    floor += hashed.seconds;
+    peak = std::max(peak, checked.peakKilobytes);
+  }
+  state.counters["check_s"] = check / static_cast<double>(state.iterations());
+  state.counters["sha256sum_files_s"] = floor / static_cast<double>(state.iterations());
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
+}
+BENCHMARK(BM_ProtokollPruefenYearOf13Entries)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace talkas

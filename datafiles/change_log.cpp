@@ -3,10 +3,13 @@
 #include <nettle/sha2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
@@ -866,7 +869,8 @@ class FileComparison {
       if (was != piece.substr(0, n))
         firstDifferent_ = at_ + std::mismatch(was.begin(), was.end(), piece.begin()).first - was.begin();
     }
-    for (std::size_t i = 0; f_.hashed && i < piece.size() && firstDifferent_ < 0; ++i) {
+    // A hashed file that no entry touched has no byte known but by its hash.
+    for (std::size_t i = 0; f_.hashed && f_.touched && i < piece.size() && firstDifferent_ < 0; ++i) {
       const std::int64_t at = at_ + static_cast<std::int64_t>(i);
       if (at >= f_.size) break;
       if (f_.Known(at) && f_.bytes[static_cast<std::size_t>(at)] != piece[i]) firstDifferent_ = at;
@@ -955,7 +959,7 @@ std::string Difference(const DataDirectory& dir, const std::string& name, const 
   std::optional<RecordFile> file;
   FileError error = RecordFile::OpenExisting(dir, name, file);
   FileComparison comparison(*logged);
-  std::string piece(std::size_t{1} << 20, '\0');
+  std::string piece(std::size_t{1} << 18, '\0');
   for (std::int64_t at = 0; !error && file;) {
     std::size_t got = 0;
     if ((error = file->ReadInto(at, piece.data(), piece.size(), got, name)) || got == 0) break;
@@ -1097,12 +1101,30 @@ ChangeLogCheck CheckDirectory(const DataDirectory& dir, bool keep, const ChangeL
   for (const auto& [name, logged] : files)
     if (std::find(all.begin(), all.end(), name) == all.end()) all.push_back(name);
   std::sort(all.begin(), all.end());
-  for (const std::string& name : all) {
-    const bool there = std::find(names.begin(), names.end(), name) != names.end() || std::filesystem::exists(dir.PathOf(name));
-    const auto logged = files.find(name);
-    std::string difference = Difference(dir, name, logged == files.end() ? nullptr : &logged->second, there);
-    if (!difference.empty()) check.differences.push_back(std::move(difference));
+  // Each file is compared on its own, several at once: a year's booking files, proven by their hashes,
+  // are most of what the check reads. The differences are named in the order of the names.
+  std::vector<std::string> found(all.size());
+  std::atomic<std::size_t> next{0};
+  auto compareNext = [&] {
+    for (std::size_t i = next.fetch_add(1); i < all.size(); i = next.fetch_add(1)) {
+      const std::string& name = all[i];
+      const bool there = std::find(names.begin(), names.end(), name) != names.end() || std::filesystem::exists(dir.PathOf(name));
+      const auto logged = files.find(name);
+      found[i] = Difference(dir, name, logged == files.end() ? nullptr : &logged->second, there);
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    const auto threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, all.size()});
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(compareNext);
+    } catch (const std::system_error&) {
+      // No more threads to be had: those started and this one do the work.
+    }
+    compareNext();
   }
+  for (std::string& difference : found)
+    if (!difference.empty()) check.differences.push_back(std::move(difference));
   if (!check.differences.empty() && check.whole) {
     check.whole = false;
     check.firstBroken = static_cast<int>(check.count) + 1;

@@ -113,6 +113,7 @@ struct ChangeLogCheck {
 };
 // "Die Kette beginnt mit einem Ausgangsstand vom 22.12.2026 09:15:00." for a log that begins with one.
 std::string BaselineText(const ChangeLogCheck& check);
+// A log's bytes alone: the chain, and the replay of the entries against each other (no data files).
 ChangeLogCheck CheckChangeLogBytes(std::string_view bytes);
 // The log of the data directory checked against the data files. A missing log beside data files is a
 // failure; a missing log in a directory without data files is an empty, whole one. The first form
