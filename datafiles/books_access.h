@@ -16,9 +16,10 @@ namespace talkas {
 // interrupted batch can be neither completed nor put back.
 std::optional<DataLock> TakeBooks(DataDirectory& dir, std::string& refusal);
 
-// The two files every write needs: the lock's own create, then the intent file's (made and removed
-// again). A create refused for want of permission leaves its error number in `dir`, which is then
-// read-only for the whole run, so that no dialog lets the user type what cannot be stored.
+// Every write needs the lock and a new intent file: a start that could make no lock file, or cannot
+// make the intent file (tried under its name, and removed again), leaves the refused create's error
+// number in `dir` when it was refused for want of permission. The folder is then read-only for the
+// whole run, so that no dialog lets the user type what cannot be stored.
 void FindOutWhetherWritable(DataDirectory& dir, const DataLock& lock);
 
 // Why the books are only shown and printed here: the folder is a year archive (its mark, looked for

@@ -69,8 +69,8 @@ std::optional<DataLock> DataLock::Take(const DataDirectory& dir, std::string& re
     // flock takes a descriptor opened for reading as well: a lock file that is there still keeps a
     // second program out of a folder this one cannot write.
     fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    // Where there is none and none can be made, no program can write here and none can lock: this one
-    // only shows and prints, unlocked.
+    // Where there is none and none can be made, there is nothing to lock: this program only shows and
+    // prints, unlocked.
     if (fd < 0 && errno == ENOENT) return DataLock(-1, createError);
   }
   if (fd < 0) {

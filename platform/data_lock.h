@@ -22,7 +22,7 @@ class DataLock {
   // another program holds it or it cannot be taken.
   // A folder where talkas.lock cannot be made for want of permission is read-only: the lock is taken
   // through an existing lock file opened for reading, and where there is none, no lock is held
-  // (nothing is written there, and no program can take one that this one would keep out).
+  // (nothing is written from this program; one of a user who may write there is not kept out then).
   static std::optional<DataLock> Take(const DataDirectory& dir, std::string& refusal);
 
   // False for the read-only start that found no lock file to lock.
