@@ -875,7 +875,7 @@ TEST_F(FakeLp, FailuresSayWhatHappenedAndWhereThePrintIs) {
       {"lp missing", kNoLp, "lp -d buero", "Drucker nicht erreichbar: lp fehlt (Paket cups-client)"},
       {"no default printer", 1, "lp", "Kein Standarddrucker? drucker = lp -d NAME setzen"},
       {"lp fails for a named printer", 3, "lp -d buero", "Drucker buero nicht erreichbar (lp-Fehler 3)"},
-      {"lp ended by a signal", -SIGTERM, "lp -d buero", "Drucker nicht erreichbar: lp abgebrochen"},
+      {"lp ended by a signal", -SIGKILL, "lp -d buero", "Drucker nicht erreichbar: lp abgebrochen"},
       {"options lp is not meant to get here", 0, "lp -o raw", "talkas.conf: drucker = lp oder lp -d DRUCKER setzen"},
   };
   for (const auto& c : cases) {
