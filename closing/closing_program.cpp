@@ -12,14 +12,15 @@ namespace talkas {
 
 namespace {
 
-// The closings write data files: in a year archive both are refused before they ask for anything.
+// The closings write data files: where the books are read-only (a year archive, a folder the start
+// could not write) both are refused before they ask for anything.
 constexpr ClosingNext kWritingPlaces[] = {ClosingNext::MonthClosing, ClosingNext::YearClosing};
 
-bool RefusedInArchive(Machine& m, ClosingNext place) {
-  if (std::find(std::begin(kWritingPlaces), std::end(kWritingPlaces), place) == std::end(kWritingPlaces) ||
-      !FindArchiveMark(m.data))
-    return false;
-  RefuseInArchive(m.console);
+bool RefusedReadOnly(Machine& m, ClosingNext place) {
+  if (std::find(std::begin(kWritingPlaces), std::end(kWritingPlaces), place) == std::end(kWritingPlaces)) return false;
+  const std::optional<ReadOnlyReason> readOnly = FindReadOnlyReason(m.data);
+  if (!readOnly) return false;
+  RefuseReadOnly(m.console, *readOnly);
   return true;
 }
 
@@ -29,10 +30,10 @@ ClosingEnd RunClosingProgram(Machine& m) {
   m.console.SetColours(7, 0);
   m.console.ClearScreen();
   DrawDoubleFrame(m.console, m.system.Today(), 1, 1, 78, 20);
-  if (const std::optional<ArchiveMark> archive = FindArchiveMark(m.data)) ShowArchiveLine(m.console, *archive);
+  if (const std::optional<ReadOnlyReason> readOnly = FindReadOnlyReason(m.data)) ShowReadOnlyLine(m.console, *readOnly);
   ClosingNext place = ClosingNext::Menu;
   for (;;) {
-    if (RefusedInArchive(m, place)) place = ClosingNext::Menu;
+    if (RefusedReadOnly(m, place)) place = ClosingNext::Menu;
     switch (place) {
       case ClosingNext::Menu: place = ClosingMenu(m); break;
       case ClosingNext::MonthClosing: place = RunMonthClosing(m); break;

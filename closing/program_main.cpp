@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   }
   // Held until the process ends or hands it on to talkas through exec.
   std::string refusal;
-  const std::optional<DataLock> lock = TakeBooks(DataDirectory("."), refusal);
+  DataDirectory data(".");
+  const std::optional<DataLock> lock = TakeBooks(data, refusal);
   if (!lock) {
     std::fprintf(stderr, "talkas1: %s\n", refusal.c_str());
     return 1;
@@ -43,5 +44,5 @@ int main(int argc, char** argv) {
   if (!RequireTerminal("talkas1")) return 1;
   // The hand-over replaces this process; a run that still ends with it could not start the main
   // program and has said why on stderr.
-  return RunOnTerminal(RunClosingProgram) == ClosingEnd::BackToMain ? 1 : 0;
+  return RunOnTerminal(data, RunClosingProgram) == ClosingEnd::BackToMain ? 1 : 0;
 }

@@ -1,11 +1,12 @@
 #include "datafiles/books_access.h"
 
+#include "datafiles/journal.h"
 #include "datafiles/write_batch.h"
 #include "platform/cp437.h"
 
 namespace talkas {
 
-std::optional<DataLock> TakeBooks(const DataDirectory& dir, std::string& refusal) {
+std::optional<DataLock> TakeBooks(DataDirectory& dir, std::string& refusal) {
   std::optional<DataLock> lock = DataLock::Take(dir, refusal);
   if (!lock) return std::nullopt;
   const WriteBatch::RecoveryResult recovery = WriteBatch::Recover(dir);
@@ -15,7 +16,22 @@ std::optional<DataLock> TakeBooks(const DataDirectory& dir, std::string& refusal
               "\nDie Kasse startet erst wieder, wenn das gelingt (zum Beispiel mit Platz auf dem Datenträger).";
     return std::nullopt;
   }
+  FindOutWhetherWritable(dir, *lock);
   return lock;
+}
+
+void FindOutWhetherWritable(DataDirectory& dir, const DataLock& lock) {
+  // Without a lock nothing may be written, whatever a create tried now would give.
+  int error = lock.Held() ? 0 : lock.CreateError();
+  // After the recovery there is no intent file: the name is free for the trial.
+  if (error == 0) error = CreateErrorIn(dir, kJournalFileName);
+  if (IsWriteRefusal(error)) dir.SetWriteError(error);
+}
+
+std::optional<ReadOnlyReason> FindReadOnlyReason(const DataDirectory& dir) {
+  if (std::optional<ArchiveMark> archive = FindArchiveMark(dir)) return ReadOnlyReason{std::move(archive), 0};
+  if (dir.WriteError() != 0) return ReadOnlyReason{std::nullopt, dir.WriteError()};
+  return std::nullopt;
 }
 
 }  // namespace talkas

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "datafiles/books_access.h"
 #include "datafiles/change_log.h"
 #include "datafiles/year_archive.h"
 #include "platform/cp437.h"
@@ -375,10 +376,12 @@ void WriteBatch::SetStepHookForTests(StepHook hook) { Hook() = std::move(hook); 
 FileError WriteBatch::Apply() {
   SignalsDeferred noInterruption;
   if (operations_.empty() && !logAlone_) return {};
-  // A closed year stays as it was closed, whatever dialog got this far in its archive folder.
-  if (FindArchiveMark(dir_)) {
+  // A closed year stays as it was closed, whatever dialog got this far in its archive folder; and in a
+  // folder the start could not write, no intent file is begun.
+  if (const std::optional<ReadOnlyReason> readOnly = FindReadOnlyReason(dir_)) {
     operations_.clear();
     logAlone_ = false;
+    if (!readOnly->archive) return {std::string("Datenordner schreibgeschützt: "_cp) + ErrorReason(readOnly->writeError)};
     return {std::string("Jahresarchiv: nur Anzeigen und Drucken."_cp)};
   }
   Journal journal;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/books_access.h"
 #include "datafiles/change_log.h"
 #include "datafiles/year_archive.h"
 #include "main/admin/new_start_password.h"
@@ -69,16 +70,22 @@ bool ReadHiddenLine(const char* prompt, std::string& line) {
 
 int SetNewStartPassword() {
   // talkas.conf is not written while a program works on the books.
-  const DataDirectory data(".");
+  DataDirectory data(".");
   std::string inUse;
   const std::optional<DataLock> lock = DataLock::Take(data, inUse);
   if (!lock) {
     std::fprintf(stderr, "talkas: %s\n", inUse.c_str());
     return 1;
   }
-  // The archive holds the password of its year as it was closed, like every other file of it.
-  if (FindArchiveMark(data)) {
-    std::fprintf(stderr, "talkas: Im Jahresarchiv wird nichts ge\xc3\xa4ndert, auch nicht das Passwort.\n");
+  // The archive holds the password of its year as it was closed, like every other file of it; a folder
+  // that cannot be written is found out before the password is typed, not after.
+  FindOutWhetherWritable(data, *lock);
+  if (const std::optional<ReadOnlyReason> readOnly = FindReadOnlyReason(data)) {
+    if (readOnly->archive)
+      std::fprintf(stderr, "talkas: Im Jahresarchiv wird nichts ge\xc3\xa4ndert, auch nicht das Passwort.\n");
+    else
+      std::fprintf(stderr, "talkas: Der Datenordner ist schreibgesch\xc3\xbctzt (Anlegen einer Datei: %s); das Passwort bleibt, wie es war.\n",
+                   std::strerror(readOnly->writeError));
     return 1;
   }
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) {

@@ -20,9 +20,9 @@ struct InfoLine {
   std::string_view text;
 };
 
-// Every dialog that writes a data file, with the menu it is chosen from. In a year archive it is
-// refused before it asks for anything, and that menu follows. A new item that writes gets its place
-// here.
+// Every dialog that writes a data file, with the menu it is chosen from. Where the books are read-only
+// (a year archive, a folder the start could not write) it is refused before it asks for anything, and
+// that menu follows. A new item that writes gets its place here.
 struct WritingPlace {
   Next place;
   Next menu;
@@ -42,8 +42,8 @@ constexpr WritingPlace kWritingPlaces[] = {
 };
 
 Next RunWritingPlace(Machine& m, const WritingPlace& place) {
-  if (FindArchiveMark(m.data)) {
-    RefuseInArchive(m.console);
+  if (const std::optional<ReadOnlyReason> readOnly = FindReadOnlyReason(m.data)) {
+    RefuseReadOnly(m.console, *readOnly);
     return place.menu;
   }
   return place.run(m);
@@ -133,7 +133,7 @@ ProgramEnd RunMainProgram(Machine& m) {
   m.console.ClearScreen();
   ShowTitleScreens(m);
   DrawMainScreen(m);
-  if (const std::optional<ArchiveMark> archive = FindArchiveMark(m.data)) ShowArchiveLine(m.console, *archive);
+  if (const std::optional<ReadOnlyReason> readOnly = FindReadOnlyReason(m.data)) ShowReadOnlyLine(m.console, *readOnly);
   Next place = Next::MainMenu;
   while (place != Next::Exit && place != Next::HandOverToClosing) place = Dispatch(m, place);
   m.console.Flush();

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
 
   // Held until the process ends or hands it on to talkas1 through exec.
   std::string refusal;
-  const std::optional<DataLock> lock = TakeBooks(DataDirectory("."), refusal);
+  DataDirectory data(".");
+  const std::optional<DataLock> lock = TakeBooks(data, refusal);
   if (!lock) {
     std::fprintf(stderr, "talkas: %s\n", refusal.c_str());
     return 1;
@@ -24,5 +25,5 @@ int main(int argc, char** argv) {
 
   // The hand-over replaces this process; a run that still ends with it could not start the closing
   // program and has said why on stderr.
-  return RunOnTerminal(RunMainProgram) == ProgramEnd::HandOver ? 1 : 0;
+  return RunOnTerminal(data, RunMainProgram) == ProgramEnd::HandOver ? 1 : 0;
 }

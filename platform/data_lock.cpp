@@ -16,6 +16,8 @@ namespace {
 
 // The descriptor of the lock this process holds; -1 when it holds none.
 int g_heldLock = -1;
+// What every create in a data directory fails with, for the tests (0: nothing).
+int g_createFault = 0;
 
 bool IsLockFileOf(int fd, const DataDirectory& dir) {
   struct stat held {}, named {};
@@ -43,13 +45,37 @@ int HandedOverLock(const DataDirectory& dir) {
 
 }  // namespace
 
+bool IsWriteRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+int CreateErrorIn(const DataDirectory& dir, std::string_view name) {
+  if (g_createFault != 0) return g_createFault;
+  const auto path = dir.PathOf(name);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(path.c_str());
+  return 0;
+}
+
+void SetCreateFaultForTests(int error) { g_createFault = error; }
+
 std::optional<DataLock> DataLock::Take(const DataDirectory& dir, std::string& refusal) {
-  if (const int handed = HandedOverLock(dir); handed >= 0) return DataLock(handed);
+  if (const int handed = HandedOverLock(dir); handed >= 0) return DataLock(handed, 0);
   const auto path = dir.PathOf(kLockFileName);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int createError = g_createFault;
+  int fd = createError != 0 ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0 && createError == 0) createError = errno;
+  if (fd < 0 && IsWriteRefusal(createError)) {
+    // flock takes a descriptor opened for reading as well: a lock file that is there still keeps a
+    // second program out of a folder this one cannot write.
+    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Where there is none and none can be made, there is nothing to lock: this program only shows and
+    // prints, unlocked.
+    if (fd < 0 && errno == ENOENT) return DataLock(-1, createError);
+  }
   if (fd < 0) {
-    refusal = std::string(kLockFileName) + " kann nicht geöffnet werden: " + std::strerror(errno);
+    // The create's reason, not the one of the retry: that names a missing file.
+    refusal = std::string(kLockFileName) + " kann nicht geöffnet werden: " + std::strerror(createError);
     return std::nullopt;
   }
   struct stat st {};
@@ -66,12 +92,14 @@ std::optional<DataLock> DataLock::Take(const DataDirectory& dir, std::string& re
                                    : std::string(kLockFileName) + " kann nicht gesperrt werden: " + std::strerror(error);
     return std::nullopt;
   }
-  return DataLock(fd);
+  return DataLock(fd, createError);
 }
 
-DataLock::DataLock(int fd) : fd_(fd) { g_heldLock = fd; }
+DataLock::DataLock(int fd, int createError) : fd_(fd), createError_(createError) {
+  if (fd >= 0) g_heldLock = fd;
+}
 
-DataLock::DataLock(DataLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+DataLock::DataLock(DataLock&& other) noexcept : fd_(other.fd_), createError_(other.createError_) { other.fd_ = -1; }
 
 DataLock::~DataLock() {
   if (fd_ < 0) return;

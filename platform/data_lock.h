@@ -20,7 +20,15 @@ class DataLock {
   // Takes the lock of the data directory, or adopts the one the previous program handed over (checked
   // to be the lock of this very talkas.lock). nullopt and the reason (UTF-8, for the terminal) when
   // another program holds it or it cannot be taken.
+  // A folder where talkas.lock cannot be made for want of permission is read-only: the lock is taken
+  // through an existing lock file opened for reading, and where there is none, no lock is held
+  // (nothing is written from this program; one of a user who may write there is not kept out then).
   static std::optional<DataLock> Take(const DataDirectory& dir, std::string& refusal);
+
+  // False for the read-only start that found no lock file to lock.
+  bool Held() const { return fd_ >= 0; }
+  // Why talkas.lock could not be opened for writing (its create's error number); 0 when it could.
+  int CreateError() const { return createError_; }
 
   DataLock(DataLock&& other) noexcept;
   DataLock& operator=(DataLock&&) = delete;
@@ -28,9 +36,23 @@ class DataLock {
   ~DataLock();
 
  private:
-  explicit DataLock(int fd);
+  DataLock(int fd, int createError);
   int fd_ = -1;
+  int createError_ = 0;
 };
+
+// A create refused for want of permission or on a read-only file system: the folder cannot be written
+// (a full disk or another fault is not that, and is reported where it happens).
+bool IsWriteRefusal(int error);
+
+// The error number with which a new file of that name cannot be made in the folder (it is made and
+// removed again at once); 0 when it can.
+int CreateErrorIn(const DataDirectory& dir, std::string_view name);
+
+// Tests only: every create of talkas.lock and of CreateErrorIn fails with this error number (0: none),
+// as in a folder that cannot be written, also where the tests run with the rights to write anywhere.
+// Nothing in the programs sets it.
+void SetCreateFaultForTests(int error);
 
 // While one lives, the lock of this process passes to the program that the next exec starts: its
 // descriptor stays open across exec and its number is in the environment. No other child gets it

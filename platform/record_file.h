@@ -17,9 +17,14 @@ class DataDirectory {
   explicit DataDirectory(std::filesystem::path root) : root_(std::move(root)) {}
   std::filesystem::path PathOf(std::string_view fileName) const { return root_ / std::string(fileName); }
   const std::filesystem::path& Root() const { return root_; }
+  // The error number of the create that the program's start found refused in this folder (0: it can
+  // write here). Such a folder is read-only for the whole run: the books are shown and printed only.
+  int WriteError() const { return writeError_; }
+  void SetWriteError(int error) { writeError_ = error; }
 
  private:
   std::filesystem::path root_;
+  int writeError_ = 0;
 };
 
 // What a failed file operation says; empty when all went well.

@@ -23,9 +23,9 @@ inline bool RequireTerminal(const char* program) {
   return false;
 }
 
+// `data` is the data directory as the start found it (whether it can be written).
 template <typename Run>
-auto RunOnTerminal(Run run) {
-  DataDirectory data(".");
+auto RunOnTerminal(DataDirectory& data, Run run) {
   Settings settings = Settings::Load(data.PathOf(kSettingsFileName));
   ConfiguredPrintDestination destination(settings, data);
   Printer printer(destination);

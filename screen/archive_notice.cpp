@@ -1,5 +1,7 @@
 #include "screen/archive_notice.h"
 
+#include <algorithm>
+
 #include "screen/kit.h"
 
 namespace talkas {
@@ -8,18 +10,31 @@ std::string ArchiveLineText(const ArchiveMark& mark) {
   return "ARCHIV " + (mark.year.empty() ? std::string() : mark.year + " ") + "- nur Anzeigen und Drucken";
 }
 
-void ShowArchiveLine(Console& c, const ArchiveMark& mark) {
-  const std::string text = ArchiveLineText(mark);
+std::string ReadOnlyLineText(const ReadOnlyReason& reason) {
+  return reason.archive ? ArchiveLineText(*reason.archive) : std::string(kReadOnlyFolderLine);
+}
+
+std::string CreateRefusalText(int error) { return "Anlegen einer Datei: " + ErrorReason(error); }
+
+void ShowReadOnlyLine(Console& c, const ReadOnlyReason& reason) {
+  const std::string text = ReadOnlyLineText(reason);
   WriteAt(c, 23, 1 + (80 - static_cast<int>(text.size())) / 2, 4, 7, text);
 }
 
-void RefuseInArchive(Console& c) {
+void RefuseReadOnly(Console& c, const ReadOnlyReason& reason) {
+  // The folder's refusal names the create that failed at the start, which is wider than the archive's.
+  const bool archive = reason.archive.has_value();
+  const int left = archive ? 24 : 16;
+  const int width = archive ? 36 : 48;
+  const int column = left + (archive ? 6 : 3);
+  std::string second = archive ? std::string(kArchiveRefusalSecondLine) : CreateRefusalText(reason.writeError);
+  second.resize(std::min<std::size_t>(second.size(), static_cast<std::size_t>(width - 4)));
   c.SetColours(7, 0);
-  DrawFrame(c, 10, 24, 36, 4);
+  DrawFrame(c, 10, left, width, 4);
   c.SetColours(3, 0);
-  WriteAt(c, 11, 30, kArchiveRefusalFirstLine);
-  WriteAt(c, 12, 30, kArchiveRefusalSecondLine);
-  WriteAt(c, 14, 30, "Bitte Taste drücken ..."_cp);
+  WriteAt(c, 11, column, archive ? kArchiveRefusalFirstLine : kReadOnlyFolderRefusalFirstLine);
+  WriteAt(c, 12, column, second);
+  WriteAt(c, 14, column, "Bitte Taste drücken ..."_cp);
   c.Beep();
   WaitForKey(c);
   ClearWorkArea(c);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -444,6 +446,48 @@ TEST_F(PopplerTools, LineEndsPitchAndFormFeedAsThePrinterTakesThem) {
   ExpectPage(pdf, 2, {{2, 0, rule}, {2, 1, "B"}});
 }
 
+// A form feed anywhere on a page goes on at the top of the next one: its first line stands where the
+// first line of every page stands, however far down the page the feed came. A kept print file is put
+// on pages the same way.
+TEST_F(PopplerTools, AFormFeedInMidPageGoesOnAtTheTopOfTheNextPage) {
+  const std::string rule(80, '=');
+  for (int linesBefore : {1, 30, 64}) {
+    SCOPED_TRACE(std::to_string(linesBefore) + " lines before the form feed");
+    std::string stream = rule + "\r\n";
+    for (int i = 1; i < linesBefore; ++i) stream += "Z\r\n";
+    stream += "\x0c" + rule + "\r\nB\r\n";
+    const auto raw = scratch.Write("kept" + std::to_string(linesBefore) + ".txt", stream);
+    std::filesystem::path pdf;
+    ASSERT_FALSE(WritePdfOfPrintFile(raw, pdf));
+    EXPECT_EQ(InfoField(Output("pdfinfo '" + pdf.string() + "'"), "Pages"), "2");
+    auto topOf = [&](int page) {
+      for (const Word& w : WordsOfPage(pdf, page))
+        if (w.text == Utf8FromCp437(rule)) return w.yMin;
+      ADD_FAILURE() << "no rule on page " << page;
+      return -1.0;
+    };
+    EXPECT_NEAR(topOf(2), topOf(1), 0.05);
+    ExpectPage(pdf, 2, {{2, 0, rule}, {2, 1, "B"}});
+  }
+}
+
+// A run without a single glyph still gives a page to look at: a PDF without one is no document that
+// every reader opens.
+TEST_F(PopplerTools, ARunWithoutGlyphsGivesOneEmptyPage) {
+  const struct {
+    const char* name;
+    std::string stream;
+  } cases[] = {{"nothing", ""}, {"line ends only", "\r\n\r\n"}, {"blanks and a form feed", "   \r\n\x0c  "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(InfoField(Output("pdfinfo '" + Render(c.stream, "empty").string() + "'"), "Pages"), "1");
+    const auto raw = scratch.Write("empty.txt", c.stream);
+    std::filesystem::path pdf;
+    ASSERT_FALSE(WritePdfOfPrintFile(raw, pdf));
+    EXPECT_EQ(InfoField(Output("pdfinfo '" + pdf.string() + "'"), "Pages"), "1");
+  }
+}
+
 TEST_F(PopplerTools, PrintFileOfEarlierRunBecomesItsPdf) {
   const TestRun run = JournalRun();
   const auto raw = scratch.Write("2026-03-01_101500_MONATSJOURNAL.txt", run.stream);
@@ -647,6 +691,37 @@ TEST_F(PopplerTools, PdfSettingKeepsTheRawFileAndAddsItsPdf) {
   EXPECT_EQ(FilesIn(t.data.PathOf("DRUCK")).size(), 6u);
 }
 
+// A PDF under DRUCK/ whose raw file is gone (moved away, or put on pages from elsewhere) keeps its
+// name: a new run of that second and report takes a name of its own, so neither its raw file nor its
+// PDF is made beside or over the old PDF.
+TEST(PrintRunNames, APdfOfTheSameNameIsLeftAlone) {
+  for (const char* setting : {"pdf", ""}) {
+    SCOPED_TRACE(std::string("drucker = ") + setting);
+    TestMachine t;
+    const auto folder = t.data.PathOf("DRUCK");
+    std::filesystem::create_directory(folder);
+    // The names of this second and the next few: the run takes one of them.
+    std::vector<std::string> taken;
+    for (std::time_t at = std::time(nullptr), end = at + 5; at < end; ++at) {
+      std::tm local{};
+      localtime_r(&at, &local);
+      char stamp[32];
+      std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M%S", &local);
+      taken.push_back(std::string(stamp) + "_MONATSJOURNAL");
+      t.WriteFile("DRUCK/" + taken.back() + ".pdf", "%PDF- an older run");
+    }
+    Settings settings;
+    settings.Set("drucker", setting);
+    auto destination = MakePrintDestination(settings, t.data);
+    ASSERT_FALSE(destination->Deliver("MONATSJOURNAL", "AB\r\n"));
+    for (const std::string& name : taken) {
+      EXPECT_EQ(t.ReadFile("DRUCK/" + name + ".pdf"), "%PDF- an older run") << name;
+      EXPECT_FALSE(t.Exists("DRUCK/" + name + ".txt")) << name << ": a raw file beside another run's PDF";
+    }
+    EXPECT_EQ(FilesIn(folder).size(), taken.size() + (std::string(setting) == "pdf" ? 2 : 1));
+  }
+}
+
 TEST(PdfPrintDestination, AFolderThatCannotBeMadeIsNamed) {
   TestMachine t;
   t.WriteFile("DRUCK", "a file where the folder should be");
@@ -665,7 +740,7 @@ class FakeLp : public ::testing::Test {
   }
   void TearDown() override { ::setenv("PATH", savedPath_.c_str(), 1); }
 
-  // exitStatus: what the fake lp ends with.
+  // exitStatus: what the fake lp ends with; a negative one is the signal that ends it.
   void InstallLp(int exitStatus) {
     const auto lp = bin_ / "lp";
     std::ofstream script(lp);
@@ -678,7 +753,7 @@ class FakeLp : public ::testing::Test {
               "out=$(/usr/bin/readlink /proc/$$/fd/1); printf '%s\\n' \"$out\" > \"$log.stdout\"\n"
               "echo 'request id is buero-1 (1 file(s))'\n"
               "echo 'lp: some complaint' >&2\n"
-              "exit " << exitStatus << "\n";
+           << (exitStatus < 0 ? "kill -" + std::to_string(-exitStatus) + " $$\n" : "exit " + std::to_string(exitStatus) + "\n");
     script.close();
     ::chmod(lp.c_str(), 0755);
     ::setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
@@ -790,22 +865,24 @@ TEST_F(FakeLp, AfterEachRunOneLineSaysWhereItWentAndWaitsForAKey) {
 }
 
 TEST_F(FakeLp, FailuresSayWhatHappenedAndWhereThePrintIs) {
+  constexpr int kNoLp = -1000;
   const struct {
     const char* name;
-    int lpExit;  // -1: no lp on PATH
+    int lpExit;  // kNoLp: no lp on PATH; below 0 the signal that ends it
     const char* setting;
     const char* firstRow;
   } cases[] = {
-      {"lp missing", -1, "lp -d buero", "Drucker nicht erreichbar: lp fehlt (Paket cups-client)"},
+      {"lp missing", kNoLp, "lp -d buero", "Drucker nicht erreichbar: lp fehlt (Paket cups-client)"},
       {"no default printer", 1, "lp", "Kein Standarddrucker? drucker = lp -d NAME setzen"},
       {"lp fails for a named printer", 3, "lp -d buero", "Drucker buero nicht erreichbar (lp-Fehler 3)"},
+      {"lp ended by a signal", -SIGKILL, "lp -d buero", "Drucker nicht erreichbar: lp abgebrochen"},
       {"options lp is not meant to get here", 0, "lp -o raw", "talkas.conf: drucker = lp oder lp -d DRUCKER setzen"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(t.data.PathOf("DRUCK"));
     std::filesystem::remove(log_.string() + ".args");
-    if (c.lpExit < 0) NoLp();
+    if (c.lpExit == kNoLp) NoLp();
     else InstallLp(c.lpExit);
     FileError error = Print(c.setting);
     ASSERT_TRUE(error);

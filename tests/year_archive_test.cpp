@@ -13,6 +13,7 @@
 #include "screen/archive_notice.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
+#include "support/writing_places.h"
 
 namespace talkas::test {
 namespace {
@@ -20,69 +21,10 @@ namespace {
 const std::string kDown = keys::Down;
 const std::string kReturn = keys::Return;
 
-// The closed year 92 as its archive folder holds it: every month closed, two accounts, January's
-// bookings, its VAT figures; marked unless told otherwise.
-void WriteArchive(const TestMachine& t, bool marked = true) {
-  BookingFixture f;
-  f.lastBookingNumber = " 2";
-  f.cash = " 105";
-  f.closedFlags.fill("1");
-  f.movements[0] = " 105";
-  f.accounts = {IncomeAccount15(" 115"), ExpenseAccount7(" 10")};
-  f.WriteTo(t);
-  t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(kJanuaryIncome) + BookingBytes(kJanuaryExpense));
-  t.WriteFile("FIN.DAT", std::string(12 * 104, ' '));
-  t.WriteFile("BESTAND.DAT", Field(" 0", 16) + Field(" 105", 16));
-  if (marked) t.WriteFile("ARCHIV.TXT", "JAHR 1992\nABSCHLUSS 1993-01-04 10:00:00\n");
-}
-
-enum class Program { Main, Closing };
-
-void RunProgram(TestMachine& t, Program program) {
-  if (program == Program::Main)
-    RunMainProgram(t);
-  else
-    RunClosingProgram(t);
-}
-
-std::vector<std::string> Down(int times, std::vector<std::string> then) {
-  std::vector<std::string> out(static_cast<std::size_t>(times), kDown);
-  out.insert(out.end(), then.begin(), then.end());
-  return out;
-}
-
-// The keys from the program's start on: the main program's title screens first.
-void Press(TestMachine& t, Program program, const std::vector<std::string>& keys) {
-  if (program == Program::Main) t.console.Press({kReturn, kReturn});
-  for (const std::string& key : keys) t.console.Press(key);
-}
+void WriteArchive(const TestMachine& t, bool marked = true) { WriteClosedYear(t, marked); }
 
 TEST(YearArchive, EveryActionThatWritesIsRefusedBeforeItAsks) {
-  struct Case {
-    const char* name;
-    Program program;
-    std::vector<std::string> keys;  // from the program's menu to the item
-  };
-  const std::vector<std::string> admin = Down(5, {kReturn});
-  auto then = [](std::vector<std::string> first, const std::vector<std::string>& more) {
-    first.insert(first.end(), more.begin(), more.end());
-    return first;
-  };
-  const Case cases[] = {
-      {"BUCHUNG EINGEBEN", Program::Main, {kReturn, kReturn}},
-      {"BUCHUNG ÄNDERN", Program::Main, {kReturn, kDown, kReturn}},
-      {"KASSE NEUTRAL", Program::Main, then({kReturn}, Down(4, {kReturn}))},
-      {"KASSENSTURZ", Program::Main, then({kReturn}, Down(5, {kReturn}))},
-      {"KONTEN ANLEGEN", Program::Main, {kDown, kReturn, kReturn}},
-      {"BUCHUNGSTEXTE ANLEGEN", Program::Main, then(admin, {kReturn, kReturn})},
-      {"BUCHUNGSTEXTE ÄNDERN", Program::Main, then(admin, {kReturn, kDown, kReturn})},
-      {"MEHRWERTSTEUER", Program::Main, then(admin, Down(1, {kReturn}))},
-      {"NEUSTART", Program::Main, then(admin, Down(2, {kReturn}))},
-      {"FIRMA ÄNDERN", Program::Main, then(admin, Down(3, {kReturn}))},
-      {"MONATSABSCHLUSS", Program::Closing, {kReturn}},
-      {"JAHRESABSCHLUSS", Program::Closing, {kDown, kReturn}},
-  };
-  for (const Case& c : cases) {
+  for (const WritingPlaceKeys& c : WritingPlaces()) {
     SCOPED_TRACE(c.name);
     TestMachine t;
     WriteArchive(t);

@@ -37,7 +37,8 @@ int Refuse(const std::string& message) {
 template <typename Export>
 int WithBooks(const DataDirectory& data, Export run) {
   std::string refusal;
-  const std::optional<DataLock> lock = TakeBooks(data, refusal);
+  DataDirectory books = data;  // an export writes no data file: whether the folder can be is not its concern
+  const std::optional<DataLock> lock = TakeBooks(books, refusal);
   if (!lock) {
     std::fprintf(stderr, "talkas: %s\n", refusal.c_str());
     return 1;
