@@ -209,6 +209,11 @@ void ExportFileWriter::Flush() {
 
 void ExportFileWriter::Append(std::string_view bytes) {
   if (Failed()) return;
+  if (buffer_.empty() && bytes.size() >= kExportBuffer) {  // a piece of a copy: straight on
+    if (std::string error = WriteOut(fd_, bytes); !error.empty()) return Fail(error);
+    flushed_ += static_cast<std::int64_t>(bytes.size());
+    return;
+  }
   buffer_ += bytes;
   if (buffer_.size() >= kExportBuffer) Flush();
 }
