@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <unordered_map>
 
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_month.h"
@@ -119,9 +120,14 @@ std::string Digits(int n, int width) {
 // Only the characters the receipt field admits, at most max of them.
 template <typename Number>
 std::string ReceiptField(Number number, std::size_t max) {
+  static const std::array<bool, 256> admitted = [] {
+    std::array<bool, 256> table{};
+    for (char ch : kReceiptChars) table[static_cast<unsigned char>(ch)] = true;
+    return table;
+  }();
   std::string out;
   for (char ch : FormatNumberText(number))
-    if (kReceiptChars.find(ch) != std::string_view::npos && out.size() < max) out += ch;
+    if (admitted[static_cast<unsigned char>(ch)] && out.size() < max) out += ch;
   return out;
 }
 
@@ -151,7 +157,7 @@ std::string HeaderLine(const DatevConfig& config, int year, int month, bool lock
 
 // The tax key of a booking on an account that does not carry the tax itself: 19 % and 7 % income 3
 // and 2, expense 9 and 8, rate 0 none; nullopt for any other rate.
-std::optional<std::string> TaxKey(VatRate rate, bool income) {
+std::optional<std::string_view> TaxKey(VatRate rate, bool income) {
   if (rate.IsZero()) return "";
   if (rate == VatRate::Percent(19)) return income ? "3" : "9";
   if (rate == VatRate::Percent(7)) return income ? "2" : "8";
@@ -170,6 +176,19 @@ std::string Shown(Number number) {
 
 namespace {
 
+// An account name as the records store it, without its blanks (and zero bytes) at either end, as
+// TrimmedName gives it.
+std::string_view Trimmed(std::string_view stored) {
+  while (!stored.empty() && (stored.front() == ' ' || stored.front() == '\0')) stored.remove_prefix(1);
+  while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\0')) stored.remove_suffix(1);
+  return stored;
+}
+
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 // The Windows-1252 byte of every CP437 byte, for the comments of a whole year of lines.
 const std::array<char, 256>& Windows1252Bytes() {
   static const std::array<char, 256> table = [] {
@@ -182,8 +201,7 @@ const std::array<char, 256>& Windows1252Bytes() {
 
 // As Quoted(Windows1252FromCp437(TrimmedName(cp437))), appended.
 void AppendQuotedComment(std::string& line, std::string_view cp437) {
-  while (!cp437.empty() && (cp437.front() == ' ' || cp437.front() == '\0')) cp437.remove_prefix(1);
-  while (!cp437.empty() && (cp437.back() == ' ' || cp437.back() == '\0')) cp437.remove_suffix(1);
+  cp437 = Trimmed(cp437);
   const auto& table = Windows1252Bytes();
   line += '"';
   for (std::size_t i = 0; i < cp437.size() && i < 60; ++i) {
@@ -263,6 +281,8 @@ DatevBatch MakeDatevBatch(const DataDirectory& dir, int month, const ExportStamp
     return batch;
   }
   const DatevConfig& config = loaded.config;
+  std::unordered_map<std::string, const DatevAccount*, NameHash, std::equal_to<>> accounts;
+  for (const auto& [name, account] : config.accounts) accounts.emplace(name, &account);
   batch.file.name = "EXTF_Kasse_" + (month ? std::to_string(year) + "-" + TwoDigits(month) : std::to_string(year)) +
                     ".csv";
 
@@ -282,9 +302,11 @@ DatevBatch MakeDatevBatch(const DataDirectory& dir, int month, const ExportStamp
     const BookingMonth bookingMonth = BookingMonthOf(m);
     bool monthHasLines = false;
     const FileError readError = ScanBookings(dir, bookingMonth.bookingFileName, [&](std::size_t, std::string_view record) {
-      const BookingRecord b = BookingRecord::Decode(record);
-      const auto which = [&] { return "Buchung " + Shown(b.bookingNumber) + " (" + bookingMonth.bookingFileName + ")"; };
-      const NeutralKind neutral = b.Neutral();
+      const BookingFieldTexts b = BookingFieldTexts::Of(record);
+      const auto which = [&] {
+        return "Buchung " + Shown(ParseWholeNumberText(b.bookingNumber)) + " (" + bookingMonth.bookingFileName + ")";
+      };
+      const NeutralKind neutral = BookingRecord::NeutralIn(record);
       // A deposit comes into the till like a receipt, a withdrawal leaves it like a payment.
       const bool income = !b.accountType.empty() && b.accountType[0] == 'E';
       const bool expense = !b.accountType.empty() && b.accountType[0] == 'A';
@@ -293,7 +315,7 @@ DatevBatch MakeDatevBatch(const DataDirectory& dir, int month, const ExportStamp
         batch.problems.push_back(which() + ": die Kontoart ist weder EINNAHME noch AUSGABE.");
         return;
       }
-      if (!CentsOf(b.gross, cents)) {
+      if (!CentsOf(ParseNumberText(b.gross), cents)) {
         batch.problems.push_back(which() + std::string(": der Betrag ist zu groß für DATEV."_cp));
         return;
       }
@@ -310,18 +332,22 @@ DatevBatch MakeDatevBatch(const DataDirectory& dir, int month, const ExportStamp
           return;
         }
       }
-      const DatevAccount* account = neutral != NeutralKind::None ? &counter : config.AccountOf(b.accountName);
+      const std::string_view name = Trimmed(b.accountName);
+      const DatevAccount* account = &counter;
+      if (neutral == NeutralKind::None) {
+        const auto found = accounts.find(name);
+        account = found == accounts.end() ? nullptr : found->second;
+      }
       if (!account) {
-        missingAccounts.insert(TrimmedName(b.accountName));
+        missingAccounts.insert(std::string(name));
         return;
       }
-      std::string key;
+      std::string_view key;
       if (!account->automatic) {
         const VatRate rate = ParseRateText(b.rateText);
-        const auto found = TaxKey(rate, income);
+        const std::optional<std::string_view> found = TaxKey(rate, income);
         if (!found) {
-          batch.problems.push_back(which() + ", Konto " + TrimmedName(b.accountName) + ": zum MwSt-Satz " +
-                                   Shown(rate) +
+          batch.problems.push_back(which() + ", Konto " + std::string(name) + ": zum MwSt-Satz " + Shown(rate) +
                                    " % gibt es keinen BU-Schlüssel; ein Automatikkonto (\"automatik\" in "
                                    "datev.conf) nimmt ihn.");
           return;
@@ -350,19 +376,21 @@ DatevBatch MakeDatevBatch(const DataDirectory& dir, int month, const ExportStamp
       const bool debit = income == (cents > 0);
       line.clear();
       AppendAmount(line, cents < 0 ? -cents : cents);
-      line += debit ? ";\"S\";;;;;" : ";\"H\";;;;;";
+      line += debit ? std::string_view(";\"S\";;;;;") : std::string_view(";\"H\";;;;;");
       line += config.cashAccount;
       line += ';';
       line += account->number;
       line += ";\"";
       line += key;
       line += "\";";
-      line += TwoDigits(day);
-      line += TwoDigits(m);
+      for (const int n : {day, m}) {
+        line += static_cast<char>('0' + n / 10);
+        line += static_cast<char>('0' + n % 10);
+      }
       line += ";\"";
-      line += ReceiptField(b.receiptNumber, 36);
+      line += ReceiptField(ParseReceiptNumberText(b.receiptNumber), 36);
       line += "\";\"";
-      line += ReceiptField(b.bookingNumber, 12);
+      line += ReceiptField(ParseWholeNumberText(b.bookingNumber), 12);
       line += "\";;";
       AppendQuotedComment(line, b.comment);
       line.append(static_cast<std::size_t>(kFields - 14), ';');
