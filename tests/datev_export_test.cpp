@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -439,6 +440,43 @@ TEST(DatevExport, AWriteThatFailsHalfWayLeavesTheEarlierFileWhole) {
     EXPECT_EQ(books.OutFiles(), std::vector<std::string>{"EXTF_Kasse_1992-01.csv"});  // no temporary left
     EXPECT_EQ(books.Read("EXTF_Kasse_1992-01.csv"), earlier) << c.bookings;
   }
+}
+
+// A process killed while it writes the file: the earlier export of the month stays under the file's
+// name as it was, whatever part of the new one had reached its temporary.
+TEST(DatevExport, AKillHalfWayLeavesTheEarlierFileWhole) {
+  Books books;
+  ASSERT_TRUE(ExportDatev(books.t.data, 1, books.out, Stamp()).written);
+  const std::string earlier = books.Read("EXTF_Kasse_1992-01.csv");
+  books.t.WriteFile("BUCHJAN.DAT", JanuaryOf(99999));
+  // Bytes of the new export on the disk: in a file beside the earlier one, or in its place.
+  const auto partialTemporary = [&]() -> std::uintmax_t {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(books.out)) {
+      const std::uintmax_t size = std::filesystem::file_size(e.path(), ec);
+      if (ec) continue;
+      if (e.path().filename() != "EXTF_Kasse_1992-01.csv" && size > 0) return size;
+      if (e.path().filename() == "EXTF_Kasse_1992-01.csv" && size != earlier.size()) return size;
+    }
+    return 0;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ExportDatev(books.t.data, 1, books.out, Stamp());
+    ::_exit(0);
+  }
+  std::uintmax_t seen = 0;
+  for (int i = 0; i < 20000 && seen == 0; ++i) {
+    seen = partialTemporary();
+    if (seen == 0) ::usleep(100);
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_GT(seen, 0u) << "the export ended before it could be killed";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before it could be killed";
+  EXPECT_EQ(books.Read("EXTF_Kasse_1992-01.csv"), earlier);
 }
 
 // The file written as the lines are made holds the bytes of the whole batch made in memory, also where

@@ -176,14 +176,6 @@ std::string Shown(Number number) {
 
 namespace {
 
-// An account name as the records store it, without its blanks (and zero bytes) at either end, as
-// TrimmedName gives it.
-std::string_view Trimmed(std::string_view stored) {
-  while (!stored.empty() && (stored.front() == ' ' || stored.front() == '\0')) stored.remove_prefix(1);
-  while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\0')) stored.remove_suffix(1);
-  return stored;
-}
-
 struct NameHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
@@ -199,9 +191,9 @@ const std::array<char, 256>& Windows1252Bytes() {
   return table;
 }
 
-// As Quoted(Windows1252FromCp437(TrimmedName(cp437))), appended.
+// As Quoted(Windows1252FromCp437(TrimmedName(cp437)).substr(0, 60)), appended.
 void AppendQuotedComment(std::string& line, std::string_view cp437) {
-  cp437 = Trimmed(cp437);
+  cp437 = TrimmedView(cp437);
   const auto& table = Windows1252Bytes();
   line += '"';
   for (std::size_t i = 0; i < cp437.size() && i < 60; ++i) {
@@ -332,7 +324,7 @@ DatevBatch MakeDatevBatch(const DataDirectory& dir, int month, const ExportStamp
           return;
         }
       }
-      const std::string_view name = Trimmed(b.accountName);
+      const std::string_view name = TrimmedView(b.accountName);
       const DatevAccount* account = &counter;
       if (neutral == NeutralKind::None) {
         const auto found = accounts.find(name);
