@@ -213,8 +213,12 @@ void BM_GdpduYearAgainstCopy(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove_all(exported);
     fs::remove_all(copied);
-    const ChildRun floor = Run(floorArgs, year.data());
-    const ChildRun written = Run(exportArgs, year.data());
+    // In turn first and second, so that neither always meets the other's writes still going to the disk.
+    const bool floorFirst = runs.floorSeconds.size() % 2 == 0;
+    const ChildRun before = Run(floorFirst ? floorArgs : exportArgs, year.data());
+    const ChildRun after = Run(floorFirst ? exportArgs : floorArgs, year.data());
+    const ChildRun& floor = floorFirst ? before : after;
+    const ChildRun& written = floorFirst ? after : before;
     state.SetIterationTime(written.seconds);
     runs.Add(written, floor);
   }
@@ -222,7 +226,7 @@ void BM_GdpduYearAgainstCopy(benchmark::State& state) {
   fs::remove_all(copied);
   runs.Report(state, 1.5, 32.0);
 }
-BENCHMARK(BM_GdpduYearAgainstCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_GdpduYearAgainstCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The DATEV batch of the whole year, 1,199,988 bookings, is refused. Against the floor of one month:
 // a refusal that read the year would take twelve times that.
