@@ -38,8 +38,8 @@ class TargetFolder {
   // A new folder under name holding the files; refused when name exists already.
   std::string WriteFolder(std::string_view name, const std::vector<ExportFile>& files);
   bool Holds(std::string_view name) const;
-  // The same, written as it is made (see ExportFileWriter); nullopt and why not in error when even the
-  // temporary cannot be created.
+  // As WriteFile and WriteFolder, but written as they are made (ExportFileWriter, ExportFolderWriter);
+  // nullopt and why not in error when not even the temporary can be made.
   std::optional<ExportFileWriter> StartFile(std::string_view name, std::string& error);
   std::optional<ExportFolderWriter> StartFolder(std::string_view name, std::string& error);
 
