@@ -149,11 +149,20 @@ double Median(std::vector<double> values) {
 struct Against {
   std::vector<double> exportSeconds, floorSeconds;
   double exportPeak = 0, floorPeak = 0;
-  void Add(const ChildRun& exported, const ChildRun& floor) {
+  // One run of each, first the one and then the other in turn, so that neither always meets the
+  // other's writes still going to the disk. The export's run.
+  ChildRun InTurn(const std::vector<std::string>& exportArgs, const std::vector<std::string>& floorArgs,
+                  const fs::path& cwd, int exportStatus = 0) {
+    const bool floorFirst = floorSeconds.size() % 2 == 0;
+    ChildRun floor, exported;
+    if (floorFirst) floor = Run(floorArgs, cwd);
+    exported = Run(exportArgs, cwd, exportStatus);
+    if (!floorFirst) floor = Run(floorArgs, cwd);
     exportSeconds.push_back(exported.seconds);
     floorSeconds.push_back(floor.seconds);
     exportPeak = std::max(exportPeak, exported.peakMegabytes);
     floorPeak = std::max(floorPeak, floor.peakMegabytes);
+    return exported;
   }
   void Report(benchmark::State& state, double mostRatio, double mostMegabytes) const {
     const double ratio = Median(exportSeconds) / Median(floorSeconds);
@@ -191,10 +200,8 @@ void BM_DatevMonthAgainstFloor(benchmark::State& state) {
   }
   Against runs;
   for (auto _ : state) {
-    const ChildRun floor = Run(floorArgs, year.data());
-    const ChildRun exported = Run(exportArgs, year.data());
+    const ChildRun exported = runs.InTurn(exportArgs, floorArgs, year.data());
     state.SetIterationTime(exported.seconds);
-    runs.Add(exported, floor);
   }
   runs.Report(state, 2.0, 32.0);
 }
@@ -213,14 +220,8 @@ void BM_GdpduYearAgainstCopy(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove_all(exported);
     fs::remove_all(copied);
-    // In turn first and second, so that neither always meets the other's writes still going to the disk.
-    const bool floorFirst = runs.floorSeconds.size() % 2 == 0;
-    const ChildRun before = Run(floorFirst ? floorArgs : exportArgs, year.data());
-    const ChildRun after = Run(floorFirst ? exportArgs : floorArgs, year.data());
-    const ChildRun& floor = floorFirst ? before : after;
-    const ChildRun& written = floorFirst ? after : before;
+    const ChildRun written = runs.InTurn(exportArgs, floorArgs, year.data());
     state.SetIterationTime(written.seconds);
-    runs.Add(written, floor);
   }
   fs::remove_all(exported);
   fs::remove_all(copied);
@@ -236,10 +237,8 @@ void BM_DatevYearRefusedAgainstOneMonth(benchmark::State& state) {
   const std::vector<std::string> floorArgs{TALKAS_EXPORT_FLOOR, "datev", "BUCHJAN.DAT", "datev.conf", floorOut.string()};
   Against runs;
   for (auto _ : state) {
-    const ChildRun floor = Run(floorArgs, year.data());
-    const ChildRun refused = Run({Talkas(), "--export-datev", "92", year.out().string()}, year.data(), 1);
+    const ChildRun refused = runs.InTurn({Talkas(), "--export-datev", "92", year.out().string()}, floorArgs, year.data(), 1);
     state.SetIterationTime(refused.seconds);
-    runs.Add(refused, floor);
   }
   if (fs::exists(year.out() / "EXTF_Kasse_1992.csv")) state.SkipWithError("the year was written");
   runs.Report(state, 0.25, 32.0);
