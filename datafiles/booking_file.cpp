@@ -84,6 +84,30 @@ std::int64_t BookingRecord::BookingNumberOf(std::string_view record) {
   return ParseWholeNumberText(FieldAt(record, kBookingNumberAt, 6));
 }
 
+BookingFieldTexts BookingFieldTexts::Of(std::string_view record) {
+  std::size_t at = 0;
+  auto next = [&](std::size_t width) {
+    const std::string_view field = FieldAt(record, at, width);
+    at += width;
+    return field;
+  };
+  BookingFieldTexts f;
+  f.monthName = next(10);
+  f.receiptNumber = next(6);
+  f.receiptDate = next(8);
+  f.accountName = next(20);
+  f.accountRecord = next(4);
+  f.accountType = next(8);
+  f.rateText = next(5);
+  f.gross = next(13);
+  f.vat = next(13);
+  f.net = next(13);
+  f.comment = next(20);
+  f.bookingNumber = next(6);
+  f.rateCode = next(3);
+  return f;
+}
+
 BookingAmounts BookingAmounts::Decode(std::string_view record) {
   RateTexts rates;
   return Decode(record, rates);

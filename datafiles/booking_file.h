@@ -60,6 +60,14 @@ struct BookingRecord {
   static std::string_view AccountTypeIn(std::string_view record);
 };
 
+// Every field of a whole record (kBookingRecordLength bytes) as a view of its bytes, the bytes Decode
+// reads each field from: a pass that turns every booking of a month into text needs no record built.
+struct BookingFieldTexts {
+  std::string_view monthName, receiptNumber, receiptDate, accountName, accountRecord, accountType, rateText, gross,
+      vat, net, comment, bookingNumber, rateCode;
+  static BookingFieldTexts Of(std::string_view record);
+};
+
 // The fields of a booking that a closing adds up, read from the record's bytes without building the
 // whole record: one pass over a full month stays free of allocations.
 struct BookingAmounts {

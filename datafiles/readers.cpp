@@ -254,6 +254,19 @@ FileError LoadBookingRecords(const DataDirectory& dir, std::string_view bookingF
   return {};
 }
 
+FileError ReadInPieces(const DataDirectory& dir, std::string_view fileName, std::span<char> buffer,
+                       const std::function<void(std::string_view piece)>& each) {
+  std::optional<RecordFile> file;
+  if (FileError error = RecordFile::OpenExisting(dir, fileName, file); error || !file) return error;
+  for (std::int64_t offset = 0;;) {
+    std::size_t got = 0;
+    if (FileError error = file->ReadInto(offset, buffer.data(), buffer.size(), got, fileName)) return error;
+    if (got == 0) return {};
+    each(std::string_view(buffer.data(), got));
+    offset += static_cast<std::int64_t>(got);
+  }
+}
+
 BookingFileView BookingFileView::Open(const DataDirectory& dir, std::string_view bookingFileName) {
   OpenedBookings opened = OpenBookings(dir, bookingFileName);
   BookingFileView view;

@@ -60,6 +60,12 @@ FileError LoadBookingRecords(const DataDirectory& dir, std::string_view bookingF
 FileError ScanBookingAmounts(const DataDirectory& dir, std::string_view bookingFileName,
                              const std::function<void(std::span<const BookingAmounts> block)>& eachBlock);
 
+// Every byte of a file, in pieces of at most buffer.size() bytes in the order of the file, for a copy
+// that never holds the file whole. A missing file hands out nothing; a file that cannot be read returns
+// the error, and the pieces handed out before it are not the whole file.
+FileError ReadInPieces(const DataDirectory& dir, std::string_view fileName, std::span<char> buffer,
+                       const std::function<void(std::string_view piece)>& each);
+
 // A month's booking file held open, each booking decoded when it is asked for: a list over the whole
 // month without the month in memory. The same bookings, count rule and errors as LoadBookings; the
 // file is opened once, and no other program changes it while the data lock is held.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "main/exports/datev_config.h"
 #include "main/exports/datev_export.h"
@@ -399,25 +401,153 @@ TEST(DatevExport, TheTargetFolderIsTakenAsGiven) {
   EXPECT_EQ(books.Read("EXTF_Kasse_1992-01.csv").substr(0, 6), "\"EXTF\"");
 }
 
+// January of n bookings on the automatic account, numbered from 1: more than the export's buffer
+// takes at once from a few thousand on.
+std::string JanuaryOf(int n) {
+  std::string month = BookingHeaderBytes(" " + std::to_string(n));
+  for (int i = 1; i <= n; ++i)
+    month += BookingBytes(Booking("WARENVERKAUF", "EINNAHME", " 19", " 119", " " + std::to_string(i), "150192",
+                                  "BARVERKAUF", " " + std::to_string(i)));
+  return month;
+}
+
 TEST(DatevExport, AWriteThatFailsHalfWayLeavesTheEarlierFileWhole) {
+  struct Case {
+    int bookings;
+    rlim_t fileLimit;  // the write stops there
+  };
+  // A month smaller than the buffer fails at its last write, a large one after a part is in the file.
+  for (const Case& c : {Case{4, 1000}, Case{4000, 300000}}) {
+    Books books;
+    const std::string month = c.bookings == 4 ? JanuaryFile() : JanuaryOf(c.bookings);
+    books.t.WriteFile("BUCHJAN.DAT", month);
+    ASSERT_TRUE(ExportDatev(books.t.data, 1, books.out, Stamp()).written);
+    const std::string earlier = books.Read("EXTF_Kasse_1992-01.csv");
+    ASSERT_GT(earlier.size(), c.fileLimit);
+    books.t.WriteFile("BUCHJAN.DAT", month);  // the same month again, now into a full disk
+    // A file size limit stands in for the full disk.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = c.fileLimit;
+    auto* previous = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ExportResult result = ExportDatev(books.t.data, 1, books.out, Stamp());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(result.written) << c.bookings;
+    EXPECT_NE(AllText(result).find("fehlgeschlagen, es wurde nichts geschrieben"), std::string::npos) << AllText(result);
+    EXPECT_EQ(books.OutFiles(), std::vector<std::string>{"EXTF_Kasse_1992-01.csv"});  // no temporary left
+    EXPECT_EQ(books.Read("EXTF_Kasse_1992-01.csv"), earlier) << c.bookings;
+  }
+}
+
+// A process killed while it writes the file: the earlier export of the month stays under the file's
+// name as it was, whatever part of the new one had reached its temporary.
+TEST(DatevExport, AKillHalfWayLeavesTheEarlierFileWhole) {
   Books books;
   ASSERT_TRUE(ExportDatev(books.t.data, 1, books.out, Stamp()).written);
   const std::string earlier = books.Read("EXTF_Kasse_1992-01.csv");
-  books.t.WriteFile("BUCHJAN.DAT", JanuaryFile());  // the same month again, now into a full disk
-  // A file size limit stands in for the full disk: the write stops after 1000 bytes.
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit small = saved;
-  small.rlim_cur = 1000;
-  auto* previous = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const ExportResult result = ExportDatev(books.t.data, 1, books.out, Stamp());
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, previous);
-  EXPECT_FALSE(result.written);
-  EXPECT_NE(AllText(result).find("fehlgeschlagen, es wurde nichts geschrieben"), std::string::npos) << AllText(result);
-  EXPECT_EQ(books.OutFiles(), std::vector<std::string>{"EXTF_Kasse_1992-01.csv"});  // no temporary left
+  books.t.WriteFile("BUCHJAN.DAT", JanuaryOf(99999));
+  // Bytes of the new export on the disk: in a file beside the earlier one, or in its place.
+  const auto partialTemporary = [&]() -> std::uintmax_t {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(books.out)) {
+      const std::uintmax_t size = std::filesystem::file_size(e.path(), ec);
+      if (ec) continue;
+      if (e.path().filename() != "EXTF_Kasse_1992-01.csv" && size > 0) return size;
+      if (e.path().filename() == "EXTF_Kasse_1992-01.csv" && size != earlier.size()) return size;
+    }
+    return 0;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ExportDatev(books.t.data, 1, books.out, Stamp());
+    ::_exit(0);
+  }
+  std::uintmax_t seen = 0;
+  for (int i = 0; i < 20000 && seen == 0; ++i) {
+    seen = partialTemporary();
+    if (seen == 0) ::usleep(100);
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_GT(seen, 0u) << "the export ended before it could be killed";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before it could be killed";
   EXPECT_EQ(books.Read("EXTF_Kasse_1992-01.csv"), earlier);
+}
+
+// The file written as the lines are made holds the bytes of the whole batch made in memory, also where
+// "Festschreibung" is set at the end in a header that has long gone to the disk.
+TEST(DatevExport, WrittenAsItGoesTheSameBytesAsTheWholeBatch) {
+  struct Case {
+    int bookings;
+    const char* januaryFlag;
+    char locked;
+  };
+  for (const Case& c : {Case{4, " 1", '1'}, Case{4000, " 1", '1'}, Case{4000, " 0", '0'}}) {
+    Books books;
+    BookingFixture fixture;
+    fixture.closedFlags[0] = c.januaryFlag;
+    books.t.WriteFile("MONAT.DAT", fixture.MonthFile());
+    books.t.WriteFile("BUCHJAN.DAT", c.bookings == 4 ? JanuaryFile() : JanuaryOf(c.bookings));
+    const DatevBatch batch = BuildDatevBatch(books.t.data, 1, Stamp());
+    ASSERT_TRUE(batch.problems.empty()) << batch.problems.front();
+    ASSERT_TRUE(ExportDatev(books.t.data, 1, books.out, Stamp()).written) << c.bookings;
+    const std::string written = books.Read("EXTF_Kasse_1992-01.csv");
+    EXPECT_EQ(written.substr(0, written.find("\r\n") + 2), Header("19920101", "19920131", "Kasse 1992-01", c.locked))
+        << c.bookings;
+    EXPECT_TRUE(written == batch.file.bytes) << c.bookings << c.januaryFlag;
+    EXPECT_EQ(batch.bookings, c.bookings);
+  }
+}
+
+// The bytes this process has read through read() and pread() so far.
+std::int64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::int64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return 0;
+}
+
+// A period of more bookings than a batch takes is refused from the booking files' headers alone. The
+// records behind the headers are zero bytes, so any of them read would also be refused by name ("die
+// Kontoart ..."), and what the export reads is counted.
+TEST(DatevExport, AnOverLongPeriodIsRefusedFromTheHeadersAlone) {
+  struct Case {
+    const char* what;
+    int month;
+    std::vector<std::pair<std::string, int>> files;  // name and records behind the header
+    std::string januaryCount;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"a year of two half-full months", kDatevWholeYear, {{"BUCHJAN.DAT", 50000}, {"BUCHFEB.DAT", 50000}}, " 50000",
+       "Kein DATEV-Export 1992, es wurde nichts geschrieben:"},
+      {"a month whose damaged count reads as every record", 1, {{"BUCHJAN.DAT", 100000}}, "-1",
+       "Kein DATEV-Export JANUAR 1992, es wurde nichts geschrieben:"},
+  };
+  for (const Case& c : cases) {
+    Books books;
+    for (const auto& [name, records] : c.files) {
+      books.t.WriteFile(name, BookingHeaderBytes(name == "BUCHJAN.DAT" ? c.januaryCount : " " + std::to_string(records)));
+      std::filesystem::resize_file(books.t.Dir() / name, static_cast<std::uintmax_t>(records + 1) * 129);
+    }
+    const std::int64_t before = BytesReadSoFar();
+    const ExportResult result = ExportDatev(books.t.data, c.month, books.out, Stamp());
+    const std::int64_t read = BytesReadSoFar() - before;
+    EXPECT_FALSE(result.written) << c.what;
+    EXPECT_EQ(result.lines, (std::vector<std::string>{c.title, "Mehr als 99999 Buchungen passen nicht in einen "
+                                                              "DATEV-Stapel; bitte monatsweise exportieren."}))
+        << c.what << ":\n" << AllText(result).substr(0, 2000);
+    EXPECT_LT(read, 129 * 100) << c.what;  // the headers and the small files, not one month
+    EXPECT_TRUE(books.OutFiles().empty()) << c.what;
+  }
 }
 
 TEST(ExportCommandLine, PeriodsAndExitStatus) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -290,6 +292,22 @@ TEST(GdpduExport, NothingWrittenWhereItCannotBeWhole) {
     const ExportResult result = ExportGdpdu(books.t.data, books.out, Stamp());
     EXPECT_FALSE(result.written);
     EXPECT_NE(AllText(result).find("BUCHFEB.DAT kann nicht gelesen werden"), std::string::npos) << AllText(result);
+    EXPECT_TRUE(Names(books.out).empty());
+  }
+  {
+    // A disk that fills during the copies (a file size limit stands in for it): no folder at all.
+    Books books;
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 200;
+    auto* previous = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ExportResult result = ExportGdpdu(books.t.data, books.out, Stamp());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(result.written);
+    EXPECT_NE(AllText(result).find("fehlgeschlagen, es wurde nichts geschrieben"), std::string::npos) << AllText(result);
     EXPECT_TRUE(Names(books.out).empty());
   }
   {

@@ -36,7 +36,13 @@ std::string LineRef(int line) { return "datev.conf Zeile " + std::to_string(line
 
 }  // namespace
 
-std::string TrimmedName(std::string_view stored) { return Trim(stored, std::string_view(" \0", 2)); }
+std::string TrimmedName(std::string_view stored) { return std::string(TrimmedView(stored)); }
+
+std::string_view TrimmedView(std::string_view stored) {
+  while (!stored.empty() && (stored.front() == ' ' || stored.front() == '\0')) stored.remove_prefix(1);
+  while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\0')) stored.remove_suffix(1);
+  return stored;
+}
 
 const DatevAccount* DatevConfig::AccountOf(std::string_view storedName) const {
   auto it = accounts.find(TrimmedName(storedName));

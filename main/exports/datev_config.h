@@ -52,5 +52,7 @@ DatevConfigResult LoadDatevConfig(const DataDirectory& dir);
 
 // An account name as the records store it, without its blanks (and zero bytes) at either end.
 std::string TrimmedName(std::string_view stored);
+// The same as a view of the stored bytes.
+std::string_view TrimmedView(std::string_view stored);
 
 }  // namespace talkas

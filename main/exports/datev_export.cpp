@@ -1,11 +1,15 @@
 #include "main/exports/datev_export.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <unordered_map>
 
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_month.h"
@@ -87,12 +91,6 @@ bool CentsOf(Money value, long long& cents) {
   return true;
 }
 
-std::string AmountText(long long cents) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%lld,%02lld", cents / 100, cents % 100);
-  return buffer;
-}
-
 // A two-character part of the receipt date read as the booking dialog reads it; -1 when it is no
 // whole number.
 int DatePart(std::string_view date, std::size_t from) {
@@ -122,9 +120,14 @@ std::string Digits(int n, int width) {
 // Only the characters the receipt field admits, at most max of them.
 template <typename Number>
 std::string ReceiptField(Number number, std::size_t max) {
+  static const std::array<bool, 256> admitted = [] {
+    std::array<bool, 256> table{};
+    for (char ch : kReceiptChars) table[static_cast<unsigned char>(ch)] = true;
+    return table;
+  }();
   std::string out;
   for (char ch : FormatNumberText(number))
-    if (kReceiptChars.find(ch) != std::string_view::npos && out.size() < max) out += ch;
+    if (admitted[static_cast<unsigned char>(ch)] && out.size() < max) out += ch;
   return out;
 }
 
@@ -154,7 +157,7 @@ std::string HeaderLine(const DatevConfig& config, int year, int month, bool lock
 
 // The tax key of a booking on an account that does not carry the tax itself: 19 % and 7 % income 3
 // and 2, expense 9 and 8, rate 0 none; nullopt for any other rate.
-std::optional<std::string> TaxKey(VatRate rate, bool income) {
+std::optional<std::string_view> TaxKey(VatRate rate, bool income) {
   if (rate.IsZero()) return "";
   if (rate == VatRate::Percent(19)) return income ? "3" : "9";
   if (rate == VatRate::Percent(7)) return income ? "2" : "8";
@@ -171,7 +174,83 @@ std::string Shown(Number number) {
 
 }  // namespace
 
-DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStamp& stamp) {
+namespace {
+
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// The Windows-1252 byte of every CP437 byte, for the comments of a whole year of lines.
+const std::array<char, 256>& Windows1252Bytes() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> bytes{};
+    for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = Windows1252FromCp437(std::string(1, static_cast<char>(b)))[0];
+    return bytes;
+  }();
+  return table;
+}
+
+// As Quoted(Windows1252FromCp437(TrimmedName(cp437)).substr(0, 60)), appended.
+void AppendQuotedComment(std::string& line, std::string_view cp437) {
+  cp437 = TrimmedView(cp437);
+  const auto& table = Windows1252Bytes();
+  line += '"';
+  for (std::size_t i = 0; i < cp437.size() && i < 60; ++i) {
+    const char ch = table[static_cast<unsigned char>(cp437[i])];
+    if (ch == '"') line += '"';
+    line += ch;
+  }
+  line += '"';
+}
+
+// The amount of cents >= 0 with a decimal comma, appended.
+void AppendAmount(std::string& line, long long cents) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, cents / 100).ptr;
+  line.append(digits, end);
+  const long long rest = cents % 100;
+  line += ',';
+  line += static_cast<char>('0' + rest / 10);
+  line += static_cast<char>('0' + rest % 10);
+}
+
+// The batch's bytes as they are made: a whole file in memory, or an export file written as it goes.
+// Nothing is handed on before the first line, so a period without lines leaves no file at all.
+struct MemoryOutput {
+  std::string& bytes;
+  bool Begin(std::string_view, std::string&) { return true; }
+  void Append(std::string_view more) { bytes += more; }
+  void Overwrite(std::size_t at, std::string_view with) { bytes.replace(at, with.size(), with); }
+  bool Failed() const { return false; }
+};
+
+struct FileOutput {
+  TargetFolder& target;
+  std::optional<ExportFileWriter> writer;
+  bool Begin(std::string_view name, std::string& problem) {
+    std::optional<ExportFileWriter> started = target.StartFile(name, problem);
+    if (started) writer.emplace(std::move(*started));
+    return writer.has_value();
+  }
+  void Append(std::string_view more) { writer->Append(more); }
+  void Overwrite(std::size_t at, std::string_view with) { writer->Overwrite(static_cast<std::int64_t>(at), with); }
+  bool Failed() const { return writer && writer->Failed(); }
+};
+
+// The records in use behind the headers of the period's booking files, without reading a booking; a
+// file that cannot be opened counts none here and is reported when the bookings are read.
+std::int64_t BookingsInPeriod(const DataDirectory& dir, int first, int last) {
+  std::int64_t count = 0;
+  for (int m = first; m <= last; ++m) count += static_cast<std::int64_t>(BookingFileView::Open(dir, BookingMonthOf(m).bookingFileName).size());
+  return count;
+}
+
+// The batch of the period, its bytes handed to out as each line is made; out's bytes are the file
+// only when the batch comes back without problems. `writeFailed` is set when out could not take them.
+template <typename Output>
+DatevBatch MakeDatevBatch(const DataDirectory& dir, int month, const ExportStamp& stamp, Output& out,
+                          std::string& writeFailed) {
   DatevBatch batch;
   const std::optional<int> bookingYear = LoadAdminRecord(dir).FullBookingYear();
   if (!bookingYear) {
@@ -180,47 +259,61 @@ DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStam
   }
   const int year = *bookingYear;
   batch.periodName = month ? MonthWord(month) + " " + std::to_string(year) : std::to_string(year);
+  const int first = month ? month : 1;
+  const int last = month ? month : 12;
+  // Lines are never more than the bookings, so the headers' counts settle the limit before a booking
+  // is read.
+  if (BookingsInPeriod(dir, first, last) > kMostLines) {
+    batch.problems.push_back("Mehr als 99999 Buchungen passen nicht in einen DATEV-Stapel; bitte monatsweise exportieren.");
+    return batch;
+  }
   const DatevConfigResult loaded = LoadDatevConfig(dir);
   if (!loaded.problems.empty()) {
     batch.problems = loaded.problems;
     return batch;
   }
   const DatevConfig& config = loaded.config;
+  std::unordered_map<std::string, const DatevAccount*, NameHash, std::equal_to<>> accounts;
+  for (const auto& [name, account] : config.accounts) accounts.emplace(name, &account);
+  batch.file.name = "EXTF_Kasse_" + (month ? std::to_string(year) + "-" + TwoDigits(month) : std::to_string(year)) +
+                    ".csv";
 
-  std::string lines;
+  // The header is written before the lines with "Festschreibung" 0; where every month turns out
+  // closed, its byte becomes 1 at the end. Both forms have the same length.
+  const std::string openHeader = HeaderLine(config, year, month, false, stamp);
+  const std::string lockedHeader = HeaderLine(config, year, month, true, stamp);
+  const std::size_t lockedAt = static_cast<std::size_t>(
+      std::mismatch(openHeader.begin(), openHeader.end(), lockedHeader.begin()).first - openHeader.begin());
+  bool begun = false;
+
   std::set<std::string> missingAccounts;
   std::set<NeutralKind> missingCounterAccounts;
   bool allClosed = true;
-  const int first = month ? month : 1;
-  const int last = month ? month : 12;
+  std::string line;
   for (int m = first; m <= last; ++m) {
     const BookingMonth bookingMonth = BookingMonthOf(m);
-    const Bookings loadedBookings = LoadBookings(dir, bookingMonth.bookingFileName);
-    if (loadedBookings.error) {
-      batch.problems.push_back(bookingMonth.bookingFileName + " kann nicht gelesen werden: " +
-                               loadedBookings.error.message);
-      continue;
-    }
     bool monthHasLines = false;
-    for (const BookingRecord& b : loadedBookings.bookings) {
-      const std::string which = "Buchung " + Shown(b.bookingNumber) + " (" + bookingMonth.bookingFileName + ")";
-      const std::string name = TrimmedName(b.accountName);
-      const NeutralKind neutral = b.Neutral();
+    const FileError readError = ScanBookings(dir, bookingMonth.bookingFileName, [&](std::size_t, std::string_view record) {
+      const BookingFieldTexts b = BookingFieldTexts::Of(record);
+      const auto which = [&] {
+        return "Buchung " + Shown(ParseWholeNumberText(b.bookingNumber)) + " (" + bookingMonth.bookingFileName + ")";
+      };
+      const NeutralKind neutral = BookingRecord::NeutralIn(record);
       // A deposit comes into the till like a receipt, a withdrawal leaves it like a payment.
       const bool income = !b.accountType.empty() && b.accountType[0] == 'E';
       const bool expense = !b.accountType.empty() && b.accountType[0] == 'A';
       long long cents = 0;
       if (!income && !expense) {
-        batch.problems.push_back(which + ": die Kontoart ist weder EINNAHME noch AUSGABE.");
-        continue;
+        batch.problems.push_back(which() + ": die Kontoart ist weder EINNAHME noch AUSGABE.");
+        return;
       }
-      if (!CentsOf(b.gross, cents)) {
-        batch.problems.push_back(which + std::string(": der Betrag ist zu groß für DATEV."_cp));
-        continue;
+      if (!CentsOf(ParseNumberText(b.gross), cents)) {
+        batch.problems.push_back(which() + std::string(": der Betrag ist zu groß für DATEV."_cp));
+        return;
       }
       if (cents == 0) {
         ++batch.zeroAmounts;
-        continue;
+        return;
       }
       DatevAccount counter;
       if (neutral != NeutralKind::None) {
@@ -228,23 +321,28 @@ DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStam
         counter.automatic = true;  // no tax on money that is neither income nor expense
         if (counter.number.empty()) {
           missingCounterAccounts.insert(neutral);
-          continue;
+          return;
         }
       }
-      const DatevAccount* account = neutral != NeutralKind::None ? &counter : config.AccountOf(name);
-      if (!account) {
-        missingAccounts.insert(name);
-        continue;
+      const std::string_view name = TrimmedView(b.accountName);
+      const DatevAccount* account = &counter;
+      if (neutral == NeutralKind::None) {
+        const auto found = accounts.find(name);
+        account = found == accounts.end() ? nullptr : found->second;
       }
-      const VatRate rate = ParseRateText(b.rateText);
-      std::string key;
+      if (!account) {
+        missingAccounts.insert(std::string(name));
+        return;
+      }
+      std::string_view key;
       if (!account->automatic) {
-        const auto found = TaxKey(rate, income);
+        const VatRate rate = ParseRateText(b.rateText);
+        const std::optional<std::string_view> found = TaxKey(rate, income);
         if (!found) {
-          batch.problems.push_back(which + ", Konto " + name + ": zum MwSt-Satz " + Shown(rate) +
+          batch.problems.push_back(which() + ", Konto " + std::string(name) + ": zum MwSt-Satz " + Shown(rate) +
                                    " % gibt es keinen BU-Schlüssel; ein Automatikkonto (\"automatik\" in "
                                    "datev.conf) nimmt ihn.");
-          continue;
+          return;
         }
         key = *found;
       }
@@ -253,21 +351,47 @@ DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStam
         day = 1;
         ++batch.datesReplaced;
       }
-      // Seen from the cash account: a receipt is debit, a payment credit; a negative amount the reverse.
-      const bool debit = income == (cents > 0);
-      std::vector<std::string> fields(kFields);
-      fields[0] = AmountText(cents < 0 ? -cents : cents);
-      fields[1] = Quoted(debit ? "S" : "H");
-      fields[6] = config.cashAccount;
-      fields[7] = account->number;
-      fields[8] = Quoted(key);
-      fields[9] = TwoDigits(day) + TwoDigits(m);
-      fields[10] = Quoted(ReceiptField(b.receiptNumber, 36));
-      fields[11] = Quoted(ReceiptField(b.bookingNumber, 12));
-      fields[13] = Quoted(Windows1252FromCp437(TrimmedName(b.comment)).substr(0, 60));
-      lines += Joined(fields);
       monthHasLines = true;
       ++batch.bookings;
+      // Once the batch cannot be written, its lines are only counted.
+      if (!batch.problems.empty() || !missingAccounts.empty() || !missingCounterAccounts.empty() ||
+          !writeFailed.empty() || out.Failed())
+        return;
+      if (!begun) {
+        begun = true;
+        if (!out.Begin(batch.file.name, writeFailed)) return;
+        out.Append(openHeader);
+        out.Append(Joined(Headings()));
+      }
+      // Seen from the cash account: a receipt is debit, a payment credit; a negative amount the
+      // reverse. 125 fields, the first fourteen given, as Joined writes them.
+      const bool debit = income == (cents > 0);
+      line.clear();
+      AppendAmount(line, cents < 0 ? -cents : cents);
+      line += debit ? std::string_view(";\"S\";;;;;") : std::string_view(";\"H\";;;;;");
+      line += config.cashAccount;
+      line += ';';
+      line += account->number;
+      line += ";\"";
+      line += key;
+      line += "\";";
+      for (const int n : {day, m}) {
+        line += static_cast<char>('0' + n / 10);
+        line += static_cast<char>('0' + n % 10);
+      }
+      line += ";\"";
+      line += ReceiptField(ParseReceiptNumberText(b.receiptNumber), 36);
+      line += "\";\"";
+      line += ReceiptField(ParseWholeNumberText(b.bookingNumber), 12);
+      line += "\";;";
+      AppendQuotedComment(line, b.comment);
+      line.append(static_cast<std::size_t>(kFields - 14), ';');
+      line += "\r\n";
+      out.Append(line);
+    });
+    if (readError) {
+      batch.problems.push_back(bookingMonth.bookingFileName + " kann nicht gelesen werden: " + readError.message);
+      continue;
     }
     if (monthHasLines && !LoadMonthStatus(dir, m).IsClosed()) allClosed = false;
   }
@@ -278,14 +402,21 @@ DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStam
     batch.problems.push_back(kind == NeutralKind::In
                                  ? "Einzahlungen: kein Gegenkonto in datev.conf (Zeile \"einzahlung = ...\")."
                                  : "Auszahlungen: kein Gegenkonto in datev.conf (Zeile \"auszahlung = ...\").");
-  if (batch.bookings > kMostLines)
-    batch.problems.push_back("Mehr als 99999 Buchungen passen nicht in einen DATEV-Stapel; bitte monatsweise exportieren.");
   if (!batch.problems.empty()) return batch;
 
   batch.locked = allClosed && batch.bookings > 0;
-  batch.file.name = "EXTF_Kasse_" + (month ? std::to_string(year) + "-" + TwoDigits(month) : std::to_string(year)) +
-                    ".csv";
-  batch.file.bytes = HeaderLine(config, year, month, batch.locked, stamp) + Joined(Headings()) + lines;
+  if (batch.locked && begun) out.Overwrite(lockedAt, lockedHeader.substr(lockedAt, 1));
+  return batch;
+}
+
+}  // namespace
+
+DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStamp& stamp) {
+  std::string bytes;
+  MemoryOutput out{bytes};
+  std::string unused;
+  DatevBatch batch = MakeDatevBatch(dir, month, stamp, out, unused);
+  if (batch.problems.empty()) batch.file.bytes = std::move(bytes);
   return batch;
 }
 
@@ -298,7 +429,11 @@ ExportResult ExportDatev(const DataDirectory& dir, int month, const std::filesys
     result.lines = {"Kein DATEV-Export: " + error};
     return result;
   }
-  DatevBatch batch = BuildDatevBatch(dir, month, stamp);
+  // Written as the lines are made; a problem found on the way drops the file unfinished, which leaves
+  // nothing under its name.
+  FileOutput out{*target, std::nullopt};
+  std::string failed;
+  const DatevBatch batch = MakeDatevBatch(dir, month, stamp, out, failed);
   if (!batch.problems.empty()) {
     result.lines.push_back("Kein DATEV-Export " + batch.periodName + ", es wurde nichts geschrieben:");
     result.lines.insert(result.lines.end(), batch.problems.begin(), batch.problems.end());
@@ -311,7 +446,8 @@ ExportResult ExportDatev(const DataDirectory& dir, int month, const std::filesys
       result.lines.push_back(std::to_string(batch.zeroAmounts) + " Buchung(en) mit Betrag 0,00 ohne Wirkung.");
     return result;
   }
-  if (std::string failed = target->WriteFile(batch.file); !failed.empty()) {
+  if (failed.empty() && out.writer) failed = out.writer->Finish();
+  if (!failed.empty()) {
     result.lines = {"DATEV-Export " + batch.periodName + " fehlgeschlagen, es wurde nichts geschrieben:", failed};
     return result;
   }

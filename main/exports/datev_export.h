@@ -16,7 +16,7 @@ namespace talkas {
 inline constexpr int kDatevWholeYear = 0;
 
 struct DatevBatch {
-  ExportFile file;          // name and Windows-1252 bytes, CR LF line ends
+  ExportFile file;          // name, and from BuildDatevBatch the Windows-1252 bytes, CR LF line ends
   std::string periodName;   // "JANUAR 1992" or "1992", CP437
   int bookings = 0;         // lines in the file
   int datesReplaced = 0;    // receipt dates that do not read as a date of the booking's month
@@ -25,9 +25,11 @@ struct DatevBatch {
   std::vector<std::string> problems;  // CP437; any problem means no file
 };
 
-// month 1..12, or kDatevWholeYear.
+// month 1..12, or kDatevWholeYear. The whole file in memory.
 DatevBatch BuildDatevBatch(const DataDirectory& dir, int month, const ExportStamp& stamp);
-// Builds the batch and writes it into the folder; nothing is written when anything is missing.
+// The same bytes written into the folder as they are made, a buffer at a time; nothing stands under
+// the file's name when anything is missing. A period of more bookings than one batch takes is refused
+// from the booking files' headers, before a booking is read.
 ExportResult ExportDatev(const DataDirectory& dir, int month, const std::filesystem::path& folder,
                          const ExportStamp& stamp);
 

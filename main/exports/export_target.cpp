@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/record_file.h"
@@ -24,7 +25,8 @@ std::string TemporaryName(std::string_view finalName) {
   return "." + std::string(finalName) + suffix + ".neu";
 }
 
-std::string WriteAll(int fd, std::string_view bytes) {
+// The bytes at the file's position, all of them; "" or why not.
+std::string WriteOut(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -33,6 +35,11 @@ std::string WriteAll(int fd, std::string_view bytes) {
     if (n == 0) return ErrorReason(ENOSPC);
     done += static_cast<std::size_t>(n);
   }
+  return "";
+}
+
+std::string WriteAll(int fd, std::string_view bytes) {
+  if (std::string error = WriteOut(fd, bytes); !error.empty()) return error;
   if (::fsync(fd) != 0) return ErrorReason(errno);
   return "";
 }
@@ -155,6 +162,191 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
   ::close(folder);
   ::fsync(fd_);
   return "";
+}
+
+namespace {
+// A writer's buffer is handed on at this size: large enough that the system calls cost little against
+// the bytes, small enough that an export of a year needs a few hundred kilobytes.
+constexpr std::size_t kExportBuffer = 256 * 1024;
+}  // namespace
+
+ExportFileWriter::ExportFileWriter(int folder, int fd, std::string temporary, std::string finalName)
+    : folder_(folder), fd_(fd), temporary_(std::move(temporary)), finalName_(std::move(finalName)), shown_(finalName_) {
+  buffer_.reserve(kExportBuffer);
+}
+
+ExportFileWriter::ExportFileWriter(ExportFileWriter&& other) noexcept
+    : folder_(other.folder_),
+      fd_(std::exchange(other.fd_, -1)),
+      temporary_(std::move(other.temporary_)),
+      finalName_(std::move(other.finalName_)),
+      shown_(std::move(other.shown_)),
+      buffer_(std::move(other.buffer_)),
+      flushed_(other.flushed_),
+      error_(std::move(other.error_)),
+      deferred_(std::move(other.deferred_)) {}
+
+ExportFileWriter::~ExportFileWriter() { Discard(); }
+
+void ExportFileWriter::Discard() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlinkat(folder_, temporary_.c_str(), 0);
+}
+
+void ExportFileWriter::Fail(const std::string& reason) {
+  if (error_.empty()) error_ = shown_ + ": " + reason;
+  buffer_.clear();
+}
+
+void ExportFileWriter::Flush() {
+  if (buffer_.empty() || Failed()) return;
+  if (std::string error = WriteOut(fd_, buffer_); !error.empty()) return Fail(error);
+  flushed_ += static_cast<std::int64_t>(buffer_.size());
+  buffer_.clear();
+}
+
+void ExportFileWriter::Append(std::string_view bytes) {
+  if (Failed()) return;
+  if (buffer_.empty() && bytes.size() >= kExportBuffer) {  // a piece of a copy: straight on
+    if (std::string error = WriteOut(fd_, bytes); !error.empty()) return Fail(error);
+    flushed_ += static_cast<std::int64_t>(bytes.size());
+    return;
+  }
+  buffer_ += bytes;
+  if (buffer_.size() >= kExportBuffer) Flush();
+}
+
+void ExportFileWriter::Overwrite(std::int64_t offset, std::string_view bytes) {
+  if (Failed()) return;
+  const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
+  if (offset < 0 || end > flushed_ + static_cast<std::int64_t>(buffer_.size())) return Fail(ErrorReason(EINVAL));
+  // The part still in the buffer changes there, the part already in the file with pwrite.
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::int64_t at = offset + static_cast<std::int64_t>(i);
+    if (at >= flushed_) {
+      buffer_[static_cast<std::size_t>(at - flushed_)] = bytes[i];
+      continue;
+    }
+    ssize_t n;
+    do n = ::pwrite(fd_, &bytes[i], 1, at);
+    while (n < 0 && errno == EINTR);
+    if (n != 1) return Fail(ErrorReason(n < 0 ? errno : ENOSPC));
+  }
+}
+
+std::string ExportFileWriter::Finish() {
+  Flush();
+  if (!Failed() && ::fsync(fd_) != 0) Fail(ErrorReason(errno));
+  if (!Failed()) {
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) {
+      Fail(ErrorReason(errno));
+      ::unlinkat(folder_, temporary_.c_str(), 0);
+    } else if (temporary_ != finalName_ && ::renameat(folder_, temporary_.c_str(), folder_, finalName_.c_str()) != 0) {
+      Fail(ErrorReason(errno));
+      ::unlinkat(folder_, temporary_.c_str(), 0);
+    } else if (temporary_ != finalName_) {
+      ::fsync(folder_);
+    }
+  }
+  Discard();
+  return error_;
+}
+
+std::optional<ExportFileWriter> TargetFolder::StartFile(std::string_view name, std::string& error) {
+  auto deferred = std::make_unique<SignalsDeferred>();  // a signal between the last byte and the rename would leave only the temporary
+  const std::string finalName(name);
+  const std::string temporary = TemporaryName(finalName);
+  const int fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = finalName + ": " + ErrorReason(errno);
+    return std::nullopt;
+  }
+  ExportFileWriter writer(fd_, fd, temporary, finalName);
+  writer.deferred_ = std::move(deferred);
+  return writer;
+}
+
+ExportFolderWriter::ExportFolderWriter(int parent, int fd, std::string temporary, std::string finalName)
+    : parent_(parent), fd_(fd), temporary_(std::move(temporary)), finalName_(std::move(finalName)) {}
+
+ExportFolderWriter::ExportFolderWriter(ExportFolderWriter&& other) noexcept
+    : parent_(other.parent_),
+      fd_(std::exchange(other.fd_, -1)),
+      temporary_(std::move(other.temporary_)),
+      finalName_(std::move(other.finalName_)),
+      created_(std::move(other.created_)),
+      deferred_(std::move(other.deferred_)) {}
+
+ExportFolderWriter::~ExportFolderWriter() { Discard(); }
+
+void ExportFolderWriter::Discard() {
+  if (fd_ < 0) return;
+  for (const auto& f : created_) ::unlinkat(fd_, f.c_str(), 0);
+  ::close(fd_);
+  fd_ = -1;
+  ::unlinkat(parent_, temporary_.c_str(), AT_REMOVEDIR);
+}
+
+std::optional<ExportFileWriter> ExportFolderWriter::StartFile(std::string_view name, std::string& error) {
+  const std::string fileName(name);
+  const int fd = ::openat(fd_, fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = finalName_ + "/" + fileName + ": " + ErrorReason(errno);
+    return std::nullopt;
+  }
+  created_.push_back(fileName);
+  ExportFileWriter writer(fd_, fd, fileName, fileName);
+  writer.shown_ = finalName_ + "/" + fileName;
+  return writer;
+}
+
+std::string ExportFolderWriter::Finish() {
+  if (fd_ < 0) return finalName_ + ": " + ErrorReason(EBADF);
+  if (::fsync(fd_) != 0) {
+    const int e = errno;
+    Discard();
+    return finalName_ + ": " + ErrorReason(e);
+  }
+  // Never over a folder that appeared meanwhile; where the file system cannot say so, a plain rename
+  // still refuses a folder that holds anything.
+  int renamed = ::renameat2(parent_, temporary_.c_str(), parent_, finalName_.c_str(), RENAME_NOREPLACE);
+  if (renamed != 0 && errno == EINVAL) renamed = ::renameat(parent_, temporary_.c_str(), parent_, finalName_.c_str());
+  if (renamed != 0) {
+    const int e = errno;
+    Discard();
+    if (e == EEXIST || e == ENOTEMPTY)
+      return "Den Ordner " + finalName_ + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
+    return finalName_ + ": " + ErrorReason(e);
+  }
+  ::close(std::exchange(fd_, -1));
+  ::fsync(parent_);
+  return "";
+}
+
+std::optional<ExportFolderWriter> TargetFolder::StartFolder(std::string_view name, std::string& error) {
+  const std::string finalName(name);
+  if (Holds(finalName)) {
+    error = "Den Ordner " + finalName + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
+    return std::nullopt;
+  }
+  auto deferred = std::make_unique<SignalsDeferred>();
+  const std::string temporary = TemporaryName(finalName);
+  if (::mkdirat(fd_, temporary.c_str(), 0777) != 0) {
+    error = finalName + ": " + ErrorReason(errno);
+    return std::nullopt;
+  }
+  const int folder = ::openat(fd_, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) {
+    error = finalName + ": " + ErrorReason(errno);
+    ::unlinkat(fd_, temporary.c_str(), AT_REMOVEDIR);
+    return std::nullopt;
+  }
+  ExportFolderWriter writer(fd_, folder, temporary, finalName);
+  writer.deferred_ = std::move(deferred);
+  return writer;
 }
 
 }  // namespace talkas

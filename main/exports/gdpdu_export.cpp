@@ -21,6 +21,9 @@ namespace talkas {
 
 namespace {
 
+// A copy reads and writes this much at a time.
+constexpr std::size_t kCopyPiece = 1 << 20;
+
 // Markers that fill a field from its first byte: a text longer than any field, and a number whose
 // text starts with "-" where the number text of 0 has its blank.
 const std::string& TextMarker() {
@@ -322,7 +325,7 @@ const GdpduLayout& LayoutOf(FileFamily family) {
   return layouts[static_cast<std::size_t>(family)];
 }
 
-GdpduFolder BuildGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp) {
+GdpduFolder PlanGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp) {
   GdpduFolder folder;
   const AdminRecord admin = LoadAdminRecord(dir);
   const std::optional<int> bookingYear = admin.FullBookingYear();
@@ -387,17 +390,11 @@ GdpduFolder BuildGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp)
   for (const auto& source : sources) {
     struct stat st {};
     if (::stat(dir.PathOf(source.file).c_str(), &st) != 0) continue;  // not written this year
-    ExportFile copy{source.file, {}};
-    if (FileError error = ReadWholeFile(dir, source.file, copy.bytes)) {
-      folder.problems.push_back(source.file + " kann nicht gelesen werden: " + error.message);
-      continue;
-    }
     if (source.family == FileFamily::Bookings)
       folder.bookings += static_cast<int>(BookingFileView::Open(dir, source.file).size());
     tables += Table(source.file, source.text, LayoutOf(source.family), year, source.month);
-    folder.files.push_back(std::move(copy));
+    folder.copies.push_back(source.file);
   }
-  if (!folder.problems.empty()) return folder;
 
   const CompanyRecord company = LoadCompanyRecord(dir);
   using F = CompanyRecord::Field;
@@ -426,7 +423,7 @@ GdpduFolder BuildGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp)
   xml += tables;
   xml += "  </Media>\n";
   xml += "</DataSet>\n";
-  folder.files.push_back({"index.xml", xml});
+  folder.index = std::move(xml);
   return folder;
 }
 
@@ -438,19 +435,48 @@ ExportResult ExportGdpdu(const DataDirectory& dir, const std::filesystem::path& 
     result.lines = {std::string("Kein Export für die Betriebsprüfung: "_cp) + error};
     return result;
   }
-  const GdpduFolder built = BuildGdpduFolder(dir, stamp);
-  if (!built.problems.empty()) {
+  const GdpduFolder built = PlanGdpduFolder(dir, stamp);
+  std::vector<std::string> problems = built.problems;
+  std::string failed;
+  std::optional<ExportFolderWriter> written;
+  if (problems.empty())
+    if (std::optional<ExportFolderWriter> started = target->StartFolder(built.name, failed)) written.emplace(std::move(*started));
+  // Each file is copied a piece at a time into the temporary folder. A file that cannot be read drops
+  // the folder, and the others are still read to name every one of them.
+  std::vector<char> piece(written ? kCopyPiece : 0);
+  for (std::size_t f = 0; written && f < built.copies.size(); ++f) {
+    const std::string& name = built.copies[f];
+    std::optional<ExportFileWriter> copy;
+    if (problems.empty() && failed.empty())
+      if (std::optional<ExportFileWriter> started = written->StartFile(name, failed)) copy.emplace(std::move(*started));
+    const FileError error = ReadInPieces(dir, name, piece, [&](std::string_view bytes) {
+      if (copy) copy->Append(bytes);
+    });
+    if (error) {
+      problems.push_back(name + " kann nicht gelesen werden: " + error.message);
+      continue;
+    }
+    if (copy && failed.empty()) failed = copy->Finish();
+  }
+  if (!problems.empty()) {
     result.lines.push_back(std::string("Kein Export für die Betriebsprüfung, es wurde nichts geschrieben:"_cp));
-    result.lines.insert(result.lines.end(), built.problems.begin(), built.problems.end());
+    result.lines.insert(result.lines.end(), problems.begin(), problems.end());
     return result;
   }
-  if (std::string failed = target->WriteFolder(built.name, built.files); !failed.empty()) {
+  if (failed.empty()) {
+    if (std::optional<ExportFileWriter> index = written->StartFile("index.xml", failed)) {
+      index->Append(built.index);
+      failed = index->Finish();
+    }
+  }
+  if (failed.empty()) failed = written->Finish();
+  if (!failed.empty()) {
     result.lines = {std::string("Export für die Betriebsprüfung fehlgeschlagen, es wurde nichts geschrieben:"_cp),
                     failed};
     return result;
   }
   result.written = true;
-  const int copies = static_cast<int>(built.files.size()) - 1;
+  const int copies = static_cast<int>(built.copies.size());
   result.lines.push_back(std::string("Daten für die Betriebsprüfung geschrieben:"_cp));
   result.lines.push_back(target->Shown() + "/" + built.name);
   result.lines.push_back(std::to_string(copies) + " Dateien und index.xml, " + std::to_string(built.bookings) +

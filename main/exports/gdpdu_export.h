@@ -39,14 +39,17 @@ enum class FileFamily {
 };
 const GdpduLayout& LayoutOf(FileFamily family);
 
+// What the folder holds, planned from the files' names and headers alone: the copies are made as the
+// folder is written, a piece of a file at a time.
 struct GdpduFolder {
-  std::string name;                 // GDPDU_1992
-  std::vector<ExportFile> files;    // the copies, then index.xml
+  std::string name;                   // GDPDU_1992
+  std::vector<std::string> copies;    // the record files of the year that exist, in the order of index.xml
+  std::string index;                  // index.xml
   int bookings = 0;
   std::vector<std::string> problems;  // CP437; any problem means nothing is written
 };
 
-GdpduFolder BuildGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp);
+GdpduFolder PlanGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp);
 ExportResult ExportGdpdu(const DataDirectory& dir, const std::filesystem::path& folder, const ExportStamp& stamp);
 
 }  // namespace talkas
