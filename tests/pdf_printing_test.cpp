@@ -267,6 +267,12 @@ std::vector<Word> WordsOfPage(const std::filesystem::path& pdf, int page) {
   return words;
 }
 
+// The 65 lines of the stream fill the page's height but for the margins, which hold its head and foot.
+bool InPageMargin(const Word& w) {
+  const double top = (841.89 - 65 * 12.0) / 2;
+  return w.yMax <= top + 0.01 || w.yMin >= top + 65 * 12.0 - 0.01;
+}
+
 // Every word of the expected lines of one page stands in its line and column, at its pitch: 80
 // columns at normal pitch, 136 at condensed pitch over the same width, the text centred on A4.
 void ExpectPage(const std::filesystem::path& pdf, int page, const std::vector<PaperLine>& paper) {
@@ -294,7 +300,7 @@ void ExpectPage(const std::filesystem::path& pdf, int page, const std::vector<Pa
   const Expected& first = expected.front();
   const Word* reference = nullptr;
   for (const Word& w : words)
-    if (w.text == first.text && (!reference || w.yMin < reference->yMin)) reference = &w;
+    if (w.text == first.text && !InPageMargin(w) && (!reference || w.yMin < reference->yMin)) reference = &w;
   ASSERT_NE(reference, nullptr) << first.text;
   const double pageCentre = 210.0 / 25.4 * 72.0 / 2;
   const double firstCell = (reference->xMax - reference->xMin) / first.length;
@@ -306,6 +312,7 @@ void ExpectPage(const std::filesystem::path& pdf, int page, const std::vector<Pa
   // a word of the page may stand for several expected words of its line that follow each other.
   std::vector<bool> covered(expected.size(), false);
   for (const Word& w : words) {
+    if (InPageMargin(w)) continue;  // the page's head and foot, outside the stream's lines
     // A glyph cell is exactly one line high, so that box lines meet the lines above and below.
     EXPECT_NEAR(w.yMax - w.yMin, 12.0, 0.05) << "\"" << w.text << "\"";
     const int line = first.line + static_cast<int>(std::lround((w.yMin - topOfFirst) / 12.0));
