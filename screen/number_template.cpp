@@ -1,7 +1,8 @@
 #include "screen/number_template.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace talkas {
@@ -14,15 +15,11 @@ struct Field {
   bool grouping = false;
 };
 
-// The value in decimal, rounded to `decimals` places with halves away from zero: the exact value is
-// rounded once, so 372,647.09 shows as 372,647.09 and 0.125 at two places as 0.13.
-struct Rounded {
-  std::string whole;     // at least one digit
-  std::string fraction;  // exactly `decimals` digits
-  bool negative = false; // only when the rounded value is not zero
-};
-
-Rounded RoundToDecimals(const TemplateValue& value, int decimals) {
+// The value's digits in `digits`, rounded to `decimals` places with halves away from zero, at least
+// decimals + 1 of them: the exact value is rounded once, so 372,647.09 shows as 372,647.09 and 0.125 at
+// two places as 0.13. True when the rounded value is negative (-0.004 at two places is 0.00, not -0.00:
+// the sign belongs to the rounded value).
+bool RoundToDecimals(const TemplateValue& value, int decimals, std::string& digits) {
   const bool negative = value.Units() < 0;
   std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value.Units())
                                      : static_cast<std::uint64_t>(value.Units());
@@ -33,7 +30,14 @@ Rounded RoundToDecimals(const TemplateValue& value, int decimals) {
     roundUp = magnitude % 10 >= 5;
     magnitude /= 10;
   }
-  std::string digits = std::to_string(magnitude);
+  char reversed[24];
+  std::size_t count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  digits.clear();
+  while (count > 0) digits += reversed[--count];
   if (roundUp) {
     std::size_t i = digits.size();
     while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
@@ -46,38 +50,31 @@ Rounded RoundToDecimals(const TemplateValue& value, int decimals) {
   digits.append(static_cast<std::size_t>(decimals - scale), '0');
   const auto places = static_cast<std::size_t>(decimals);
   if (digits.size() < places + 1) digits.insert(0, places + 1 - digits.size(), '0');
-
-  Rounded out;
-  out.whole = digits.substr(0, digits.size() - places);
-  out.fraction = digits.substr(digits.size() - places);
-  // -0.004 at two places is 0.00, not -0.00: the sign belongs to the rounded value.
-  out.negative = negative && digits.find_first_not_of('0') != std::string::npos;
-  return out;
+  return negative && digits.find_first_not_of('0') != std::string::npos;
 }
 
-std::string Grouped(const std::string& digits) {
-  std::string out;
-  out.reserve(digits.size() + digits.size() / 3);
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+// The field appended to `out`. The digits are worked out in a buffer kept from field to field, so that
+// a report of many lines allocates nothing per field.
+void AppendField(std::string& out, const TemplateValue& value, const Field& field) {
+  thread_local std::string digits;
+  const bool negative = RoundToDecimals(value, field.point ? field.decimals : 0, digits);
+  const std::size_t places = field.point ? static_cast<std::size_t>(field.decimals) : 0;
+  const std::size_t whole = digits.size() - places;
+  const std::size_t shown = (negative ? 1 : 0) + whole + (field.grouping ? (whole - 1) / 3 : 0);
+  if (shown <= static_cast<std::size_t>(field.left)) {
+    out.append(static_cast<std::size_t>(field.left) - shown, ' ');
+  } else {
+    out += '%';  // too wide: the whole number, and the rest of the line moves right
+  }
+  if (negative) out += '-';
+  for (std::size_t i = 0; i < whole; ++i) {
+    if (field.grouping && i > 0 && (whole - i) % 3 == 0) out += ',';
     out += digits[i];
   }
-  return out;
-}
-
-std::string FormatField(const TemplateValue& value, const Field& field) {
-  Rounded r = RoundToDecimals(value, field.point ? field.decimals : 0);
-  std::string whole = (r.negative ? "-" : "") + (field.grouping ? Grouped(r.whole) : r.whole);
-
-  std::string out;
-  if (static_cast<int>(whole.size()) <= field.left) {
-    out.assign(static_cast<std::size_t>(field.left) - whole.size(), ' ');
-  } else {
-    out = "%";  // too wide: the whole number, and the rest of the line moves right
+  if (field.point) {
+    out += '.';
+    out.append(digits, whole, places);
   }
-  out += whole;
-  if (field.point) out += '.' + r.fraction;
-  return out;
 }
 
 }  // namespace
@@ -85,15 +82,15 @@ std::string FormatField(const TemplateValue& value, const Field& field) {
 // A field starts at a "#" and runs on over "#" and ","; a "." belongs to it only when a "#" follows, so a
 // full stop after a field stays text. Output ends just before the first field that has no value left, as
 // on the classic interpreter; values beyond the last field are not used.
-std::string FormatTemplate(std::string_view templ, std::initializer_list<TemplateValue> values) {
-  std::string out;
-  out.reserve(templ.size() + 8);
+void AppendTemplate(std::string& out, std::string_view templ, std::initializer_list<TemplateValue> values) {
   const TemplateValue* value = values.begin();
   std::size_t i = 0;
   const std::size_t n = templ.size();
   while (i < n) {
     if (templ[i] != '#') {
-      out += templ[i++];
+      const std::size_t next = std::min(templ.find('#', i), n);
+      out.append(templ, i, next - i);
+      i = next;
       continue;
     }
     Field field;
@@ -106,8 +103,14 @@ std::string FormatTemplate(std::string_view templ, std::initializer_list<Templat
       for (++i; i < n && templ[i] == '#'; ++i) ++field.decimals;
     }
     if (value == values.end()) break;
-    out += FormatField(*value++, field);
+    AppendField(out, *value++, field);
   }
+}
+
+std::string FormatTemplate(std::string_view templ, std::initializer_list<TemplateValue> values) {
+  std::string out;
+  out.reserve(templ.size() + 8);
+  AppendTemplate(out, templ, values);
   return out;
 }
 

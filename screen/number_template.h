@@ -34,6 +34,8 @@ class TemplateValue {
 // zero; a number too wide for its field is written as "%" and the whole number, and the rest of the
 // line moves right.
 std::string FormatTemplate(std::string_view templ, std::initializer_list<TemplateValue> values);
+// The same, appended to `out`: a line built in a string kept from line to line costs no allocation.
+void AppendTemplate(std::string& out, std::string_view templ, std::initializer_list<TemplateValue> values);
 
 // An amount grouped with two decimals and no padding ("999,999.99"), for a text that names it.
 std::string PlainAmount(Money amount);
