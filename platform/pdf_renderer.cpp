@@ -193,13 +193,18 @@ class PageFrame {
   struct Lines {
     std::string headLeft, headRight, footLeft, footRight;  // CP437
   };
-  PageFrame(const PrintRunInfo& run, int pages) : run_(run), pages_(pages) {
-    for (const std::string* part : {&run.company, &run.title, &run.period}) {
+  // The report and its period at the left of the head, the company at its right; the time of printing
+  // at the left of the foot, the page number at its right. What does not fit gives way at the end.
+  PageFrame(const PrintRunInfo& run, int pages) : pages_(pages), chainHead_(Trimmed(run.chainHead)) {
+    for (const std::string* part : {&run.title, &run.period}) {
       const std::string text = Trimmed(*part);
       if (text.empty()) continue;
-      if (!head_.empty()) head_ += "   ";
-      head_ += text;
+      if (!report_.empty()) report_ += "   ";
+      report_ += text;
     }
+    report_.resize(std::min(report_.size(), kFrameColumns));
+    company_ = Trimmed(run.company);
+    company_.resize(std::min(company_.size(), kFrameColumns - std::min(kFrameColumns, report_.size() + 3)));
     if (run.printedAt != 0) {
       std::tm local{};
       localtime_r(&run.printedAt, &local);
@@ -207,13 +212,11 @@ class PageFrame {
       std::strftime(text, sizeof text, "Gedruckt am %d.%m.%Y um %H:%M", &local);
       printed_ = text;
     }
-    // The head's left part gives way to the time of printing.
-    const std::size_t room = printed_.empty() ? kFrameColumns : kFrameColumns - printed_.size() - 2;
-    if (head_.size() > room) head_.resize(room);
   }
   Lines Of(int page) const {
-    Lines lines{head_, printed_, {}, "Seite " + std::to_string(page) + " von " + std::to_string(pages_)};
-    if (page == pages_) lines.footLeft = Trimmed(run_.chainHead).substr(0, kFrameColumns - lines.footRight.size() - 2);
+    Lines lines{report_, company_, printed_, "Seite " + std::to_string(page) + " von " + std::to_string(pages_)};
+    if (page == pages_ && !chainHead_.empty()) lines.footLeft += (lines.footLeft.empty() ? "" : "   ") + chainHead_;
+    lines.footLeft.resize(std::min(lines.footLeft.size(), kFrameColumns - lines.footRight.size() - 3));
     return lines;
   }
 
@@ -225,9 +228,10 @@ class PageFrame {
     return std::string(text.substr(first, last - first + 1));
   }
 
-  const PrintRunInfo& run_;
   int pages_;
-  std::string head_;
+  std::string chainHead_;
+  std::string report_;
+  std::string company_;
   std::string printed_;
 };
 
