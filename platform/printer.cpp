@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/cp437.h"
@@ -16,12 +17,11 @@
 namespace talkas {
 
 void Printer::PrintText(std::string_view text, bool lineEnd) {
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
+  while (!text.empty()) {
     // The control codes for condensed and normal print take no column.
-    if (text[i] == '\x0f' || text[i] == '\x12') {
-      bytes_ += text[i++];
+    if (text[0] == '\x0f' || text[0] == '\x12') {
+      bytes_ += text[0];
+      text.remove_prefix(1);
       continue;
     }
     if (width_ > 0 && column_ >= width_) {
@@ -29,12 +29,13 @@ void Printer::PrintText(std::string_view text, bool lineEnd) {
       column_ = 0;
     }
     // The characters up to the next control code or the end of the printer line go on at once.
-    const std::size_t room = width_ > 0 ? static_cast<std::size_t>(width_ - column_) : n;
-    std::size_t end = i;
-    while (end < n && end - i < room && text[end] != '\x0f' && text[end] != '\x12') ++end;
-    bytes_.append(text.data() + i, end - i);
-    column_ += static_cast<int>(end - i);
-    i = end;
+    std::size_t run = text.size();
+    for (char code : {'\x0f', '\x12'})
+      if (const void* at = std::memchr(text.data(), code, run)) run = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    if (width_ > 0) run = std::min(run, static_cast<std::size_t>(width_ - column_));
+    bytes_.append(text.data(), run);
+    column_ += static_cast<int>(run);
+    text.remove_prefix(run);
   }
   if (lineEnd) {
     bytes_ += "\r\n";

@@ -62,20 +62,23 @@ class RowPrinter {
     block.lastRate = a.rate;
     block.sum = income ? block.sum + a.gross : block.sum - a.gross;
     row_.clear();
-    AppendTemplate(row_, "I ###### I ",
-                   {TemplateValue::Hundredths(ParseReceiptNumberText(BookingRecord::ReceiptNumberIn(record)).hundredths)});
+    kReceiptCell.AppendTo(row_, {TemplateValue::Hundredths(ParseReceiptNumberText(BookingRecord::ReceiptNumberIn(record)).hundredths)});
     report::AppendPrinted(row_, BookingRecord::ReceiptDateIn(record), 8);
     row_ += " I ";
     report::AppendPrinted(row_, BookingRecord::AccountNameIn(record), 20);
-    AppendTemplate(row_, " I  ######  I ## % I", {BookingRecord::BookingNumberOf(record), a.rate});
+    kNumberCells.AppendTo(row_, {BookingRecord::BookingNumberOf(record), a.rate});
     row_ += income ? " + " : " - ";
-    AppendTemplate(row_, " ###,###.## DM I ###,###.## DM I ###,###.## DM I ", {a.gross, a.vat, a.net});
+    kAmountCells.AppendTo(row_, {a.gross, a.vat, a.net});
     report::AppendPrinted(row_, BookingRecord::CommentIn(record), 20);
     row_ += " I";
     out_.Line(row_);
   }
 
  private:
+  inline static const NumberTemplate kReceiptCell{"I ###### I "};
+  inline static const NumberTemplate kNumberCells{" I  ######  I ## % I"};
+  inline static const NumberTemplate kAmountCells{" ###,###.## DM I ###,###.## DM I ###,###.## DM I "};
+
   Lines& out_;
   BookingAmounts::RateTexts rates_;  // a month holds a handful of rate texts, each read once
   std::string row_;

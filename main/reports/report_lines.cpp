@@ -18,9 +18,12 @@ std::string FromColumn(int column, std::string_view text) {
 std::string Printed(std::string_view field, int width) { return FitText(field, width); }
 
 void AppendPrinted(std::string& out, std::string_view field, int width) {
-  const std::size_t shown = std::min(field.size(), static_cast<std::size_t>(width > 0 ? width : 0));
-  for (std::size_t i = 0; i < shown; ++i) out += field[i] == '\0' ? ' ' : field[i];
-  out.append(static_cast<std::size_t>(width > 0 ? width : 0) - shown, ' ');
+  const std::size_t room = static_cast<std::size_t>(width > 0 ? width : 0);
+  const std::size_t shown = std::min(field.size(), room);
+  const std::size_t at = out.size();
+  out.append(field.substr(0, shown));
+  std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\0', ' ');
+  out.append(room - shown, ' ');
 }
 
 std::string TemplateFrom(int column, std::string_view templ, std::initializer_list<TemplateValue> values) {
