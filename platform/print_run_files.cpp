@@ -173,7 +173,11 @@ FileError RawPrintFileWriter::Write(const std::filesystem::path& folder, std::st
 }
 
 FileError RawPrintFileWriter::Commit(std::string_view reportName, std::time_t printedAt, PrintRunFiles& files) {
-  if (error_) return error_;
+  if (error_) {
+    FileError error = std::move(error_);
+    error_ = {};
+    return error;
+  }
   if (fd_ < 0) return {};  // nothing was printed
   if (::fsync(fd_) != 0) return Fail("Druckdatei: ", errno);
   const int fd = fd_;
@@ -195,6 +199,7 @@ FileError RawPrintFileWriter::Commit(std::string_view reportName, std::time_t pr
 }
 
 void RawPrintFileWriter::Abandon() {
+  error_ = {};  // the next run starts afresh
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!part_.empty()) ::unlink(part_.c_str());

@@ -33,12 +33,12 @@ class RawPrintFileWriter {
   RawPrintFileWriter& operator=(const RawPrintFileWriter&) = delete;
   ~RawPrintFileWriter() { Abandon(); }
   // The first piece of a run creates the folder and the part file. After an error the part file is gone,
-  // and every further piece gives the same error.
+  // and every further piece of the run gives the same error, until the run is committed or abandoned.
   FileError Write(const std::filesystem::path& folder, std::string_view bytes);
   // The part file synced and renamed to the run's name (never over another file: a number is added
   // where the name is taken, as for WriteRawPrintFile); removed on an error.
   FileError Commit(std::string_view reportName, std::time_t printedAt, PrintRunFiles& files);
-  // The part file removed.
+  // The part file removed; the next piece begins a new run.
   void Abandon();
 
  private:

@@ -90,6 +90,25 @@ TEST(PrintRunStream, ADroppedRunLeavesNothing) {
   EXPECT_EQ(ReadAll(folder / names[0]), "X\r\n");
 }
 
+// A folder that cannot be made fails the run with its reason; once it can, the next run of the same
+// destination is written.
+TEST(PrintRunStream, ARunAfterAFailedOneStartsAfresh) {
+  TestMachine t;
+  t.WriteFile("DRUCK", "a file where the folder should be");
+  FilePrintDestination files(t.data.PathOf("DRUCK"));
+  Printer printer(files);
+  PrintLines(printer, 3000);
+  const FileError error = printer.EndRun("MONATSJOURNAL");
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error.message.starts_with("Druckordner: ")) << error.message;
+  std::filesystem::remove(t.data.PathOf("DRUCK"));
+  const std::string expected = PrintLines(printer, 3000);
+  ASSERT_FALSE(printer.EndRun("MONATSJOURNAL"));
+  const auto names = NamesIn(t.data.PathOf("DRUCK"));
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(ReadAll(t.data.PathOf("DRUCK") / names[0]), expected);
+}
+
 // A run that gets no further than part of the way onto the disk (here the file size limit of the
 // process, which fails a write as a full disk does) is reported and leaves no file at all.
 TEST(PrintRunStream, AFullDiskSaysSoAndLeavesNoHalfFile) {
