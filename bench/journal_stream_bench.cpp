@@ -123,8 +123,14 @@ void BM_JournalAgainstItsFloor(benchmark::State& state, const char* mode) {
   else if (journalPeak >= kMostPeakMegabytes)
     state.SkipWithError(("the journal's peak is " + std::to_string(journalPeak) + " MB").c_str());
 }
-BENCHMARK_CAPTURE(BM_JournalAgainstItsFloor, WholeMonth, "month")->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
-BENCHMARK_CAPTURE(BM_JournalAgainstItsFloor, ByAccount, "konten")->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK_CAPTURE(BM_JournalAgainstItsFloor, WholeMonth, "month")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_JournalAgainstItsFloor, ByAccount, "konten")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace talkas

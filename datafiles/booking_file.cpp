@@ -80,8 +80,12 @@ BookingRecord BookingRecord::Decode(std::string_view record) {
 
 std::string_view BookingRecord::AccountNameIn(std::string_view record) { return FieldAt(record, kAccountNameAt, 20); }
 std::string_view BookingRecord::AccountTypeIn(std::string_view record) { return FieldAt(record, kAccountTypeAt, 8); }
-std::string_view BookingRecord::ReceiptNumberIn(std::string_view record) { return FieldAt(record, kReceiptNumberAt, 6); }
-std::string_view BookingRecord::ReceiptDateIn(std::string_view record) { return FieldAt(record, kReceiptNumberAt + 6, 8); }
+std::string_view BookingRecord::ReceiptNumberIn(std::string_view record) {
+  return FieldAt(record, kReceiptNumberAt, 6);
+}
+std::string_view BookingRecord::ReceiptDateIn(std::string_view record) {
+  return FieldAt(record, kReceiptNumberAt + 6, 8);
+}
 std::string_view BookingRecord::CommentIn(std::string_view record) { return FieldAt(record, kNetAt + 13, 20); }
 
 std::int64_t BookingRecord::BookingNumberOf(std::string_view record) {

@@ -299,9 +299,10 @@ PdfRendering RenderPrintStreamAsPdf(std::string_view stream, const PrintRunInfo&
   auto drawFrameLine = [&](std::string_view text, double baseline, bool right) {
     std::vector<cairo_glyph_t> glyphs;
     const double x0 = right ? left + textWidth - static_cast<double>(text.size()) * frameCell : left;
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (text[i] != ' ')
-        glyphs.push_back({glyph[static_cast<unsigned char>(text[i])], x0 + static_cast<double>(i) * frameCell, baseline});
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ') continue;
+      glyphs.push_back({glyph[static_cast<unsigned char>(text[i])], x0 + static_cast<double>(i) * frameCell, baseline});
+    }
     if (glyphs.empty()) return;
     cairo_set_scaled_font(cr.get(), frameFont.get());
     cairo_show_glyphs(cr.get(), glyphs.data(), static_cast<int>(glyphs.size()));

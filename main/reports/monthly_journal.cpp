@@ -62,7 +62,8 @@ class RowPrinter {
     block.lastRate = a.rate;
     block.sum = income ? block.sum + a.gross : block.sum - a.gross;
     row_.clear();
-    kReceiptCell.AppendTo(row_, {TemplateValue::Hundredths(ParseReceiptNumberText(BookingRecord::ReceiptNumberIn(record)).hundredths)});
+    const ReceiptNumber receipt = ParseReceiptNumberText(BookingRecord::ReceiptNumberIn(record));
+    kReceiptCell.AppendTo(row_, {TemplateValue::Hundredths(receipt.hundredths)});
     report::AppendPrinted(row_, BookingRecord::ReceiptDateIn(record), 8);
     row_ += " I ";
     report::AppendPrinted(row_, BookingRecord::AccountNameIn(record), 20);
