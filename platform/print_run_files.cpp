@@ -214,8 +214,15 @@ FileError WritePdfOfRun(const PrintRunFiles& files, const PrintRunInfo& run) {
   if (in.bad()) return {PrintFailureMessage("PDF: " + ErrorReason(errno), where)};
   PdfRendering pages = RenderPrintStreamAsPdf(bytes, run);
   if (!pages.error.empty()) return {PrintFailureMessage(pages.error, where)};
-  if (const int error = WriteNewFile(files.pdf, pages.pdf); error != 0)
-    return {PrintFailureMessage("PDF: " + ErrorReason(error), where)};
+  // Written aside and renamed like the raw file, so that a kill while it is written leaves no part of
+  // it under its name.
+  const std::filesystem::path part =
+      files.pdf.parent_path() /
+      (std::string(kPartPrefix) + std::to_string(::getpid()) + "-pdf" + std::string(kPartSuffix));
+  ::unlink(part.c_str());
+  int error = WriteNewFile(part, pages.pdf);
+  if (error == 0 && (error = RenameNoReplace(part, files.pdf)) != 0) ::unlink(part.c_str());
+  if (error != 0) return {PrintFailureMessage("PDF: " + ErrorReason(error), where)};
   return {};
 }
 
