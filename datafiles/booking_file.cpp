@@ -9,7 +9,8 @@ namespace talkas {
 namespace {
 
 // Where the fields lie, in the order Decode reads them.
-constexpr std::size_t kAccountNameAt = 10 + 6 + 8;
+constexpr std::size_t kReceiptNumberAt = 10;
+constexpr std::size_t kAccountNameAt = kReceiptNumberAt + 6 + 8;
 constexpr std::size_t kAccountRecordAt = kAccountNameAt + 20;
 constexpr std::size_t kAccountTypeAt = kAccountRecordAt + 4;
 constexpr std::size_t kRateTextAt = kAccountTypeAt + 8;
@@ -79,6 +80,13 @@ BookingRecord BookingRecord::Decode(std::string_view record) {
 
 std::string_view BookingRecord::AccountNameIn(std::string_view record) { return FieldAt(record, kAccountNameAt, 20); }
 std::string_view BookingRecord::AccountTypeIn(std::string_view record) { return FieldAt(record, kAccountTypeAt, 8); }
+std::string_view BookingRecord::ReceiptNumberIn(std::string_view record) {
+  return FieldAt(record, kReceiptNumberAt, 6);
+}
+std::string_view BookingRecord::ReceiptDateIn(std::string_view record) {
+  return FieldAt(record, kReceiptNumberAt + 6, 8);
+}
+std::string_view BookingRecord::CommentIn(std::string_view record) { return FieldAt(record, kNetAt + 13, 20); }
 
 std::int64_t BookingRecord::BookingNumberOf(std::string_view record) {
   return ParseWholeNumberText(FieldAt(record, kBookingNumberAt, 6));

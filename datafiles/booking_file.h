@@ -58,6 +58,10 @@ struct BookingRecord {
   static NeutralKind NeutralIn(std::string_view record);
   // The account type's bytes in a whole record, likewise.
   static std::string_view AccountTypeIn(std::string_view record);
+  // The receipt number's, the receipt date's and the comment's bytes in a whole record, likewise.
+  static std::string_view ReceiptNumberIn(std::string_view record);
+  static std::string_view ReceiptDateIn(std::string_view record);
+  static std::string_view CommentIn(std::string_view record);
 };
 
 // Every field of a whole record (kBookingRecordLength bytes) as a view of its bytes, the bytes Decode

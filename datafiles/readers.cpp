@@ -289,6 +289,14 @@ FileError BookingFileView::Read(std::size_t index, BookingRecord& booking) const
   return error;
 }
 
+FileError BookingFileView::ReadRecords(std::size_t first, std::size_t count, char* into) const {
+  if (!file_ || first + count > count_) {
+    std::fill(into, into + count * kBookingRecordLength, '\0');
+    return {};
+  }
+  return ReadBookingRange(*file_, name_, first, count, into);
+}
+
 Accounts LoadAccounts(const DataDirectory& dir) { return LoadAccountsFrom({&dir, nullptr}); }
 Accounts LoadAccounts(const WriteBatch& batch) { return LoadAccountsFrom({nullptr, &batch}); }
 

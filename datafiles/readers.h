@@ -78,6 +78,9 @@ class BookingFileView {
   // Booking `index` (record index + 2). A failed read returns the error, and `booking` is then the
   // record of zero bytes.
   FileError Read(std::size_t index, BookingRecord& booking) const;
+  // The records of bookings first .. first + count - 1 (all below size()), kBookingRecordLength bytes
+  // each into `into`, zero bytes where the file ends: a pass over the month in pieces of its own size.
+  FileError ReadRecords(std::size_t first, std::size_t count, char* into) const;
 
  private:
   std::optional<RecordFile> file_;

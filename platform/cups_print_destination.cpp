@@ -76,9 +76,9 @@ LpOutcome RunLp(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-FileError CupsPrintDestination::Deliver(std::string_view reportName, const std::string& bytes) {
-  PrintRunFiles files;
-  if (FileError error = WritePrintRunFiles(folder_, reportName, bytes, files)) return error;
+FileError CupsPrintDestination::AfterRawFile(const PrintRunFiles& files, const PrintRunInfo& run) {
+  if (FileError error = WritePdfOfRun(files, run)) return error;
+  const std::string_view reportName = run.reportName;
   const std::string where = "Druck in " + ShownPrintFile(files.pdf);
   if (malformedSetting_)
     return {PrintFailureMessage("talkas.conf: drucker = lp oder lp -d DRUCKER setzen", where)};

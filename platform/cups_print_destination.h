@@ -10,17 +10,18 @@
 
 namespace talkas {
 
-class CupsPrintDestination : public PrintDestination {
+class CupsPrintDestination : public FilePrintDestination {
  public:
   static constexpr bool kMalformedSetting = true;
   // An empty printer means the CUPS default printer.
   CupsPrintDestination(std::filesystem::path folder, std::string printer, bool malformedSetting = false)
-      : folder_(std::move(folder)), printer_(std::move(printer)), malformedSetting_(malformedSetting) {}
-  FileError Deliver(std::string_view reportName, const std::string& bytes) override;
+      : FilePrintDestination(std::move(folder)), printer_(std::move(printer)), malformedSetting_(malformedSetting) {}
   const std::string& PrinterName() const { return printer_; }
 
+ protected:
+  FileError AfterRawFile(const PrintRunFiles& files, const PrintRunInfo& run) override;
+
  private:
-  std::filesystem::path folder_;
   std::string printer_;
   bool malformedSetting_;
 };

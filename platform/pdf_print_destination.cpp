@@ -10,11 +10,9 @@
 
 namespace talkas {
 
-FileError PdfPrintDestination::Deliver(std::string_view reportName, const std::string& bytes) {
-  PrintRunFiles files;
-  FileError error = WritePrintRunFiles(folder_, reportName, bytes, files);
+FileError PdfPrintDestination::AfterRawFile(const PrintRunFiles& files, const PrintRunInfo& run) {
   delivered_ = "Druck in " + ShownPrintFile(files.pdf);
-  return error;
+  return WritePdfOfRun(files, run);
 }
 
 namespace {

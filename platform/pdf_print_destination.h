@@ -10,13 +10,12 @@
 
 namespace talkas {
 
-class PdfPrintDestination : public PrintDestination {
+class PdfPrintDestination : public FilePrintDestination {
  public:
-  explicit PdfPrintDestination(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  FileError Deliver(std::string_view reportName, const std::string& bytes) override;
+  explicit PdfPrintDestination(std::filesystem::path folder) : FilePrintDestination(std::move(folder)) {}
 
- private:
-  std::filesystem::path folder_;
+ protected:
+  FileError AfterRawFile(const PrintRunFiles& files, const PrintRunInfo& run) override;
 };
 
 // The destination of a "drucker" setting that prints on pages ("pdf", "lp", "lp -d PRINTER", in any

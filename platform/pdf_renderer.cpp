@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +17,8 @@
 namespace talkas {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr double kPointsPerInch = 72.0;
 constexpr double kPageWidth = 210.0 / 25.4 * kPointsPerInch;
@@ -151,9 +154,97 @@ class PageGlyphs {
   std::vector<cairo_glyph_t> condensed_;
 };
 
+// The printer's way over the stream: `glyph(page, lineOfPage, x, condensed, byte)` for every byte that
+// leaves ink, in the order of the stream. The head moves over continuous paper: `line` counts from the
+// top of the first page, so blank lines at the end of the stream give no empty page.
+template <class Glyph>
+void LayOut(std::string_view stream, double textWidth, double normalCell, double condensedCell, Glyph&& glyph) {
+  int line = 0;
+  double x = 0;
+  bool condensed = false;
+  for (char ch : stream) {
+    const auto byte = static_cast<unsigned char>(ch);
+    switch (byte) {
+      case kCarriageReturn: x = 0; continue;
+      case kLineFeed: ++line; x = 0; continue;  // the printer's line feed returns the carriage too
+      case kFormFeed: line = (line / kPdfLinesPerPage + 1) * kPdfLinesPerPage; x = 0; continue;
+      case kCondensed: condensed = true; continue;
+      case kNormal: condensed = false; continue;
+      default: break;
+    }
+    const double width = condensed ? condensedCell : normalCell;
+    // A line longer than the paper goes on in the next line, as the printer breaks it.
+    if (x + width > textWidth + 1e-6) {
+      ++line;
+      x = 0;
+    }
+    if (byte != ' ') glyph(line / kPdfLinesPerPage, line % kPdfLinesPerPage, x, condensed, byte);
+    x += width;
+  }
+}
+
+// The head and foot of the pages in a smaller size of the same font: at this scale a margin line holds
+// 106 characters.
+constexpr double kFrameScale = 0.75;
+constexpr std::size_t kFrameColumns = 106;
+
+class PageFrame {
+ public:
+  struct Lines {
+    std::string headLeft, headRight, footLeft, footRight;  // CP437
+  };
+  // The report and its period at the left of the head, the company at its right; the time of printing
+  // at the left of the foot, the page number at its right. What does not fit gives way at the end.
+  PageFrame(const PrintRunInfo& run, int pages) : pages_(pages), chainHead_(Trimmed(run.chainHead)) {
+    for (const std::string* part : {&run.title, &run.period}) {
+      const std::string text = Trimmed(*part);
+      if (text.empty()) continue;
+      if (!report_.empty()) report_ += "   ";
+      report_ += text;
+    }
+    report_.resize(std::min(report_.size(), kFrameColumns));
+    company_ = Trimmed(run.company);
+    company_.resize(std::min(company_.size(), kFrameColumns - std::min(kFrameColumns, report_.size() + 3)));
+    if (run.printedAt != 0) {
+      std::tm local{};
+      localtime_r(&run.printedAt, &local);
+      char text[48];
+      std::strftime(text, sizeof text, "Gedruckt am %d.%m.%Y um %H:%M", &local);
+      printed_ = text;
+    }
+  }
+  Lines Of(int page) const {
+    Lines lines{report_, company_, printed_, "Seite " + std::to_string(page) + " von " + std::to_string(pages_)};
+    if (page == pages_ && !chainHead_.empty()) lines.footLeft += (lines.footLeft.empty() ? "" : "   ") + chainHead_;
+    lines.footLeft.resize(std::min(lines.footLeft.size(), kFrameColumns - lines.footRight.size() - 3));
+    return lines;
+  }
+
+ private:
+  static std::string Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \0"sv);
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \0"sv);
+    return std::string(text.substr(first, last - first + 1));
+  }
+
+  int pages_;
+  std::string chainHead_;
+  std::string report_;
+  std::string company_;
+  std::string printed_;
+};
+
 }  // namespace
 
 PdfRendering RenderPrintStreamAsPdf(std::string_view stream, std::string_view title) {
+  PrintRunInfo run;
+  run.reportName = std::string(title);
+  run.title = std::string(title);
+  return RenderPrintStreamAsPdf(stream, run);
+}
+
+PdfRendering RenderPrintStreamAsPdf(std::string_view stream, const PrintRunInfo& run) {
   PdfRendering out;
   FontFace face = OpenFontFace();
   if (!face) {
@@ -189,7 +280,7 @@ PdfRendering RenderPrintStreamAsPdf(std::string_view stream, std::string_view ti
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       cairo_pdf_surface_create_for_stream(AppendToString, &out.pdf, kPageWidth, kPageHeight));
   const std::string date = CreationDate();
-  const std::string utf8Title = Utf8FromCp437(title);
+  const std::string utf8Title = Utf8FromCp437(run.reportName);
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, utf8Title.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "talkas");
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
@@ -197,47 +288,48 @@ PdfRendering RenderPrintStreamAsPdf(std::string_view stream, std::string_view ti
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
   cairo_set_source_rgb(cr.get(), 0, 0, 0);
 
-  // The head moves over continuous paper: `line` counts from the top of the first page. A page is put
-  // out when a glyph lands beyond it, so blank lines at the end of the stream give no empty page.
+  // The pages are counted first, for the "von m" of every foot.
+  int pages = 1;
+  LayOut(stream, textWidth, normalCell, condensedCell,
+         [&](int pageOfLine, int, double, bool, unsigned char) { pages = std::max(pages, pageOfLine + 1); });
+
+  const PageFrame frame(run, pages);
+  ScaledFont frameFont = MakeScaledFont(face.get(), size * kFrameScale, size * kFrameScale, options.get());
+  const double frameCell = normalCell * kFrameScale;
+  auto drawFrameLine = [&](std::string_view text, double baseline, bool right) {
+    std::vector<cairo_glyph_t> glyphs;
+    const double x0 = right ? left + textWidth - static_cast<double>(text.size()) * frameCell : left;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ') continue;
+      glyphs.push_back({glyph[static_cast<unsigned char>(text[i])], x0 + static_cast<double>(i) * frameCell, baseline});
+    }
+    if (glyphs.empty()) return;
+    cairo_set_scaled_font(cr.get(), frameFont.get());
+    cairo_show_glyphs(cr.get(), glyphs.data(), static_cast<int>(glyphs.size()));
+  };
+  // The head just above the first line, the foot just below the last, both within the margins.
+  const double headBaseline = top - kLinePitch / 2;
+  const double footBaseline = top + kPdfLinesPerPage * kLinePitch + kLinePitch;
+
   PageGlyphs page;
   int pageOnSurface = 0;  // the page the surface is drawing now
-  int pagesShown = 0;
-  int line = 0;
-  double x = 0;
-  bool condensed = false;
-  for (char ch : stream) {
-    const auto byte = static_cast<unsigned char>(ch);
-    switch (byte) {
-      case kCarriageReturn: x = 0; continue;
-      case kLineFeed: ++line; x = 0; continue;  // the printer's line feed returns the carriage too
-      case kFormFeed: line = (line / kPdfLinesPerPage + 1) * kPdfLinesPerPage; x = 0; continue;
-      case kCondensed: condensed = true; continue;
-      case kNormal: condensed = false; continue;
-      default: break;
-    }
-    const double width = condensed ? condensedCell : normalCell;
-    // A line longer than the paper goes on in the next line, as the printer breaks it.
-    if (x + width > textWidth + 1e-6) {
-      ++line;
-      x = 0;
-    }
-    if (byte != ' ') {
-      const int pageOfLine = line / kPdfLinesPerPage;
-      while (pageOnSurface < pageOfLine) {
-        page.Draw(cr.get(), normalFont.get(), condensedFont.get());
-        cairo_show_page(cr.get());
-        ++pagesShown;
-        ++pageOnSurface;
-      }
-      const double baseline = top + (line % kPdfLinesPerPage) * kLinePitch + extents.ascent * size;
-      page.Add(condensed, glyph[byte], left + x, baseline);
-    }
-    x += width;
-  }
-  if (!page.Empty() || pagesShown == 0) {
+  auto showPage = [&] {
     page.Draw(cr.get(), normalFont.get(), condensedFont.get());
+    const PageFrame::Lines lines = frame.Of(pageOnSurface + 1);
+    drawFrameLine(lines.headLeft, headBaseline, false);
+    drawFrameLine(lines.headRight, headBaseline, true);
+    drawFrameLine(lines.footLeft, footBaseline, false);
+    drawFrameLine(lines.footRight, footBaseline, true);
     cairo_show_page(cr.get());
-  }
+    ++pageOnSurface;
+  };
+  LayOut(stream, textWidth, normalCell, condensedCell,
+         [&](int pageOfLine, int lineOfPage, double x, bool condensed, unsigned char byte) {
+           while (pageOnSurface < pageOfLine) showPage();
+           const double baseline = top + lineOfPage * kLinePitch + extents.ascent * size;
+           page.Add(condensed, glyph[byte], left + x, baseline);
+         });
+  while (pageOnSurface < pages) showPage();
   cr.reset();
   cairo_surface_finish(surface.get());
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/print_run_info.h"
+
 namespace talkas {
 
 inline constexpr int kPdfLinesPerPage = 65;
@@ -19,8 +21,13 @@ struct PdfRendering {
   std::string error;
 };
 
-// The same stream and title always give the same bytes: the creation date is SOURCE_DATE_EPOCH when
-// that is set, else a fixed date (the print file's name carries the time of the run).
+// The same stream and run always give the same bytes: the creation date is SOURCE_DATE_EPOCH when
+// that is set, else a fixed date (the print file's name and the pages' head carry the time of the run).
+// Each page has a head and a foot in the margins, outside the 65 lines of the stream: the company, the
+// report's title and period and the time of printing above, "Seite n von m" below, and below the last
+// page the change log's head.
+PdfRendering RenderPrintStreamAsPdf(std::string_view stream, const PrintRunInfo& run);
+// A run known by its title alone.
 PdfRendering RenderPrintStreamAsPdf(std::string_view stream, std::string_view title);
 
 }  // namespace talkas

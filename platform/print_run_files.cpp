@@ -1,10 +1,13 @@
 #include "platform/print_run_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -16,7 +19,7 @@ namespace talkas {
 
 namespace {
 
-bool WriteWhole(int fd, const std::string& bytes) {
+bool WriteWhole(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -39,6 +42,57 @@ int WriteNewFile(const std::filesystem::path& path, const std::string& bytes) {
   }
   if (!ok) ::unlink(path.c_str());
   return error;
+}
+
+// The folder of the print runs, created where it is missing; "" or the failure message.
+std::string MakePrintFolder(const std::filesystem::path& folder);
+
+// The name of a run under the folder: a name already taken, by a raw file or by the PDF of an earlier
+// run, gets a number added. `place` puts the raw file at a free name (0, EEXIST where it is taken, or
+// another error number).
+template <class Place>
+FileError PlaceRawPrintFile(const std::filesystem::path& folder, std::string_view reportName, std::time_t now,
+                            PrintRunFiles& files, Place place) {
+  const std::string where = " - " + Cp437FromUtf8(folder.string());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M%S", &local);
+  const std::string base = std::string(stamp) + "_" + std::string(reportName);
+  std::error_code ec;
+  for (int i = 1;; ++i) {
+    const std::string name = base + (i == 1 ? "" : "_" + std::to_string(i));
+    files.raw = folder / (name + ".txt");
+    files.pdf = folder / (name + ".pdf");
+    if (std::filesystem::exists(files.pdf, ec)) continue;
+    const int error = place(files.raw);
+    if (error == EEXIST) continue;
+    if (error != 0) return {"Druckdatei: " + PrintFileReason(error) + where};
+    return {};
+  }
+}
+
+// Renames without ever replacing a file; where the file system cannot do that, a hard link does the same.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+constexpr std::string_view kPartPrefix = ".druck-";
+constexpr std::string_view kPartSuffix = ".part";
+
+// Part files of programs that no longer run (killed in the middle of a run).
+void RemoveStalePartFiles(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(kPartPrefix) || !name.ends_with(kPartSuffix)) continue;
+    const long pid = std::strtol(name.c_str() + kPartPrefix.size(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
 }
 
 }  // namespace
@@ -70,33 +124,106 @@ std::string PrintFailureMessage(std::string_view whatHappened, std::string_view 
   return message + std::string(whereItIs);
 }
 
-FileError WriteRawPrintFile(const std::filesystem::path& folder, std::string_view reportName,
-                            const std::string& bytes, PrintRunFiles& files) {
+namespace {
+
+std::string MakePrintFolder(const std::filesystem::path& folder) {
   // The reason first, so that a long path cannot push it off the screen. The path may hold umlauts (the
   // folder of the books); the screen shows CP437.
-  const std::string where = " - " + Cp437FromUtf8(folder.string());
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!ec && !std::filesystem::is_directory(folder)) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) return {"Druckordner: " + PrintFileReason(ec.value()) + where};
+  if (ec) return "Druckordner: " + PrintFileReason(ec.value()) + " - " + Cp437FromUtf8(folder.string());
+  return {};
+}
 
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M%S", &local);
-  const std::string base = std::string(stamp) + "_" + std::string(reportName);
-  // A name already taken, by a raw file or by the PDF of an earlier run, gets a number added.
-  for (int i = 1;; ++i) {
-    const std::string name = base + (i == 1 ? "" : "_" + std::to_string(i));
-    files.raw = folder / (name + ".txt");
-    files.pdf = folder / (name + ".pdf");
-    if (std::filesystem::exists(files.pdf, ec)) continue;
-    const int error = WriteNewFile(files.raw, bytes);
-    if (error == EEXIST) continue;
-    if (error != 0) return {"Druckdatei: " + PrintFileReason(error) + where};
-    return {};
+}  // namespace
+
+FileError WriteRawPrintFile(const std::filesystem::path& folder, std::string_view reportName,
+                            const std::string& bytes, PrintRunFiles& files) {
+  if (std::string error = MakePrintFolder(folder); !error.empty()) return {error};
+  return PlaceRawPrintFile(folder, reportName, std::time(nullptr), files,
+                           [&](const std::filesystem::path& raw) { return WriteNewFile(raw, bytes); });
+}
+
+FileError RawPrintFileWriter::Fail(std::string_view what, int error) {
+  Abandon();
+  error_ = {std::string(what) + PrintFileReason(error) + " - " + Cp437FromUtf8(folder_.string())};
+  return error_;
+}
+
+FileError RawPrintFileWriter::Write(const std::filesystem::path& folder, std::string_view bytes) {
+  if (error_) return error_;
+  if (fd_ < 0) {
+    folder_ = folder;
+    if (std::string error = MakePrintFolder(folder); !error.empty()) return error_ = {error};
+    RemoveStalePartFiles(folder);
+    for (int n = 1; fd_ < 0; ++n) {
+      part_ = folder / (std::string(kPartPrefix) + std::to_string(::getpid()) + "-" + std::to_string(n) +
+                        std::string(kPartSuffix));
+      fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd_ < 0 && errno != EEXIST) {
+        const int error = errno;
+        part_.clear();
+        return Fail("Druckdatei: ", error);
+      }
+    }
   }
+  if (!WriteWhole(fd_, bytes)) return Fail("Druckdatei: ", errno != 0 ? errno : EIO);
+  return {};
+}
+
+FileError RawPrintFileWriter::Commit(std::string_view reportName, std::time_t printedAt, PrintRunFiles& files) {
+  if (error_) {
+    FileError error = std::move(error_);
+    error_ = {};
+    return error;
+  }
+  if (fd_ < 0) return {};  // nothing was printed
+  if (::fsync(fd_) != 0) return Fail("Druckdatei: ", errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return Fail("Druckdatei: ", errno);
+  FileError error = PlaceRawPrintFile(folder_, reportName, printedAt, files,
+                                      [&](const std::filesystem::path& raw) { return RenameNoReplace(part_, raw); });
+  if (error) {
+    Abandon();
+    return error;
+  }
+  part_.clear();
+  // The new name reaches the disk with the folder.
+  if (const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+void RawPrintFileWriter::Abandon() {
+  error_ = {};  // the next run starts afresh
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!part_.empty()) ::unlink(part_.c_str());
+  part_.clear();
+}
+
+FileError WritePdfOfRun(const PrintRunFiles& files, const PrintRunInfo& run) {
+  const std::string where = "Druck in " + ShownPrintFile(files.raw);
+  std::ifstream in(files.raw, std::ios::binary);
+  if (!in) return {PrintFailureMessage("PDF: " + ErrorReason(errno), where)};
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return {PrintFailureMessage("PDF: " + ErrorReason(errno), where)};
+  PdfRendering pages = RenderPrintStreamAsPdf(bytes, run);
+  if (!pages.error.empty()) return {PrintFailureMessage(pages.error, where)};
+  // Written aside and renamed like the raw file, so that a kill while it is written leaves no part of
+  // it under its name.
+  const std::filesystem::path part =
+      files.pdf.parent_path() /
+      (std::string(kPartPrefix) + std::to_string(::getpid()) + "-pdf" + std::string(kPartSuffix));
+  ::unlink(part.c_str());
+  int error = WriteNewFile(part, pages.pdf);
+  if (error == 0 && (error = RenameNoReplace(part, files.pdf)) != 0) ::unlink(part.c_str());
+  if (error != 0) return {PrintFailureMessage("PDF: " + ErrorReason(error), where)};
+  return {};
 }
 
 FileError WritePrintRunFiles(const std::filesystem::path& folder, std::string_view reportName,

@@ -2,10 +2,12 @@
 // its pages as the PDF of the same name, for the destinations that print on pages.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/print_run_info.h"
 #include "platform/record_file.h"
 
 namespace talkas {
@@ -19,6 +21,37 @@ struct PrintRunFiles {
 // could not be written whole is removed again, so a file under DRUCK/ is always a whole run.
 FileError WriteRawPrintFile(const std::filesystem::path& folder, std::string_view reportName,
                             const std::string& bytes, PrintRunFiles& files);
+
+// The raw file of a run while the run prints: it grows under a hidden name of its own in the folder
+// (".druck-PID-N.part", which no list of runs shows) and gets the run's name only when it is whole and
+// on the disk, so that a kill or a full disk leaves no part of a run under a run's name. A part file
+// left by a killed program is removed at the next run once no process of its number runs.
+class RawPrintFileWriter {
+ public:
+  RawPrintFileWriter() = default;
+  RawPrintFileWriter(const RawPrintFileWriter&) = delete;
+  RawPrintFileWriter& operator=(const RawPrintFileWriter&) = delete;
+  ~RawPrintFileWriter() { Abandon(); }
+  // The first piece of a run creates the folder and the part file. After an error the part file is gone,
+  // and every further piece of the run gives the same error, until the run is committed or abandoned.
+  FileError Write(const std::filesystem::path& folder, std::string_view bytes);
+  // The part file synced and renamed to the run's name (never over another file: a number is added
+  // where the name is taken, as for WriteRawPrintFile); removed on an error.
+  FileError Commit(std::string_view reportName, std::time_t printedAt, PrintRunFiles& files);
+  // The part file removed; the next piece begins a new run.
+  void Abandon();
+
+ private:
+  FileError Fail(std::string_view what, int error);
+
+  int fd_ = -1;
+  std::filesystem::path folder_;
+  std::filesystem::path part_;
+  FileError error_;
+};
+
+// The PDF beside a raw file that has just got its name, its pages with the run's head and foot.
+FileError WritePdfOfRun(const PrintRunFiles& files, const PrintRunInfo& run);
 
 // The reason a print file could not be written, in the words of the screen.
 std::string PrintFileReason(int error);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "platform/cp437.h"
 #include "platform/pdf_print_destination.h"
@@ -15,68 +17,125 @@
 namespace talkas {
 
 void Printer::PrintText(std::string_view text, bool lineEnd) {
-  for (char ch : text) {
+  while (!text.empty()) {
     // The control codes for condensed and normal print take no column.
-    if (ch == '\x0f' || ch == '\x12') {
-      bytes_ += ch;
+    if (text[0] == '\x0f' || text[0] == '\x12') {
+      bytes_ += text[0];
+      text.remove_prefix(1);
       continue;
     }
     if (width_ > 0 && column_ >= width_) {
       bytes_ += "\r\n";
       column_ = 0;
     }
-    bytes_ += ch;
-    ++column_;
+    // The characters up to the next control code or the end of the printer line go on at once.
+    std::size_t run = text.size();
+    for (char code : {'\x0f', '\x12'})
+      if (const void* at = std::memchr(text.data(), code, run)) run = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    if (width_ > 0) run = std::min(run, static_cast<std::size_t>(width_ - column_));
+    bytes_.append(text.data(), run);
+    column_ += static_cast<int>(run);
+    text.remove_prefix(run);
   }
   if (lineEnd) {
     bytes_ += "\r\n";
     column_ = 0;
   }
+  if (bytes_.size() >= kPieceSize) HandOn();
+}
+
+void Printer::HandOn() {
+  if (!error_ && !bytes_.empty()) {
+    begun_ = true;
+    error_ = destination_.Write(bytes_);
+    if (error_) destination_.Abandon();
+  }
+  bytes_.clear();
+}
+
+void Printer::Reset() {
+  bytes_.clear();
+  begun_ = false;
+  error_ = {};
+  column_ = 0;
+  width_ = 80;
 }
 
 FileError Printer::EndRun(std::string_view reportName) {
-  std::string bytes;
-  bytes.swap(bytes_);
-  column_ = 0;
-  width_ = 80;
+  PrintRunInfo run;
+  run.reportName = std::string(reportName);
+  return EndRun(std::move(run));
+}
+
+FileError Printer::EndRun(PrintRunInfo run) {
   delivered_.clear();
-  if (bytes.empty()) return {};
-  FileError error = destination_.Deliver(reportName, bytes);
+  HandOn();
+  FileError error = std::move(error_);
+  const bool begun = begun_;
+  Reset();
+  if (error || !begun) return error;
+  if (run.printedAt == 0) run.printedAt = std::time(nullptr);
+  error = destination_.Finish(run);
   if (!error) delivered_ = destination_.Delivered();
   return error;
 }
 
 void Printer::DiscardRun() {
-  bytes_.clear();
-  column_ = 0;
-  width_ = 80;
+  if (begun_ && !error_) destination_.Abandon();
+  Reset();
 }
 
-FileError FilePrintDestination::Deliver(std::string_view reportName, const std::string& bytes) {
+FileError FilePrintDestination::Finish(const PrintRunInfo& run) {
   PrintRunFiles files;
-  FileError error = WriteRawPrintFile(folder_, reportName, bytes, files);
-  delivered_ = "Druck in " + ShownPrintFile(files.raw);
-  return error;
+  if (FileError error = raw_.Commit(run.reportName, run.printedAt, files)) return error;
+  return AfterRawFile(files, run);
 }
 
-FileError CommandPrintDestination::Deliver(std::string_view, const std::string& bytes) {
-  const std::string command = Cp437FromUtf8(command_.substr(std::min(command_.find_first_not_of(' '), command_.size())));
-  // A printer command that ends early must not kill the program with SIGPIPE.
-  auto previous = std::signal(SIGPIPE, SIG_IGN);
-  FILE* pipe = ::popen(command_.c_str(), "w");
-  if (!pipe) {
-    std::signal(SIGPIPE, previous);
-    return {"Druckbefehl kann nicht gestartet werden: " + PrintFileReason(errno)};
+FileError FilePrintDestination::AfterRawFile(const PrintRunFiles& files, const PrintRunInfo&) {
+  delivered_ = "Druck in " + ShownPrintFile(files.raw);
+  return {};
+}
+
+FileError CommandPrintDestination::Write(std::string_view bytes) {
+  if (!pipe_) {
+    // A printer command that ends early must not kill the program with SIGPIPE.
+    previousSigpipe_ = std::signal(SIGPIPE, SIG_IGN);
+    pipe_ = ::popen(command_.c_str(), "w");
+    taken_ = true;
+    if (!pipe_) {
+      const int error = errno;
+      std::signal(SIGPIPE, previousSigpipe_);
+      return {"Druckbefehl kann nicht gestartet werden: " + PrintFileReason(error)};
+    }
   }
-  const bool taken = std::fwrite(bytes.data(), 1, bytes.size(), pipe) == bytes.size() && std::fflush(pipe) == 0;
-  const int status = ::pclose(pipe);
-  std::signal(SIGPIPE, previous);
+  // A command that stops taking bytes is told at the end, with its exit status.
+  if (taken_) taken_ = std::fwrite(bytes.data(), 1, bytes.size(), pipe_) == bytes.size();
+  return {};
+}
+
+int CommandPrintDestination::Close() {
+  if (!pipe_) return 0;
+  if (taken_) taken_ = std::fflush(pipe_) == 0;
+  const int status = ::pclose(pipe_);
+  const int error = errno;
+  pipe_ = nullptr;
+  std::signal(SIGPIPE, previousSigpipe_);
+  errno = error;
+  return status;
+}
+
+void CommandPrintDestination::Abandon() { Close(); }
+
+FileError CommandPrintDestination::Finish(const PrintRunInfo&) {
+  const std::string command = Cp437FromUtf8(command_.substr(std::min(command_.find_first_not_of(' '), command_.size())));
+  if (!pipe_) return {};
+  const int status = Close();
   if (status == -1) return {"Druckbefehl " + command + ": " + PrintFileReason(errno)};
   if (WIFSIGNALED(status)) return {"Druckbefehl abgebrochen: " + command};
   if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return {"Druckbefehl nicht gefunden: " + command};
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     return {"Druckbefehl endete mit Fehler " + std::to_string(WEXITSTATUS(status)) + ": " + command};
-  if (!taken) return {"Druckbefehl hat nicht alles angenommen: " + command};
+  if (!taken_) return {"Druckbefehl hat nicht alles angenommen: " + command};
   delivered_ = "an Druckbefehl " + command + " gegeben";
   return {};
 }
@@ -87,7 +146,9 @@ namespace {
 class RefusedPrintDestination : public PrintDestination {
  public:
   explicit RefusedPrintDestination(std::string reason) : reason_(std::move(reason)) {}
-  FileError Deliver(std::string_view, const std::string&) override { return {"Kein Druckbefehl: " + reason_}; }
+  FileError Write(std::string_view) override { return {"Kein Druckbefehl: " + reason_}; }
+  FileError Finish(const PrintRunInfo&) override { return {"Kein Druckbefehl: " + reason_}; }
+  void Abandon() override {}
 
  private:
   std::string reason_;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafiles/money.h"
 
@@ -34,6 +35,30 @@ class TemplateValue {
 // zero; a number too wide for its field is written as "%" and the whole number, and the rest of the
 // line moves right.
 std::string FormatTemplate(std::string_view templ, std::initializer_list<TemplateValue> values);
+// The same, appended to `out`: a line built in a string kept from line to line costs no allocation.
+void AppendTemplate(std::string& out, std::string_view templ, std::initializer_list<TemplateValue> values);
+
+// A template read once, for a line printed many times: AppendTo gives what FormatTemplate gives.
+class NumberTemplate {
+ public:
+  explicit NumberTemplate(std::string_view templ);
+  void AppendTo(std::string& out, std::initializer_list<TemplateValue> values) const;
+
+  struct Field {
+    int left = 0;        // "#" and "," before the point, each one position
+    int decimals = 0;    // "#" after the point
+    bool point = false;  // the field shows a point and its decimals
+    bool grouping = false;
+  };
+
+ private:
+  struct Part {
+    std::string literal;  // the text before the field
+    bool hasField = false;
+    Field field;
+  };
+  std::vector<Part> parts_;
+};
 
 // An amount grouped with two decimals and no padding ("999,999.99"), for a text that names it.
 std::string PlainAmount(Money amount);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/change_log.h"
 #include "main/reports/print_run.h"
 #include "main/reports/reports.h"
 #include "main/statistics/statistics.h"
@@ -269,6 +270,12 @@ std::vector<Word> WordsOfPage(const std::filesystem::path& pdf, int page) {
   return words;
 }
 
+// The 65 lines of the stream fill the page's height but for the margins, which hold its head and foot.
+bool InPageMargin(const Word& w) {
+  const double top = (841.89 - 65 * 12.0) / 2;
+  return w.yMax <= top + 0.01 || w.yMin >= top + 65 * 12.0 - 0.01;
+}
+
 // Every word of the expected lines of one page stands in its line and column, at its pitch: 80
 // columns at normal pitch, 136 at condensed pitch over the same width, the text centred on A4.
 void ExpectPage(const std::filesystem::path& pdf, int page, const std::vector<PaperLine>& paper) {
@@ -296,7 +303,7 @@ void ExpectPage(const std::filesystem::path& pdf, int page, const std::vector<Pa
   const Expected& first = expected.front();
   const Word* reference = nullptr;
   for (const Word& w : words)
-    if (w.text == first.text && (!reference || w.yMin < reference->yMin)) reference = &w;
+    if (w.text == first.text && !InPageMargin(w) && (!reference || w.yMin < reference->yMin)) reference = &w;
   ASSERT_NE(reference, nullptr) << first.text;
   const double pageCentre = 210.0 / 25.4 * 72.0 / 2;
   const double firstCell = (reference->xMax - reference->xMin) / first.length;
@@ -308,6 +315,7 @@ void ExpectPage(const std::filesystem::path& pdf, int page, const std::vector<Pa
   // a word of the page may stand for several expected words of its line that follow each other.
   std::vector<bool> covered(expected.size(), false);
   for (const Word& w : words) {
+    if (InPageMargin(w)) continue;  // the page's head and foot, outside the stream's lines
     // A glyph cell is exactly one line high, so that box lines meet the lines above and below.
     EXPECT_NEAR(w.yMax - w.yMin, 12.0, 0.05) << "\"" << w.text << "\"";
     const int line = first.line + static_cast<int>(std::lround((w.yMin - topOfFirst) / 12.0));
@@ -633,6 +641,104 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) 
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The words of a page's head or foot, in the order pdftotext reads them.
+std::string MarginText(const std::filesystem::path& pdf, int page, bool head) {
+  const double top = (841.89 - 65 * 12.0) / 2;
+  std::string text;
+  for (const Word& w : WordsOfPage(pdf, page)) {
+    if (!InPageMargin(w) || (w.yMax <= top + 0.01) != head) continue;
+    text += (text.empty() ? "" : " ") + w.text;
+  }
+  return text;
+}
+
+// The journal of a month of 150 bookings through the destination "pdf" as the report prints it: the raw
+// file is the stream byte for byte, and each of the three pages names the company, the journal's mode,
+// the month, the time of printing and its number; the last page's foot holds the change log's head.
+// The head: the report and its period at the left, the company at the right; the foot: the time of
+// printing (and the change log's head) at the left, the page at the right.
+TEST_F(RealReports, TheJournalsPagesSayWhatTheyAre) {
+  BookingFixture f;
+  f.accounts = {{"WARENVERKAUF", "EINNAHME", " 15", " 0", " 2"}};
+  f.WriteTo(t);
+  t.WriteFile("FIRMA.DAT", CompanyFile());
+  std::string bookings = BookingHeaderBytes(" 150");
+  for (int i = 1; i <= 150; ++i) {
+    FixtureBooking b;
+    b.receiptNumber = " " + std::to_string(i);
+    b.receiptDate = "150192";
+    b.accountName = "WARENVERKAUF";
+    b.accountType = "EINNAHME";
+    b.rateText = " 15";
+    b.gross = " 115";
+    b.vat = " 15";
+    b.net = " 100";
+    b.bookingNumber = " " + std::to_string(i);
+    b.rateCode = " 2";
+    bookings += BookingBytes(b);
+  }
+  t.WriteFile("BUCHJAN.DAT", bookings);
+  t.console.Press({keys::Return, "j"});
+  ASSERT_EQ(MonthlyJournal(t, JournalMode::WholeMonth), Next::MainMenu);
+  ASSERT_EQ(t.printed.runs.size(), 1u);
+  const std::string stream = t.printed.runs[0].bytes;
+
+  PdfPrintDestination pdfFiles(t.data.PathOf("DRUCK"));
+  Printer onPages(pdfFiles);
+  Machine m{t.console, onPages, t.data, t.system, t.settings};
+  t.console.Press({keys::Return, "j", "x"});  // January, the box, the key after "Druck in ..."
+  ASSERT_EQ(MonthlyJournal(m, JournalMode::WholeMonth), Next::MainMenu);
+  const auto files = FilesIn(t.data.PathOf("DRUCK"));
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(ReadAll(files[1]), stream) << "the raw stream is the same with pages as without";
+  ASSERT_EQ(InfoField(Output("pdfinfo '" + files[0].string() + "'"), "Pages"), "3");
+
+  // The file's name carries the time of the run, and the head the same time.
+  const std::string name = files[1].filename().string();
+  const std::string printed = "Gedruckt am " + name.substr(8, 2) + "." + name.substr(5, 2) + "." + name.substr(0, 4) +
+                              " um " + name.substr(11, 2) + ":" + name.substr(13, 2);
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const std::string head = MarginText(files[0], page, true);
+    EXPECT_NE(head.find("BÄCKEREI MÜLLER INH. JÖRG MÜLLER"), std::string::npos) << head;
+    EXPECT_NE(head.find("MONATSJOURNAL MONAT KOMPLETT"), std::string::npos) << head;
+    EXPECT_NE(head.find("JANUAR 1992"), std::string::npos) << head;
+    const std::string foot = MarginText(files[0], page, false);
+    EXPECT_NE(foot.find(printed), std::string::npos) << foot;
+    EXPECT_NE(foot.find("Seite " + std::to_string(page) + " von 3"), std::string::npos) << foot;
+    const std::string chainHead = Utf8FromCp437(ChangeLogHeadText(ReadChangeLogHead(t.data)));
+    EXPECT_EQ(foot.find("PROTOKOLL"), page == 3 ? foot.find(chainHead) : std::string::npos) << foot;
+    if (page == 3) {
+      EXPECT_NE(foot.find(chainHead), std::string::npos) << foot;
+    }
+  }
+}
+
+// The quarter of a VAT return and the year of the account overview reach the head of their pages.
+TEST_F(RealReports, TheVatReturnAndTheAccountOverviewNameTheirPeriod) {
+  BookingFixture f;
+  f.closedFlags[0] = f.closedFlags[1] = f.closedFlags[2] = " 1";
+  f.accounts = {{"WARENVERKAUF", "EINNAHME", " 15", " 0", " 2"}};
+  f.WriteTo(t);
+  t.console.Press({keys::Down, keys::Return, keys::Return, "j"});  // ANMELDUNG 1/4 JAHR, January, the box
+  EXPECT_EQ(VatReturn(t), Next::MainMenu);
+  t.console.Press("j");
+  EXPECT_EQ(AccountOverview(t), Next::MainMenu);
+  ASSERT_EQ(t.printed.runs.size(), 2u);
+  EXPECT_EQ(t.printed.runs[0].info.title, "VORSTEUERANMELDUNG 1/4 JAHR");
+  EXPECT_EQ(t.printed.runs[0].info.period, "JANUAR BIS MAERZ 1992");
+  EXPECT_EQ(t.printed.runs[1].info.title, Cp("KONTENÜBERSICHT"));
+  EXPECT_EQ(t.printed.runs[1].info.period, "1992");
+  for (const auto& run : t.printed.runs) {
+    SCOPED_TRACE(run.reportName);
+    const auto pdf = scratch.Write(run.reportName + ".pdf", RenderPrintStreamAsPdf(run.bytes, run.info).pdf);
+    const std::string head = MarginText(pdf, 1, true);
+    EXPECT_NE(head.find(Utf8FromCp437(run.info.title) + " " + Utf8FromCp437(run.info.period)), std::string::npos)
+        << head;
+    EXPECT_NE(MarginText(pdf, 1, false).find("Seite 1 von 1"), std::string::npos);
+  }
 }
 
 TEST(PagePrintSetting, NamesTheDestination) {

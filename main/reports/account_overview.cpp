@@ -50,7 +50,7 @@ Next AccountOverview(Machine& m) {
   out.Empty();
   for (const AccountRecord& a : accounts.accounts)
     if (!a.IsIncome()) out.Line(AccountLine(a));
-  return FinishPrintRun(m, "KONTENUEBERSICHT");
+  return FinishPrintRun(m, "KONTENUEBERSICHT", {std::string("KONTENÜBERSICHT"_cp), YearPeriod(m.data)});
 }
 
 }  // namespace talkas

@@ -1,5 +1,7 @@
 #include "main/reports/monthly_journal.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "datafiles/admin_files.h"
@@ -42,20 +44,46 @@ constexpr std::string_view kNeutralTemplate =
 constexpr char kCondensed[] = "\x0f";
 constexpr char kNormalPitch[] = "\x12";
 
-bool IsIncome(const BookingRecord& b) { return !b.accountType.empty() && b.accountType[0] == 'E'; }
+// The running values of one block: the sum of the signed gross amounts and the rate of the last row.
+struct Block {
+  Money sum;
+  VatRate lastRate;
+};
 
-std::string BookingRow(const BookingRecord& b) {
-  std::string row = FormatTemplate("I ###### I ", {TemplateValue::Hundredths(b.receiptNumber.hundredths)});
-  row += Printed(b.receiptDate, 8);
-  row += " I ";
-  row += Printed(b.accountName, 20);
-  row += FormatTemplate(" I  ######  I ## % I", {b.bookingNumber, ParseNumberText(b.rateText)});
-  row += IsIncome(b) ? " + " : " - ";
-  row += FormatTemplate(" ###,###.## DM I ###,###.## DM I ###,###.## DM I ", {b.gross, b.vat, b.net});
-  row += Printed(b.comment, 20);
-  row += " I";
-  return row;
-}
+// The row of a booking, built from its record's bytes into a string kept from row to row: a month of
+// rows allocates nothing per field.
+class RowPrinter {
+ public:
+  explicit RowPrinter(Lines& out) : out_(out) {}
+  // Adds the booking to the block and prints its row.
+  void Print(std::string_view record, Block& block) {
+    const BookingAmounts a = BookingAmounts::Decode(record, rates_);
+    const bool income = a.accountTypeFirst == 'E';
+    block.lastRate = a.rate;
+    block.sum = income ? block.sum + a.gross : block.sum - a.gross;
+    row_.clear();
+    const ReceiptNumber receipt = ParseReceiptNumberText(BookingRecord::ReceiptNumberIn(record));
+    kReceiptCell.AppendTo(row_, {TemplateValue::Hundredths(receipt.hundredths)});
+    report::AppendPrinted(row_, BookingRecord::ReceiptDateIn(record), 8);
+    row_ += " I ";
+    report::AppendPrinted(row_, BookingRecord::AccountNameIn(record), 20);
+    kNumberCells.AppendTo(row_, {BookingRecord::BookingNumberOf(record), a.rate});
+    row_ += income ? " + " : " - ";
+    kAmountCells.AppendTo(row_, {a.gross, a.vat, a.net});
+    report::AppendPrinted(row_, BookingRecord::CommentIn(record), 20);
+    row_ += " I";
+    out_.Line(row_);
+  }
+
+ private:
+  inline static const NumberTemplate kReceiptCell{"I ###### I "};
+  inline static const NumberTemplate kNumberCells{" I  ######  I ## % I"};
+  inline static const NumberTemplate kAmountCells{" ###,###.## DM I ###,###.## DM I ###,###.## DM I "};
+
+  Lines& out_;
+  BookingAmounts::RateTexts rates_;  // a month holds a handful of rate texts, each read once
+  std::string row_;
+};
 
 void PrintTableHeader(Lines& out) {
   out.printer().SetPrinterLineWidth(160);
@@ -63,64 +91,133 @@ void PrintTableHeader(Lines& out) {
   for (std::string_view ruler : {kRuler1, kRuler2, kRuler3, kRuler1}) out.Line(ruler);
 }
 
-// The running values of one block: the sum of the signed gross amounts and the rate of the last row.
-struct Block {
-  Money sum;
-  VatRate lastRate;
-};
-
-void PrintRow(Lines& out, std::string_view record, Block& block) {
-  const BookingRecord b = BookingRecord::Decode(record);
-  block.lastRate = ParseRateText(b.rateText);
-  block.sum = IsIncome(b) ? block.sum + b.gross : block.sum - b.gross;
-  out.Line(BookingRow(b));
-}
-
 void PrintMovementLine(Lines& out, const Block& block) {
   // The net movement is the block's gross at the rate of its last row, split as a booking is.
   out.Line(FormatTemplate(kMovementTemplate, {block.sum, SplitVat(block.sum, block.lastRate).net}));
 }
 
-// One block per account in the order of KONTO.DAT. The bookings are sorted to their accounts in one pass
-// over the month, so the time grows with bookings plus accounts, not with their product.
-void PrintByAccount(Lines& out, const JournalData& data) {
-  std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
-  std::vector<std::size_t> neutral;
-  for (std::size_t i = 0; i < data.BookingCount(); ++i) {
-    const std::string_view record = data.BookingRecordAt(i);
-    if (BookingRecord::NeutralIn(record) != NeutralKind::None)
-      neutral.push_back(i);
-    else
-      byName[BookingRecord::AccountNameIn(record)].push_back(i);
+// Every booking of the month in the order of the file, read a piece at a time.
+template <class Each>
+FileError EachBooking(const JournalData& data, Each&& each) {
+  constexpr std::size_t kRecordsAtOnce = 512;
+  std::string piece(kRecordsAtOnce * kBookingRecordLength, '\0');
+  const std::size_t count = data.bookings.size();
+  for (std::size_t first = 0; first < count; first += kRecordsAtOnce) {
+    const std::size_t records = std::min(kRecordsAtOnce, count - first);
+    if (FileError error = data.bookings.ReadRecords(first, records, piece.data())) return error;
+    for (std::size_t r = 0; r < records; ++r)
+      each(first + r, std::string_view(piece).substr(r * kBookingRecordLength, kBookingRecordLength));
   }
+  return {};
+}
+
+// The bookings of as many accounts as this many records hold are gathered in one pass over the month.
+constexpr std::size_t kGatheredRecords = 16 * 1024;
+constexpr std::uint32_t kNoAccount = UINT32_MAX;
+constexpr std::uint32_t kNeutral = UINT32_MAX - 1;
+
+// One block per account in the order of KONTO.DAT, each holding the account's bookings in the order of
+// the file. A first pass notes whose each booking is; then each pass gathers the bookings of the next
+// accounts into a buffer of bounded size, so the time grows with bookings plus accounts, not with their
+// product, and the memory with neither. Accounts of the same name share their bookings.
+FileError PrintByAccount(Lines& out, RowPrinter& rows, const JournalData& data) {
+  std::unordered_map<std::string_view, std::uint32_t> groupOfName;
+  std::vector<std::uint32_t> groupOfAccount;
+  for (const std::string& name : data.accountNames)
+    groupOfAccount.push_back(groupOfName.emplace(name, static_cast<std::uint32_t>(groupOfName.size())).first->second);
+  std::vector<std::uint32_t> groupOf(data.bookings.size(), kNoAccount);
+  std::vector<std::size_t> inGroup(groupOfName.size(), 0);
+  bool anyNeutral = false;
+  if (FileError error = EachBooking(data, [&](std::size_t i, std::string_view record) {
+        if (BookingRecord::NeutralIn(record) != NeutralKind::None) {
+          groupOf[i] = kNeutral;
+          anyNeutral = true;
+        } else if (auto it = groupOfName.find(BookingRecord::AccountNameIn(record)); it != groupOfName.end()) {
+          groupOf[i] = it->second;
+          ++inGroup[it->second];
+        }
+      }))
+    return error;
+
+  constexpr std::size_t kNotGathered = SIZE_MAX;
+  std::vector<std::size_t> slot(inGroup.size(), kNotGathered);  // the group's first record in `gathered`
+  std::vector<std::size_t> filled;
+  std::vector<std::uint32_t> passGroups;
+  std::string gathered;
   bool first = true;
-  for (const std::string& name : data.accountNames) {
+  auto block = [&](auto&& eachRow) {
     if (!first) PrintTableHeader(out);
     first = false;
-    Block block;
-    if (auto it = byName.find(name); it != byName.end())
-      for (std::size_t i : it->second) PrintRow(out, data.BookingRecordAt(i), block);
+    Block sums;
+    eachRow(sums);
     out.Line(kNormalPitch);
-    PrintMovementLine(out, block);
+    PrintMovementLine(out, sums);
+  };
+  for (std::size_t a = 0; a < groupOfAccount.size();) {
+    // The accounts of this pass: as many as the buffer holds, at least one.
+    std::size_t end = a, records = 0;
+    for (; end < groupOfAccount.size(); ++end) {
+      const std::uint32_t g = groupOfAccount[end];
+      if (slot[g] != kNotGathered) continue;
+      if (end > a && records + inGroup[g] > kGatheredRecords) break;
+      slot[g] = records;
+      records += inGroup[g];
+      passGroups.push_back(g);
+    }
+    if (records > kGatheredRecords) {
+      // One account with more bookings than the buffer holds (and the accounts of its name after it):
+      // printed as the pass reads them.
+      for (std::size_t k = a; k < end; ++k) {
+        const std::uint32_t g = groupOfAccount[k];
+        FileError error;
+        block([&](Block& sums) {
+          error = EachBooking(data, [&](std::size_t i, std::string_view record) {
+            if (groupOf[i] == g) rows.Print(record, sums);
+          });
+        });
+        if (error) return error;
+      }
+    } else {
+      gathered.resize(records * kBookingRecordLength);
+      filled = slot;
+      if (FileError error = EachBooking(data, [&](std::size_t i, std::string_view record) {
+            const std::uint32_t g = groupOf[i];
+            if (g >= slot.size() || slot[g] == kNotGathered) return;
+            record.copy(gathered.data() + filled[g]++ * kBookingRecordLength, kBookingRecordLength);
+          }))
+        return error;
+      for (std::size_t k = a; k < end; ++k) {
+        const std::uint32_t g = groupOfAccount[k];
+        block([&](Block& sums) {
+          for (std::size_t r = slot[g]; r < slot[g] + inGroup[g]; ++r)
+            rows.Print(std::string_view(gathered).substr(r * kBookingRecordLength, kBookingRecordLength), sums);
+        });
+      }
+    }
+    for (std::uint32_t g : passGroups) slot[g] = kNotGathered;
+    passGroups.clear();
+    a = end;
   }
   // Deposits and withdrawals belong to no account: one block of their own, summed by kind, so that
   // the movement lines above stay those of the accounts.
-  if (neutral.empty()) {
+  if (!anyNeutral) {
     // Without accounts the table header alone stands condensed; the next print run needs normal pitch.
     if (data.accountNames.empty()) out.Line(kNormalPitch);
-    return;
+    return {};
   }
   if (!first) PrintTableHeader(out);
-  Block block;
+  Block sums;
   Money in, outOfTill;
-  for (std::size_t i : neutral) {
-    const std::string_view record = data.BookingRecordAt(i);
-    const BookingRecord b = BookingRecord::Decode(record);
-    (b.Neutral() == NeutralKind::In ? in : outOfTill) += b.gross;
-    PrintRow(out, record, block);
-  }
+  if (FileError error = EachBooking(data, [&](std::size_t i, std::string_view record) {
+        if (groupOf[i] != kNeutral) return;
+        const Money gross = BookingAmounts::Decode(record).gross;
+        (BookingRecord::NeutralIn(record) == NeutralKind::In ? in : outOfTill) += gross;
+        rows.Print(record, sums);
+      }))
+    return error;
   out.Line(kNormalPitch);
   out.Line(FormatTemplate(kNeutralTemplate, {in, outOfTill}));
+  return {};
 }
 
 }  // namespace
@@ -134,7 +231,8 @@ FileError LoadJournalData(const DataDirectory& dir, int month, JournalMode mode,
     if (balances.error) return balances.error;
     data.openingBalance = balances.balances[static_cast<std::size_t>(month - 1)];
   }
-  if (FileError error = LoadBookingRecords(dir, data.month.bookingFileName, data.bookingRecords)) return error;
+  data.bookings = BookingFileView::Open(dir, data.month.bookingFileName);
+  if (data.bookings.error()) return data.bookings.error();
   if (mode == JournalMode::ByAccount) {
     Accounts accounts = LoadAccounts(dir);
     if (accounts.error) return accounts.error;
@@ -156,31 +254,47 @@ void PrintJournalHeader(Printer& printer, const JournalData& data) {
   out.Empty();
 }
 
-void PrintJournalTable(Printer& printer, JournalMode mode, const JournalData& data, const std::string& chosenAccount) {
+FileError PrintJournalTable(Printer& printer, JournalMode mode, const JournalData& data,
+                            const std::string& chosenAccount) {
   Lines out(printer);
+  RowPrinter rows(out);
   PrintTableHeader(out);
+  FileError error;
   switch (mode) {
     case JournalMode::WholeMonth: {
       Block block{data.openingBalance, VatRate()};
-      for (std::size_t i = 0; i < data.BookingCount(); ++i) PrintRow(out, data.BookingRecordAt(i), block);
+      error = EachBooking(data, [&](std::size_t, std::string_view record) { rows.Print(record, block); });
+      if (error) break;
       out.Line(kNormalPitch);
       out.Line(FormatTemplate(kBalanceTemplate, {data.openingBalance, block.sum}));
       break;
     }
     case JournalMode::SingleAccount: {
       Block block;
-      for (std::size_t i = 0; i < data.BookingCount(); ++i) {
-        const std::string_view record = data.BookingRecordAt(i);
+      error = EachBooking(data, [&](std::size_t, std::string_view record) {
         const bool neutral = BookingRecord::NeutralIn(record) != NeutralKind::None;
-        if (BookingRecord::AccountNameIn(record) == chosenAccount && !neutral) PrintRow(out, record, block);
-      }
+        if (BookingRecord::AccountNameIn(record) == chosenAccount && !neutral) rows.Print(record, block);
+      });
+      if (error) break;
       out.Line(kNormalPitch);
       PrintMovementLine(out, block);
       break;
     }
-    case JournalMode::ByAccount: PrintByAccount(out, data); break;
+    case JournalMode::ByAccount: error = PrintByAccount(out, rows, data); break;
   }
   printer.SetPrinterLineWidth(report::kLineWidth);
+  return error;
+}
+
+std::string JournalTitle(JournalMode mode, const std::string& chosenAccount) {
+  switch (mode) {
+    case JournalMode::WholeMonth: return "MONATSJOURNAL MONAT KOMPLETT";
+    case JournalMode::ByAccount: return "MONATSJOURNAL BUCHUNGEN SORTIERT";
+    case JournalMode::SingleAccount: break;
+  }
+  std::string account = report::Printed(chosenAccount, 20);
+  account.erase(account.find_last_not_of(' ') + 1);
+  return "MONATSJOURNAL KONTO " + account;
 }
 
 Next MonthlyJournal(Machine& m, JournalMode mode) {
@@ -198,8 +312,8 @@ Next MonthlyJournal(Machine& m, JournalMode mode) {
     SelectAccount(m, values, AccountListUse::View);
     account = values.account.name;
   }
-  PrintJournalTable(m.printer, mode, data, account);
-  return FinishPrintRun(m, "MONATSJOURNAL");
+  if (FileError error = PrintJournalTable(m.printer, mode, data, account)) return RefuseReport(m, error);
+  return FinishPrintRun(m, "MONATSJOURNAL", {JournalTitle(mode, account), MonthPeriod(m.data, chosen->month.month)});
 }
 
 }  // namespace talkas

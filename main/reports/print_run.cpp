@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "datafiles/admin_files.h"
+#include "datafiles/booking_month.h"
 #include "datafiles/change_log.h"
+#include "datafiles/text_files.h"
 #include "main/reports/report_lines.h"
 #include "screen/kit.h"
 
@@ -24,7 +27,40 @@ void ShowReportFailure(Console& c, std::string_view headline, std::string_view r
   WaitForKey(c);
 }
 
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string MonthName(int month) { return Trimmed(MonthMenuItems()[static_cast<std::size_t>(month - 1)]); }
+
+Next EndRun(Machine& m, PrintRunInfo run) {
+  if (FileError error = m.printer.EndRun(std::move(run))) {
+    ShowReportFailure(m.console, "FEHLER BEIM DRUCKEN!", error.message);
+  } else if (const std::string& where = m.printer.Delivered(); !where.empty()) {
+    // Without a word the user could not tell a run that went out from one that did not.
+    Console& c = m.console;
+    c.SetColours(7, 0);
+    DrawFrame(c, 10, 10, 58, 2);
+    WriteAt(c, 11, 12, where.substr(0, 56));
+    WriteAt(c, 12, 12, "Bitte Taste drücken ..."_cp);
+    WaitForKey(c);
+  }
+  return ReturnToMainMenu(m);
+}
+
 }  // namespace
+
+std::string TitleOfItem(std::string_view item) { return Trimmed(item); }
+
+std::string YearPeriod(const DataDirectory& data) { return LoadAdminRecord(data).FourDigitYear(); }
+
+std::string MonthPeriod(const DataDirectory& data, int month, int lastMonth) {
+  std::string period = MonthName(month);
+  if (lastMonth > month) period += " BIS " + MonthName(lastMonth);
+  return period + " " + YearPeriod(data);
+}
 
 bool ConfirmPrintStart(Machine& m, int top, int innerHeight) {
   Console& c = m.console;
@@ -43,28 +79,29 @@ Next ReturnToMainMenu(Machine& m) {
   return Next::MainMenu;
 }
 
-Next FinishPrintRun(Machine& m, std::string_view reportName) {
+Next FinishPrintRun(Machine& m, std::string_view reportName, const ReportHeading& heading) {
   // The change log's head at the foot: the paper anchors the log, so a later log that no longer reaches
-  // this entry and seal is found.
+  // this entry and seal is found. The last page of a PDF names it in its foot as well.
+  PrintRunInfo run;
+  run.reportName = std::string(reportName);
+  run.chainHead = ChangeLogHeadText(ReadChangeLogHead(m.data));
   report::Lines out(m.printer);
   out.Empty();
-  out.Line(ChangeLogHeadText(ReadChangeLogHead(m.data)));
-  return EndPrintRun(m, reportName);
+  out.Line(run.chainHead);
+  const CompanyRecord company = LoadCompanyRecord(m.data);
+  for (CompanyRecord::Field field : {CompanyRecord::Name1, CompanyRecord::Name2})
+    if (const std::string name = Trimmed(report::Printed(company[field], 20)); !name.empty())
+      run.company += (run.company.empty() ? "" : " ") + name;
+  run.title = heading.title.empty() ? run.reportName : heading.title;
+  run.period = heading.period;
+  return EndRun(m, std::move(run));
 }
 
 Next EndPrintRun(Machine& m, std::string_view reportName) {
-  if (FileError error = m.printer.EndRun(reportName)) {
-    ShowReportFailure(m.console, "FEHLER BEIM DRUCKEN!", error.message);
-  } else if (const std::string& where = m.printer.Delivered(); !where.empty()) {
-    // Without a word the user could not tell a run that went out from one that did not.
-    Console& c = m.console;
-    c.SetColours(7, 0);
-    DrawFrame(c, 10, 10, 58, 2);
-    WriteAt(c, 11, 12, where.substr(0, 56));
-    WriteAt(c, 12, 12, "Bitte Taste drücken ..."_cp);
-    WaitForKey(c);
-  }
-  return ReturnToMainMenu(m);
+  PrintRunInfo run;
+  run.reportName = std::string(reportName);
+  run.title = run.reportName;
+  return EndRun(m, std::move(run));
 }
 
 void ShowViewReadFailure(Console& c, const FileError& error) {

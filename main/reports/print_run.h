@@ -3,12 +3,27 @@
 // to the main menu.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "main/next.h"
 #include "platform/platform.h"
 
 namespace talkas {
+
+// What a report's PDF pages name in their head besides the company and the time of printing (CP437):
+// its title, the report's name where there is none, and its period.
+struct ReportHeading {
+  std::string title;
+  std::string period;
+};
+// The name of month 1..12 and the year of the books, "JANUAR 1992"; with a later last month
+// "JANUAR BIS MÄRZ 1992".
+std::string MonthPeriod(const DataDirectory& data, int month, int lastMonth = 0);
+// The year of the books, "1992".
+std::string YearPeriod(const DataDirectory& data);
+// A menu item as a title: without the blanks around it.
+std::string TitleOfItem(std::string_view item);
 
 // The "A C H T U N G ! ! !" box at top row T with inner height H, and one fresh key. On "n" or "N" the
 // work area is blanked (the report then ends in the main menu) and false comes back.
@@ -17,10 +32,10 @@ bool ConfirmPrintStart(Machine& m, int top, int innerHeight);
 // Blanks the work area; the main menu follows.
 Next ReturnToMainMenu(Machine& m);
 
-// Prints the change log's head at the foot and hands the print run to its destination. When the
-// destination fails, its reason is shown and waits for a key: the report was not printed. Ends in the
-// main menu either way.
-Next FinishPrintRun(Machine& m, std::string_view reportName);
+// Prints the change log's head at the foot and hands the print run to its destination, with the heading
+// for its pages. When the destination fails, its reason is shown and waits for a key: the report was
+// not printed. Ends in the main menu either way.
+Next FinishPrintRun(Machine& m, std::string_view reportName, const ReportHeading& heading = {});
 // The same without the foot, for a kept run printed again, which has its own.
 Next EndPrintRun(Machine& m, std::string_view reportName);
 

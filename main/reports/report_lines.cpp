@@ -1,5 +1,7 @@
 #include "main/reports/report_lines.h"
 
+#include <algorithm>
+
 #include "datafiles/fields.h"
 #include "screen/number_template.h"
 
@@ -14,6 +16,15 @@ std::string FromColumn(int column, std::string_view text) {
 }
 
 std::string Printed(std::string_view field, int width) { return FitText(field, width); }
+
+void AppendPrinted(std::string& out, std::string_view field, int width) {
+  const std::size_t room = static_cast<std::size_t>(width > 0 ? width : 0);
+  const std::size_t shown = std::min(field.size(), room);
+  const std::size_t at = out.size();
+  out.append(field.substr(0, shown));
+  std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\0', ' ');
+  out.append(room - shown, ' ');
+}
 
 std::string TemplateFrom(int column, std::string_view templ, std::initializer_list<TemplateValue> values) {
   return FromColumn(column, FormatTemplate(templ, values));

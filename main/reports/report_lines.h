@@ -26,6 +26,8 @@ std::string FromColumn(int column, std::string_view text);
 // A text field of a record as the printer gets it, cut or blank-filled to width: a record never written
 // holds zero bytes, which would reach the printer as control codes, so they print as blanks.
 std::string Printed(std::string_view field, int width);
+// The same appended to `out`, for lines built in a string kept from line to line.
+void AppendPrinted(std::string& out, std::string_view field, int width);
 // A template line (number templates of the screen kit) placed from a column.
 std::string TemplateFrom(int column, std::string_view templ, std::initializer_list<TemplateValue> values);
 

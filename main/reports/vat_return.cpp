@@ -143,7 +143,9 @@ Next VatReturn(Machine& m) {
   const RateClasses today{rates.rates[1].Rate(), rates.rates[2].Rate()};
   const RateClasses lines = SortedRatesOf(m.data, last, today);
   PrintFigures(out, SumOfMonths(m.data, returns, first, last, lines, today), lines.first, lines.second);
-  return FinishPrintRun(m, "VORSTEUERANMELDUNG");
+  return FinishPrintRun(m, "VORSTEUERANMELDUNG",
+                        {last > first ? "VORSTEUERANMELDUNG 1/4 JAHR" : "VORSTEUERANMELDUNG MONAT",
+                         MonthPeriod(m.data, first, last)});
 }
 
 }  // namespace talkas

@@ -71,7 +71,8 @@ Next YearTablePrint(Machine& m, SeriesKind kind) {
     out.Line(line + FormatTemplate(kAmountTemplate, {series.values[i]}));
   }
   out.Empty();
-  return FinishPrintRun(m, "STATISTIK");
+  const std::string& item = YearSeriesMenuItems()[static_cast<std::size_t>(kind)];
+  return FinishPrintRun(m, "STATISTIK", {"STATISTIK " + TitleOfItem(item), YearPeriod(m.data)});
 }
 
 Next ReturnFromStatistics(Machine& m) {

@@ -74,7 +74,8 @@ Next YearChartPrint(Machine& m, SeriesKind kind) {
   }
   out.Line(vertical);
   out.Line(FromColumn(10, Axis(kPaperBar)));
-  return FinishPrintRun(m, "GRAFIK");
+  const std::string& item = YearSeriesMenuItems()[static_cast<std::size_t>(kind)];
+  return FinishPrintRun(m, "GRAFIK", {"GRAFIK " + TitleOfItem(item), YearPeriod(m.data)});
 }
 
 }  // namespace talkas

@@ -18,12 +18,20 @@ class MemoryPrintDestination : public PrintDestination {
   struct Run {
     std::string reportName;
     std::string bytes;
+    PrintRunInfo info;
   };
-  FileError Deliver(std::string_view reportName, const std::string& bytes) override {
-    runs.push_back({std::string(reportName), bytes});
+  FileError Write(std::string_view bytes) override {
+    pending.append(bytes);
     return {};
   }
+  FileError Finish(const PrintRunInfo& run) override {
+    runs.push_back({run.reportName, std::move(pending), run});
+    pending.clear();
+    return {};
+  }
+  void Abandon() override { pending.clear(); }
   std::vector<Run> runs;
+  std::string pending;  // of the run being printed
 };
 
 // A fixed date, and a record of what was started.
