@@ -84,7 +84,12 @@ Settings Settings::Load(const std::filesystem::path& file) {
   if (error == ENOENT) return s;
   const std::string name = Cp437FromUtf8(file.filename().string());
   if (error != 0) {
-    s.loadError_ = error == EFBIG ? TooLarge(name) : name + ": " + ErrorReason(error);
+    if (error == EFBIG)
+      s.loadError_ = TooLarge(name);
+    else if (error == ELOOP || error == EINVAL)  // a link, a FIFO, a device
+      s.loadError_ = name + std::string(": keine gewöhnliche Datei"_cp);
+    else
+      s.loadError_ = name + ": " + ErrorReason(error);
     s.commandRefusal_ = name + " nicht lesbar";
     return s;
   }

@@ -136,7 +136,11 @@ int RealSystemServices::RunScript(const std::string& scriptPath) {
     ::_exit(127);
   }
   ::setpgid(pid, pid);
+#ifdef SYS_pidfd_open
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+  const int pidfd = -1;
+#endif
   bool overran = false;
   if (!HasEnded(pid, pidfd, scriptTimeLimit_)) {
     overran = true;

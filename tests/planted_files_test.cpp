@@ -254,6 +254,16 @@ TEST(PlantedFiles, TheLogThePrintFolderAnArchiveAndThePdfInputAreRefusedWithoutA
       outside.ExpectUntouched();
     }
     {
+      SCOPED_TRACE("talkas.conf");
+      TestMachine t;
+      Outside outside;
+      const fs::path conf = t.data.PathOf("talkas.conf");
+      f.plant(conf, outside.file, outside.folder);
+      EXPECT_EQ(Utf8FromCp437(Settings::Load(conf).LoadError()), "talkas.conf: keine gewöhnliche Datei");
+      EXPECT_FALSE(Settings::Store(conf, "neustart_passwort", "hash"));
+      outside.ExpectUntouched();
+    }
+    {
       SCOPED_TRACE("--pdf");
       TestMachine t;
       Outside outside;
