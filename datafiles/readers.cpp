@@ -16,7 +16,9 @@ namespace {
 
 // The format's bound on the records of a counted file, its header included: a file beyond it is planted
 // or damaged, and is refused before it is read, so no reader allocates for it or stalls on it.
-constexpr std::int64_t kMostAccountRecords = 1 + 999;      // the 4-character count keeps 999 accounts
+// The 4-character count keeps 999 accounts; a booking names its account's record in four places, so no
+// record beyond 9,999 can be meant (and a 1,000th account typed in stays readable).
+constexpr std::int64_t kMostAccountRecords = 9'999;
 constexpr std::int64_t kMostBookingRecords = 1 + 99'999;   // booking numbers keep five digits
 constexpr std::int64_t kMostTextRecords = 1 + 99'999;      // "Text Nr." shows five digits in its box
 
