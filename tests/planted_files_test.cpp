@@ -455,7 +455,9 @@ TEST(YearChangeScriptWait, AScriptThatOverrunsItsBoundIsEndedWithWhatItStarted) 
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
-  if (std::getline(stat, line)) EXPECT_NE(line.find(") Z"), std::string::npos) << line;
+  if (std::getline(stat, line)) {
+    EXPECT_NE(line.find(") Z"), std::string::npos) << line;
+  }
 }
 
 }  // namespace
