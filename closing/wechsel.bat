@@ -29,7 +29,12 @@ fail() {
   exit 1
 }
 
-[ -f VERW.DAT ] || fail "VERW.DAT fehlt in $(pwd)"
+# Only regular files are copied and only into names that hold nothing: a link could lead a copy into or
+# out of another folder, a FIFO would hold the closing forever, a device never end.
+regular() { [ -f "$1" ] && [ ! -L "$1" ]; }
+
+[ -e VERW.DAT ] || [ -L VERW.DAT ] || fail "VERW.DAT fehlt in $(pwd)"
+regular VERW.DAT || fail "VERW.DAT ist keine gewoehnliche Datei"
 # The year field is text: it is only ever compared with a pattern, never run or expanded.
 year=$(dd if=VERW.DAT bs=1 skip=16 count=2 2>/dev/null) || fail "VERW.DAT nicht lesbar"
 case $year in
@@ -43,11 +48,12 @@ echo "$(date '+%Y-%m-%d %H:%M:%S') Jahresarchiv $archive in $(pwd)"
 if [ -e "$archive" ] || [ -L "$archive" ]; then
   { [ -d "$archive" ] && [ ! -L "$archive" ]; } || fail "$archive ist kein Ordner"
   if [ -e "$archive/$unfinished" ] || [ -L "$archive/$unfinished" ]; then
-    # Half made by an earlier run of this year's closing: its copies are made again.
-    for old in "$archive"/* "$archive/$mark"; do
+    # Half made by an earlier run of this year's closing: its copies are made again. What is not a
+    # regular file or a link stays and stops the copy below.
+    for old in "$archive"/* "$archive/$mark" "$archive/$unfinished"; do
       case $old in
-        *.[Dd][Aa][Tt] | */PROTOKOLL.LOG | */talkas.conf | */$mark)
-          if [ -f "$old" ] || [ -L "$old" ]; then rm -f -- "$old" || fail "$old nicht entfernt"; fi ;;
+        *.[Dd][Aa][Tt] | */PROTOKOLL.LOG | */talkas.conf | */$mark | */$unfinished)
+          if [ -L "$old" ] || regular "$old"; then rm -f -- "$old" || fail "$old nicht entfernt"; fi ;;
       esac
     done
   elif [ -n "$(ls -A -- "$archive")" ]; then
@@ -57,6 +63,9 @@ else
   mkdir -- "$archive" || fail "$archive nicht angelegt"
 fi
 # The marker goes first, onto the disk with the folder's entry.
+for name in "$unfinished" "$mark"; do
+  { [ -e "$archive/$name" ] || [ -L "$archive/$name" ]; } && fail "$archive/$name ist keine gewoehnliche Datei"
+done
 { echo "JAHR $full"; echo "BEGONNEN $(date '+%Y-%m-%d %H:%M:%S')"; } >"$archive/$unfinished" ||
   fail "$archive/$unfinished nicht geschrieben"
 sync -- "$archive/$unfinished" "$archive" || fail "$archive nicht auf die Platte geschrieben"
@@ -67,7 +76,8 @@ for file in *; do
     *.[Dd][Aa][Tt] | PROTOKOLL.LOG | talkas.conf) ;;
     *) continue ;;
   esac
-  { [ -f "$file" ] && [ ! -L "$file" ]; } || continue
+  regular "$file" || continue  # no data file of the books, and never opened
+  { [ -e "$archive/$file" ] || [ -L "$archive/$file" ]; } && fail "$archive/$file ist keine gewoehnliche Datei"
   cp -p -- "$file" "$archive/$file" || fail "$file nicht nach $archive kopiert"
   chmod 0444 "$archive/$file" || fail "$archive/$file nicht schreibgeschuetzt"
   copied=$((copied + 1))

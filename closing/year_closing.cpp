@@ -1,8 +1,11 @@
 #include "closing/year_closing.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "closing/closing_program.h"
 #include "closing/month_closing.h"
@@ -95,27 +98,54 @@ ClosingNext RefuseTakenFolder(Machine& m, const std::string& folder) {
   return ShowRestartNotice(m, kMonthNoticeLine);
 }
 
-// The last line this run added to wechsel.log: the script's reason, or the closing's own.
-std::string LastLogLine(const DataDirectory& books, std::uintmax_t from) {
-  std::string log;
-  if (ReadWholeFile(books, kYearChangeLogName, log) || log.size() <= from) return {};
-  log.erase(0, static_cast<std::size_t>(from));
-  while (!log.empty() && (log.back() == '\n' || log.back() == '\r')) log.pop_back();
-  const std::size_t start = log.rfind('\n');
-  return start == std::string::npos ? log : log.substr(start + 1);
+// The last line this run added to wechsel.log: the script's reason, or the closing's own. The log
+// grows by a few lines a year; only its end is read.
+std::string LastLogLine(const DataDirectory& books, std::int64_t from) {
+  constexpr std::int64_t kTail = 4096;
+  std::optional<RecordFile> log;
+  if (RecordFile::OpenExisting(books, kYearChangeLogName, log) || !log) return {};
+  const std::int64_t size = log->Size();
+  if (size <= from) return {};
+  const std::int64_t start = std::max(from, size - kTail);
+  std::string tail(static_cast<std::size_t>(size - start), '\0');
+  std::size_t got = 0;
+  if (log->ReadInto(start, tail.data(), tail.size(), got, kYearChangeLogName)) return {};
+  tail.resize(got);
+  while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
+  const std::size_t lineStart = tail.rfind('\n');
+  return lineStart == std::string::npos ? tail : tail.substr(lineStart + 1);
 }
 
 void AppendToLog(const DataDirectory& books, const std::string& line) {
-  std::ofstream log(books.PathOf(kYearChangeLogName), std::ios::app | std::ios::binary);
-  log << line << '\n';
+  const int fd = OpenYearChangeLog(books.PathOf(kYearChangeLogName).string());
+  if (fd < 0) return;
+  const std::string text = line + '\n';
+  [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+  ::close(fd);
+}
+
+// The folder's marker that it is unfinished, written as a data file: never through a link.
+void MarkUnfinished(const DataDirectory& archive, const std::string& year) {
+  const std::string path = archive.PathOf(kUnfinishedArchiveMarkName).string();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const std::string text = "JAHR " + year + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+  }
+  ::close(fd);
 }
 
 // Runs wechsel.bat and checks every copy it made; the reason (CP437) when there is no archive. An
 // archive that fails the check is marked unfinished again, so that the next run fills it afresh.
 std::string MakeArchive(Machine& m, const std::optional<std::string>& folder) {
-  std::error_code ec;
-  const std::uintmax_t logSize = std::filesystem::file_size(m.data.PathOf(kYearChangeLogName), ec);
-  const std::uintmax_t from = ec ? 0 : logSize;
+  // The script's output is appended to the log: a link there would lead it out of the data directory,
+  // a FIFO would hold the closing with the lock taken.
+  struct stat st {};
+  const bool logThere = ::lstat(m.data.PathOf(kYearChangeLogName).c_str(), &st) == 0;
+  if (logThere && !S_ISREG(st.st_mode)) return std::string("Keine gewöhnliche Datei: "_cp) + std::string(kYearChangeLogName);
+  const std::int64_t from = logThere ? st.st_size : 0;
   if (m.system.RunScript(ExecutableFolder() + "/" + std::string(kYearChangeScript)) != 0) {
     const std::string reason = LastLogLine(m.data, from);
     return reason.empty() ? std::string(kYearChangeScript) + " meldet einen Fehler" : Cp437FromUtf8(reason);
@@ -123,8 +153,9 @@ std::string MakeArchive(Machine& m, const std::optional<std::string>& folder) {
   std::string reason = folder ? CheckYearArchive(m.data, *folder) : "kein zweistelliges Buchungsjahr in VERW.DAT";
   if (reason.empty()) return reason;
   AppendToLog(m.data, "talkas1: " + Utf8FromCp437(reason));
+  std::error_code ec;
   if (folder && std::filesystem::symlink_status(m.data.PathOf(*folder), ec).type() == std::filesystem::file_type::directory)
-    std::ofstream(m.data.PathOf(*folder) / std::string(kUnfinishedArchiveMarkName)) << "JAHR " << folder->substr(4) << '\n';
+    MarkUnfinished(DataDirectory(m.data.PathOf(*folder)), folder->substr(4));
   return reason;
 }
 

@@ -14,12 +14,46 @@ namespace talkas {
 
 namespace {
 
+// The format's bound on the records of a counted file, its header included: a file beyond it is planted
+// or damaged, and is refused before it is read, so no reader allocates for it or stalls on it.
+// The 4-character count keeps 999 accounts; a booking names its account's record in four places, so no
+// record beyond 9,999 can be meant (and a 1,000th account typed in stays readable).
+constexpr std::int64_t kMostAccountRecords = 9'999;
+constexpr std::int64_t kMostBookingRecords = 1 + 99'999;   // booking numbers keep five digits
+constexpr std::int64_t kMostTextRecords = 1 + 99'999;      // "Text Nr." shows five digits in its box
+
 // The bytes of a file, straight from the data directory or as a batch will leave it.
 struct Source {
   const DataDirectory* dir = nullptr;
   const WriteBatch* batch = nullptr;
-  FileError Read(std::string_view file, std::string& bytes) const {
-    return batch ? batch->FileBytes(file, bytes) : ReadWholeFile(*dir, file, bytes);
+  // At most the first `wanted` bytes; a file of more than `limit` bytes is refused (TooLarge).
+  FileError Read(std::string_view file, std::int64_t wanted, std::int64_t limit, std::string& bytes,
+                 std::int64_t& size) const {
+    bytes.clear();
+    size = 0;
+    std::optional<RecordFile> opened;
+    if (FileError error = RecordFile::OpenExisting(batch ? batch->Directory() : *dir, file, opened)) return error;
+    if (opened && opened->Size() > limit) return {TooLarge(file)};
+    if (batch) {
+      if (FileError error = batch->FileBytes(file, bytes)) return error;
+      size = static_cast<std::int64_t>(bytes.size());
+      if (size > limit) {
+        bytes.clear();
+        return {TooLarge(file)};
+      }
+      if (size > wanted) bytes.resize(static_cast<std::size_t>(wanted));
+      return {};
+    }
+    if (!opened) return {};
+    size = opened->Size();
+    bytes.resize(static_cast<std::size_t>(std::min(size, wanted)));
+    std::size_t got = 0;
+    if (FileError error = opened->ReadInto(0, bytes.data(), bytes.size(), got, file)) {
+      bytes.clear();
+      return error;
+    }
+    bytes.resize(got);
+    return {};
   }
 };
 
@@ -31,20 +65,28 @@ std::string RecordAt(const std::string& bytes, int recordLength, int recordNumbe
   return record;
 }
 
-int RecordsOf(const std::string& bytes, int recordLength) {
-  return static_cast<int>((bytes.size() + static_cast<std::size_t>(recordLength) - 1) / static_cast<std::size_t>(recordLength));
+int RecordsOf(std::int64_t size, int recordLength) {
+  return static_cast<int>((size + recordLength - 1) / recordLength);
 }
 
 // A file whose header counts its data records: the header, then the records in use.
+// Only the records the count rule takes are read.
 template <typename Result, typename Header, typename Record, typename Count>
-Result LoadCounted(const Source& source, std::string_view file, int recordLength, std::vector<Record> Result::*records,
-                   Count countOf) {
+Result LoadCounted(const Source& source, std::string_view file, int recordLength, std::int64_t mostRecords,
+                   std::vector<Record> Result::*records, Count countOf) {
   Result result;
   std::string bytes;
-  if ((result.error = source.Read(file, bytes))) return result;
-  result.recordsInFile = RecordsOf(bytes, recordLength);
+  std::int64_t size = 0;
+  const std::int64_t limit = mostRecords * recordLength;
+  // A batch lays its writes over the whole file anyway; from the disk the header comes first.
+  if ((result.error = source.Read(file, source.batch ? limit : recordLength, limit, bytes, size))) return result;
+  result.recordsInFile = RecordsOf(size, recordLength);
   result.header = Header::Decode(RecordAt(bytes, recordLength, 1));
   const int inUse = RecordsInUse(countOf(result.header), result.recordsInFile);
+  const std::int64_t needed = static_cast<std::int64_t>(inUse + 1) * recordLength;
+  if (static_cast<std::int64_t>(bytes.size()) < std::min(needed, size) &&
+      (result.error = source.Read(file, needed, limit, bytes, size)))
+    return result;
   auto& list = result.*records;
   list.reserve(static_cast<std::size_t>(inUse));
   for (int n = 2; n < inUse + 2; ++n) list.push_back(Record::Decode(RecordAt(bytes, recordLength, n)));
@@ -57,25 +99,28 @@ template <typename Value, std::size_t N, typename Decode>
 FileError ReadFixedRecords(const Source& source, std::string_view file, int recordLength, std::array<Value, N>& into,
                            Decode decode) {
   std::string bytes;
-  if (FileError error = source.Read(file, bytes)) return error;
+  std::int64_t size = 0;
+  const std::int64_t wanted = static_cast<std::int64_t>(N) * recordLength;
+  if (FileError error = source.Read(file, wanted, kLargestWholeRead, bytes, size)) return error;
   for (std::size_t r = 0; r < N; ++r) into[r] = decode(RecordAt(bytes, recordLength, static_cast<int>(r) + 1));
   return {};
 }
 
 Bookings LoadBookingsFrom(const Source& source, std::string_view file) {
   return LoadCounted<Bookings, BookingFileHeader, BookingRecord>(
-      source, file, kBookingRecordLength, &Bookings::bookings, [](const BookingFileHeader& h) { return h.count; });
+      source, file, kBookingRecordLength, kMostBookingRecords, &Bookings::bookings, [](const BookingFileHeader& h) { return h.count; });
 }
 
 Accounts LoadAccountsFrom(const Source& source) {
   return LoadCounted<Accounts, AccountFileHeader, AccountRecord>(
-      source, kAccountFileName, kAccountRecordLength, &Accounts::accounts,
+      source, kAccountFileName, kAccountRecordLength, kMostAccountRecords, &Accounts::accounts,
       [](const AccountFileHeader& h) { return h.count; });
 }
 
 Texts LoadTextsFrom(const Source& source) {
   // The text header names the record of the last text, so it counts itself.
-  return LoadCounted<Texts, TextFileHeader, TextRecord>(source, kTextFileName, kTextRecordLength, &Texts::texts,
+  return LoadCounted<Texts, TextFileHeader, TextRecord>(source, kTextFileName, kTextRecordLength, kMostTextRecords,
+                                                        &Texts::texts,
                                                         [](const TextFileHeader& h) { return h.lastTextRecord - 1; });
 }
 
@@ -107,6 +152,11 @@ OpenedBookings OpenBookings(const DataDirectory& dir, std::string_view name) {
   OpenedBookings opened;
   if ((opened.error = RecordFile::OpenExisting(dir, name, opened.file)) || !opened.file) return opened;
   const std::int64_t size = opened.file->Size();
+  if (size > kMostBookingRecords * kBookingRecordLength) {
+    opened.file.reset();
+    opened.error = {TooLarge(name)};
+    return opened;
+  }
   const int recordsInFile = static_cast<int>((size + kBookingRecordLength - 1) / kBookingRecordLength);
   std::string header(kBookingRecordLength, '\0');
   std::size_t got = 0;

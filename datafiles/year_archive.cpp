@@ -25,8 +25,10 @@ bool Exists(const std::filesystem::path& path) {
 
 // The four digits of the marker's "JAHR yyyy" line.
 std::string MarkedYear(const DataDirectory& dir, std::string_view markName) {
+  // A few lines of text (wechsel.bat writes three).
+  constexpr std::int64_t kLargestMark = 4096;
   std::string bytes;
-  if (ReadWholeFile(dir, markName, bytes)) return {};
+  if (ReadWholeFile(dir, markName, bytes, kLargestMark)) return {};
   if (bytes.size() < 9 || !bytes.starts_with("JAHR ")) return {};
   const std::string year = bytes.substr(5, 4);
   for (char ch : year)

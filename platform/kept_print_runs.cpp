@@ -1,10 +1,10 @@
 #include "platform/kept_print_runs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "platform/cp437.h"
 
@@ -46,7 +46,9 @@ FileError ListKeptPrintRuns(const std::filesystem::path& folder, std::vector<Kep
     std::string extension = it->path().extension().string();
     for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     std::error_code typeError;
-    if (extension == ".txt" && it->is_regular_file(typeError)) runs.push_back(RunOf(it->path()));
+    // A link is not a kept run: it would lead the viewer to a file outside the data directory.
+    if (extension == ".txt" && it->symlink_status(typeError).type() == std::filesystem::file_type::regular)
+      runs.push_back(RunOf(it->path()));
   }
   if (ec) {
     runs.clear();
@@ -63,17 +65,14 @@ FileError ListKeptPrintRuns(const std::filesystem::path& folder, std::vector<Kep
 FileError ReadKeptPrintRun(const std::filesystem::path& raw, std::string& bytes) {
   bytes.clear();
   const std::string shown = Cp437FromUtf8(raw.filename().string());
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(raw, ec);
-  if (ec) return {shown + ": " + ErrorReason(ec.value())};
-  if (size > kKeptPrintRunLimit) return {shown + std::string(": zu groß für einen Druck"_cp)};
-  std::ifstream in(raw, std::ios::binary);
-  if (!in) return {shown + ": " + ErrorReason(errno)};
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    bytes.clear();
-    return {shown + ": " + ErrorReason(errno)};
-  }
+  struct stat st {};
+  if (::lstat(raw.c_str(), &st) != 0) return {shown + ": " + ErrorReason(errno)};
+  if (st.st_size >= 0 && static_cast<std::uintmax_t>(st.st_size) > kKeptPrintRunLimit)
+    return {shown + std::string(": zu groß für einen Druck"_cp)};
+  // Opened as a data file: never through a link, never waiting on a FIFO.
+  if (FileError error = ReadWholeFile(DataDirectory(raw.parent_path()), raw.filename().string(), bytes,
+                                      static_cast<std::int64_t>(kKeptPrintRunLimit)))
+    return {shown + ": " + error.message};
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -131,7 +132,9 @@ std::string MakePrintFolder(const std::filesystem::path& folder) {
   // folder of the books); the screen shows CP437.
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (!ec && !std::filesystem::is_directory(folder)) ec = std::make_error_code(std::errc::not_a_directory);
+  // A link in the folder's place would lead the print files out of the data directory.
+  if (!ec && std::filesystem::symlink_status(folder, ec).type() != std::filesystem::file_type::directory)
+    ec = std::make_error_code(std::errc::not_a_directory);
   if (ec) return "Druckordner: " + PrintFileReason(ec.value()) + " - " + Cp437FromUtf8(folder.string());
   return {};
 }
@@ -238,12 +241,16 @@ FileError WritePrintRunFiles(const std::filesystem::path& folder, std::string_vi
 
 FileError WritePdfOfPrintFile(const std::filesystem::path& raw, std::filesystem::path& pdf) {
   const std::string shownRaw = Cp437FromUtf8(raw.string());
-  std::error_code ec;
-  if (std::filesystem::is_directory(raw, ec)) return {shownRaw + ": ein Ordner, keine Druckdatei"};
-  std::ifstream in(raw, std::ios::binary);
-  if (!in) return {shownRaw + ": " + ErrorReason(errno)};
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {shownRaw + ": " + ErrorReason(errno)};
+  // Looked at before it is opened: a FIFO would hang the open, a device or a link lead anywhere.
+  struct stat st {};
+  if (::lstat(raw.c_str(), &st) != 0) return {shownRaw + ": " + ErrorReason(errno)};
+  if (S_ISDIR(st.st_mode)) return {shownRaw + ": ein Ordner, keine Druckdatei"};
+  if (!S_ISREG(st.st_mode)) return {shownRaw + std::string(": keine gewöhnliche Datei"_cp)};
+  if (st.st_size > kLargestPrintFile) return {TooLarge(shownRaw)};
+  std::string bytes;
+  if (FileError error =
+          ReadWholeFile(DataDirectory(raw.parent_path()), raw.filename().string(), bytes, kLargestPrintFile))
+    return {shownRaw + ": " + error.message};
 
   pdf = raw;
   std::string extension = raw.extension().string();

@@ -62,6 +62,9 @@ std::string PrintFileReason(int error);
 FileError WritePrintRunFiles(const std::filesystem::path& folder, std::string_view reportName,
                              const std::string& bytes, PrintRunFiles& files);
 
+// The largest raw print file turned into pages: a month's journal of 99,999 bookings is about 20 MB.
+inline constexpr std::int64_t kLargestPrintFile = std::int64_t{64} << 20;
+
 // The PDF of a raw print file kept earlier (under DRUCK/ or in a year archive): FILE.txt becomes FILE.pdf
 // beside it, any other name gets ".pdf" added. An older PDF of that name is replaced whole.
 FileError WritePdfOfPrintFile(const std::filesystem::path& raw, std::filesystem::path& pdf);

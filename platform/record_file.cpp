@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace talkas {
@@ -176,14 +177,22 @@ int RecordFile::RecordCount() const {
   if (fd_ < 0) return 0;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return 0;
-  return static_cast<int>((st.st_size + recordLength_ - 1) / recordLength_);
+  // A planted sparse file of terabytes would overflow the count; no reader goes near this many anyway.
+  return static_cast<int>(std::min<std::int64_t>((st.st_size + recordLength_ - 1) / recordLength_, INT_MAX));
 }
 
-FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::string& bytes) {
+std::string TooLarge(std::string_view name) { return std::string(name) + std::string(" zu groß"_cp); }
+
+FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::string& bytes, std::int64_t limit) {
   bytes.clear();
   FileError error;
   const int fd = OpenRegular(dir, name, O_RDONLY, error);
   if (fd < 0) return error;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > limit) {
+    ::close(fd);
+    return {TooLarge(name)};
+  }
   std::string out;
   char buffer[1 << 16];
   for (;;) {
@@ -196,6 +205,10 @@ FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::st
     }
     if (n == 0) break;
     out.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::int64_t>(out.size()) > limit) {  // grown since it was looked at
+      ::close(fd);
+      return {TooLarge(name)};
+    }
   }
   ::close(fd);
   bytes = std::move(out);

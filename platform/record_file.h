@@ -87,9 +87,19 @@ class RecordFile {
   int recordLength_ = 1;
 };
 
+// What a whole-file read takes at most unless its format names less: more than the largest write batch
+// can need (the before-images of twelve full booking months), far less than a planted sparse file of
+// many gigabytes would ask of the memory.
+inline constexpr std::int64_t kLargestWholeRead = std::int64_t{256} << 20;
+
+// "NAME zu groß" (CP437): a file beyond the bound of its format, refused before anything is read.
+std::string TooLarge(std::string_view name);
+
 // Every byte of a file in one open. A missing file reads as empty; anything else that keeps the file
-// from being read (a folder in its place, no permission, an I/O error) is an error and bytes stay empty.
-FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::string& bytes);
+// from being read (a folder in its place, no permission, an I/O error) is an error and bytes stay empty,
+// and so is a file of more than `limit` bytes (TooLarge).
+FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::string& bytes,
+                        std::int64_t limit = kLargestWholeRead);
 
 // Reads one record without keeping the file open; a missing file is not created.
 std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber);

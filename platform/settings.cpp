@@ -32,14 +32,22 @@ std::string KeyOf(std::string_view line) {
   return Trim(std::string_view(t).substr(0, eq));
 }
 
-// The lines of the file; ENOENT when it is missing. A FIFO or a device in its place is not waited on.
+// A few "key = value" lines: anything larger is not a settings file.
+constexpr off_t kLargestSettingsFile = 16 * 1024;
+
+// The lines of the file; ENOENT when it is missing, EFBIG when it is larger than a settings file can
+// be. A FIFO or a device in its place is not waited on, a link not followed out of the folder.
 int ReadLines(const std::filesystem::path& file, std::vector<std::string>& lines, struct stat& st) {
   lines.clear();
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  }
+  if (st.st_size > kLargestSettingsFile) {
+    ::close(fd);
+    return EFBIG;
   }
   std::string text;
   char buffer[4096];
@@ -53,6 +61,10 @@ int ReadLines(const std::filesystem::path& file, std::vector<std::string>& lines
     }
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<off_t>(text.size()) > kLargestSettingsFile) {
+      ::close(fd);
+      return EFBIG;
+    }
   }
   ::close(fd);
   std::istringstream in(text);
@@ -72,7 +84,12 @@ Settings Settings::Load(const std::filesystem::path& file) {
   if (error == ENOENT) return s;
   const std::string name = Cp437FromUtf8(file.filename().string());
   if (error != 0) {
-    s.loadError_ = name + ": " + ErrorReason(error);
+    if (error == EFBIG)
+      s.loadError_ = TooLarge(name);
+    else if (error == ELOOP || error == EINVAL)  // a link, a FIFO, a device
+      s.loadError_ = name + std::string(": keine gewöhnliche Datei"_cp);
+    else
+      s.loadError_ = name + ": " + ErrorReason(error);
     s.commandRefusal_ = name + " nicht lesbar";
     return s;
   }

@@ -1,6 +1,7 @@
 // Date, commands and the hand-over between the two programs.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,9 @@ class SystemServices {
   // started (and in tests, which record the call): the caller then ends its run loop.
   virtual void RunProgram(ProgramName program) = 0;
   // Runs a shell script with /bin/sh in the data directory and waits; returns its exit status. The
-  // script's output goes to wechsel.log in the data directory, never onto the screen.
+  // script's output goes to wechsel.log in the data directory, never onto the screen. The wait has a
+  // bound: a script that overruns it is ended (its whole process group) and the status is not 0. No
+  // signal ends the program before the script has ended, so the data lock is held while it copies.
   virtual int RunScript(const std::string& scriptPath) = 0;
 };
 
@@ -38,12 +41,21 @@ class RealSystemServices : public SystemServices {
   // terminal already given back.
   void RunProgram(ProgramName program) override;
   int RunScript(const std::string& scriptPath) override;
+  // How long a script may run before it is ended: long enough to copy and flush a year of books onto
+  // a slow disk.
+  void SetScriptTimeLimit(std::chrono::milliseconds limit) { scriptTimeLimit_ = limit; }
   // What gives the terminal back before the hand-over (the console's Restore).
   void SetBeforeHandOver(std::function<void()> hook) { beforeHandOver_ = std::move(hook); }
 
  private:
   std::function<void()> beforeHandOver_;
+  std::chrono::milliseconds scriptTimeLimit_ = std::chrono::minutes(10);
 };
+
+// The log of the year-change script, opened for appending as a data file: never through a link, never
+// waiting on a FIFO, only a regular file (created where missing). -1 with errno set otherwise (ELOOP for
+// a link, EINVAL for anything else that is not a regular file).
+int OpenYearChangeLog(const std::string& path = "wechsel.log");
 
 // The folder of the running executable, where its sibling and wechsel.bat lie.
 std::string ExecutableFolder();

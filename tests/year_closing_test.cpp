@@ -279,6 +279,31 @@ std::string SpoilingScript(const TestMachine& t) {
   return path;
 }
 
+TEST(YearClosing, AYearChangeLogThatIsNoFileStopsTheClosingBeforeTheScript) {
+  for (const char* what : {"FIFO", "link"}) {
+    SCOPED_TRACE(what);
+    TestMachine t;
+    TestMachine elsewhere;
+    elsewhere.WriteFile("victim", "precious");
+    WriteClosedYear(t);
+    UseYearChangeScript(t);
+    const auto log = t.data.PathOf("wechsel.log");
+    if (std::string(what) == "FIFO")
+      ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+    else
+      std::filesystem::create_symlink(elsewhere.data.PathOf("victim"), log);
+    const auto before = DataFiles(t);
+    PressUpToAccounts(t);
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(t); }));  // at the failure, not hanging on the FIFO
+    EXPECT_EQ(t.console.Line(11, 12, 42), "Jahresarchiv konnte nicht angelegt werden.");
+    EXPECT_EQ(t.console.Line(12, 12, 36), "Keine gewöhnliche Datei: wechsel.log");
+    EXPECT_TRUE(t.system.scripts.empty());
+    EXPECT_EQ(DataFiles(t), before);
+    EXPECT_FALSE(t.Exists("JAHR1992"));
+    EXPECT_EQ(elsewhere.ReadFile("victim"), "precious");
+  }
+}
+
 TEST(YearClosing, AFailedArchiveStopsTheClosingWithTheBooksAsBefore) {
   struct Case {
     const char* name;

@@ -170,8 +170,10 @@ DatevConfigResult LoadDatevConfig(const DataDirectory& dir) {
         "und die Kontonummer jedes Kontos (Beispiel im README).");
     return missing;
   }
+  // A few keys and a "konto" line for each of at most 999 accounts.
+  constexpr std::int64_t kLargestConfig = 64 * 1024;
   std::string bytes;
-  if (FileError error = ReadWholeFile(dir, kDatevConfigFileName, bytes)) {
+  if (FileError error = ReadWholeFile(dir, kDatevConfigFileName, bytes, kLargestConfig)) {
     DatevConfigResult unreadable;
     unreadable.problems.push_back("datev.conf kann nicht gelesen werden: " + error.message);
     return unreadable;

@@ -1,9 +1,11 @@
 #include "main/exports/export_target.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -51,6 +53,54 @@ std::string CreateFile(int folder, const std::string& name, std::string_view byt
   std::string error = WriteAll(fd, bytes);
   if (::close(fd) != 0 && error.empty()) error = ErrorReason(errno);
   return error;
+}
+
+// "." NAME "." eight hex digits ".neu": what TemporaryName gave an earlier export of this name.
+bool IsTemporaryOf(std::string_view entry, std::string_view finalName) {
+  const std::size_t head = 1 + finalName.size() + 1;
+  if (entry.size() != head + 8 + 4 || entry[0] != '.' || entry.substr(1, finalName.size()) != finalName ||
+      entry[head - 1] != '.' || entry.substr(head + 8) != ".neu")
+    return false;
+  for (char ch : entry.substr(head, 8))
+    if (!std::isxdigit(static_cast<unsigned char>(ch)) || std::isupper(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+// Removes what an export of this name killed before its rename left in the folder: the temporary
+// file, or the temporary folder with the files in it. Nothing else there is touched.
+void RemoveLeftTemporaries(int folder, std::string_view finalName) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = ::fdopendir(listing);
+  if (!dir) {
+    ::close(listing);
+    return;
+  }
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(dir))
+    if (IsTemporaryOf(entry->d_name, finalName)) left.emplace_back(entry->d_name);
+  ::closedir(dir);
+  for (const std::string& name : left) {
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISDIR(st.st_mode)) {
+      ::unlinkat(folder, name.c_str(), 0);
+      continue;
+    }
+    const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner < 0) continue;
+    if (DIR* files = ::fdopendir(inner)) {
+      std::vector<std::string> names;
+      while (const dirent* entry = ::readdir(files))
+        if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+          names.emplace_back(entry->d_name);
+      for (const std::string& file : names) ::unlinkat(::dirfd(files), file.c_str(), 0);
+      ::closedir(files);
+    } else {
+      ::close(inner);
+    }
+    ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+  }
 }
 
 }  // namespace
@@ -101,6 +151,7 @@ bool TargetFolder::Holds(std::string_view name) const {
 
 std::string TargetFolder::WriteFile(const ExportFile& file) {
   SignalsDeferred whole;  // a signal between the last byte and the rename would leave only the temporary
+  RemoveLeftTemporaries(fd_, file.name);
   const std::string temporary = TemporaryName(file.name);
   if (std::string error = CreateFile(fd_, temporary, file.bytes); !error.empty()) {
     ::unlinkat(fd_, temporary.c_str(), 0);
@@ -120,6 +171,7 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
   if (Holds(finalName))
     return "Den Ordner " + finalName + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
   SignalsDeferred whole;
+  RemoveLeftTemporaries(fd_, finalName);
   const std::string temporary = TemporaryName(finalName);
   if (::mkdirat(fd_, temporary.c_str(), 0777) != 0) return finalName + ": " + ErrorReason(errno);
   const int folder = ::openat(fd_, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

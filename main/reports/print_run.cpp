@@ -1,5 +1,6 @@
 #include "main/reports/print_run.h"
 
+#include <algorithm>
 #include <string>
 
 #include "datafiles/admin_files.h"
@@ -13,14 +14,20 @@ namespace talkas {
 
 namespace {
 
-// The message box of a report that did not reach the printer; a long reason runs on to a second row.
+// The message box of a report that did not reach the printer; a long reason runs on to a second row,
+// broken between words where it can be.
 void ShowReportFailure(Console& c, std::string_view headline, std::string_view reason, bool printing = true) {
   constexpr std::size_t kWidth = 56;
   c.SetColours(15, 4);
   DrawFrame(c, 9, 10, 58, 5);
   WriteAt(c, 10, 12, headline);
-  WriteAt(c, 11, 12, reason.substr(0, kWidth));
-  if (reason.size() > kWidth) WriteAt(c, 12, 12, reason.substr(kWidth, kWidth));
+  std::size_t cut = std::min(reason.size(), kWidth);
+  if (reason.size() > kWidth)
+    if (const std::size_t blank = reason.rfind(' ', kWidth); blank != std::string_view::npos && blank > 0) cut = blank;
+  WriteAt(c, 11, 12, reason.substr(0, cut));
+  std::string_view rest = reason.substr(cut);
+  if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  if (!rest.empty()) WriteAt(c, 12, 12, rest.substr(0, kWidth));
   if (printing) WriteAt(c, 13, 12, "Es wurde nichts gedruckt.");
   WriteAt(c, 14, 12, "Bitte Taste drücken ..."_cp);
   c.Beep();
@@ -80,6 +87,9 @@ Next ReturnToMainMenu(Machine& m) {
 }
 
 Next FinishPrintRun(Machine& m, std::string_view reportName, const ReportHeading& heading) {
+  // The reports' head names the company: a run without it (FIRMA.DAT planted as a FIFO, a link, a
+  // folder) would go out as if the file were empty.
+  if (FileError error = CompanyFileError(m.data)) return RefuseReport(m, error);
   // The change log's head at the foot: the paper anchors the log, so a later log that no longer reaches
   // this entry and seal is found. The last page of a PDF names it in its foot as well.
   PrintRunInfo run;

@@ -25,6 +25,18 @@ mkdir "$DATA/steuerbuero"
 
 highlighted() { wait_until cell_colours_are "$1" "$2" "0 7"; }
 
+# A path from row ROW, column 6 on, cut into rows of the box's 70 columns where it is longer (the
+# temporary folder's name decides), and the text on the row after it.
+expect_path_then() {  # ROW PATH NEXT-TEXT
+  local row=$1 path=$2 next=$3 got="" rows=0
+  while ((rows * 70 < ${#path})); do
+    got+=$(row_text $((row + rows)) 6 70 | sed 's/ *$//')
+    rows=$((rows + 1))
+  done
+  [[ "$got" == "$path" ]] || fail "rows $row on: expected '$path', got '$got'"
+  expect_text $((row + rows)) 6 "$next"
+}
+
 start_shell
 launch talkas
 to_main_menu
@@ -46,8 +58,7 @@ keys Enter
 wait_for_row 11 6 "Eingabe O.K.  (J)a  (N)ein"
 keys j
 wait_for_row 7 6 "DATEV-Stapel JANUAR 1992 geschrieben:"
-expect_text 8 6 "$DATA/steuerbuero/EXTF_Kasse_1992-01.csv"
-expect_text 9 6 "1 Buchung, nicht festgeschrieben (offen)."
+expect_path_then 8 "$DATA/steuerbuero/EXTF_Kasse_1992-01.csv" "1 Buchung, nicht festgeschrieben (offen)."
 wait_for_row 20 6 "Bitte Taste drücken ..."
 keys Space
 
@@ -59,8 +70,7 @@ keys Enter  # the data directory
 wait_for_row 11 6 "Eingabe O.K.  (J)a  (N)ein"
 keys j
 wait_for_row 7 6 "Daten für die Betriebsprüfung geschrieben:"
-expect_text 8 6 "$DATA/GDPDU_1992"
-expect_text 9 6 "6 Dateien und index.xml, 1 Buchung."
+expect_path_then 8 "$DATA/GDPDU_1992" "6 Dateien und index.xml, 1 Buchung."
 wait_for_row 20 6 "Bitte Taste drücken ..."
 keys Space
 
