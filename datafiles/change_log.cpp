@@ -12,6 +12,7 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/closing_files.h"
+#include "datafiles/file_hash.h"
 #include "datafiles/text_files.h"
 #include "platform/cp437.h"
 #include "platform/data_file_listing.h"
@@ -168,6 +169,24 @@ bool IsSeal(std::string_view hex) {
 
 std::string SealLine(int number, std::string_view seal) { return "SIEGEL " + Number8(number) + " " + std::string(seal) + "\n"; }
 
+// The removal of a file whose bytes are kept elsewhere: "ENTFERNT file length sha256 folder", the
+// folder "-" where no archive holds them.
+constexpr std::string_view kHeldRemovalWord = "ENTFERNT";
+
+std::string HeldRemovalLine(const ChangeLogWrite& w) {
+  return std::string(kHeldRemovalWord) + " " + Escaped(w.file) + " " + std::to_string(w.offset) + " " + w.beforeHash + " " +
+         (w.keptIn.empty() ? std::string("-") : Escaped(w.keptIn)) + "\n";
+}
+
+bool ParseHeldRemoval(const std::vector<std::string_view>& words, ChangeLogWrite& write) {
+  write.kind = OperationKind::Remove;
+  if (words.size() != 5 || !Unescaped(words[1], write.file) || !ParseNumber(words[2], write.offset) || !IsSeal(words[3]))
+    return false;
+  write.beforeHash = words[3];
+  if (words[4] != "-" && !Unescaped(words[4], write.keptIn)) return false;
+  return true;
+}
+
 // One entry from pos on; false when the bytes there are no whole entry. The seal is read, not checked.
 bool ParseEntry(std::string_view bytes, std::size_t& pos, ChangeLogEntry& entry, std::string& body) {
   const std::size_t start = pos;
@@ -222,11 +241,31 @@ bool ParseEntry(std::string_view bytes, std::size_t& pos, ChangeLogEntry& entry,
     } else if (words[0] == "ENTFERNEN" && words.size() == 3) {
       write.kind = OperationKind::Remove;
       if (!Unescaped(words[1], write.file) || !FromHex(words[2], write.before)) return false;
+    } else if (words[0] == kHeldRemovalWord) {
+      if (!ParseHeldRemoval(words, write)) return false;
     } else {
       return false;
     }
     entry.writes.push_back(std::move(write));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A removal that moves the file aside (the first operation on a file held aside) into an archive's
+// keeping is logged by length and hash: its bytes are in the archive, and a copy in the log would cost
+// as much again. Without an archive (a new start) the log keeps the bytes, which the caller reads.
+bool HeldRemoval(const Journal& journal, const BatchOperation& op, ChangeLogWrite& write) {
+  const auto before = std::find_if(journal.files.begin(), journal.files.end(), [&](const FileBefore& f) { return f.file == op.file; });
+  const auto first = std::find_if(journal.operations.begin(), journal.operations.end(),
+                                  [&](const BatchOperation& o) { return o.file == op.file; });
+  if (before == journal.files.end() || !before->heldAside || before->keptIn.empty() || &*first != &op) return false;
+  write.offset = before->size;
+  write.beforeHash = HashHex(before->hash);
+  write.keptIn = before->keptIn;
+  return true;
 }
 
 }  // namespace
@@ -255,6 +294,10 @@ std::vector<ChangeLogWrite> ChangeLogWritesOf(const Journal& journal) {
         known.Cut(op.offset);
         break;
       case OperationKind::Remove:
+        if (HeldRemoval(journal, op, write)) {
+          known.Cut(0);
+          break;
+        }
         write.before = known.Read(0, known.Size());
         known.Cut(0);
         break;
@@ -276,7 +319,9 @@ std::string EncodeChangeLogEntry(ChangeLogEntry& entry) {
       case OperationKind::Cut:
         out += "KUERZEN " + Escaped(w.file) + " " + std::to_string(w.offset) + " " + Hex(w.before) + "\n";
         break;
-      case OperationKind::Remove: out += "ENTFERNEN " + Escaped(w.file) + " " + Hex(w.before) + "\n"; break;
+      case OperationKind::Remove:
+        out += w.beforeHash.empty() ? "ENTFERNEN " + Escaped(w.file) + " " + Hex(w.before) + "\n" : HeldRemovalLine(w);
+        break;
     }
   }
   entry.seal = Sha256Hex(out);
@@ -344,6 +389,26 @@ std::string Part(const LoggedFile& f, std::int64_t offset, std::size_t count) {
   return f.exists && from < f.bytes.size() ? f.bytes.substr(from, count) : std::string();
 }
 
+// A file removed by length and hash was, as the entries before left it, of that length and hash.
+bool RemovedAsLogged(const LoggedFile& f, const ChangeLogWrite& w) {
+  const std::string& bytes = f.exists ? f.bytes : std::string();
+  return static_cast<std::int64_t>(bytes.size()) == w.offset && Sha256Hex(bytes) == w.beforeHash;
+}
+
+// Where the archive named by a removal still holds the file, its copy is the file that was removed.
+// Empty when it is, or when there is no copy to compare with.
+std::string RemovalAgainstArchive(const DataDirectory& dir, const ChangeLogWrite& w) {
+  if (w.kind != OperationKind::Remove || w.beforeHash.empty() || w.keptIn.empty()) return {};
+  const DataDirectory archive(dir.PathOf(w.keptIn));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(archive.PathOf(w.file), ec))) return {};
+  FileHash copy;
+  if (FileError error = HashFile(archive, w.file, copy)) return w.keptIn + ": " + error.message;
+  if (copy.size != w.offset || HashHex(copy.hash) != w.beforeHash)
+    return w.file + " in " + w.keptIn + " ist nicht die entfernte Datei";
+  return {};
+}
+
 // Lays the entry's after-images over the files; false when a before-image is not what the entries
 // before it left (an entry missing in between, or a change made outside the program).
 bool Replay(LoggedFiles& files, const ChangeLogEntry& entry, std::string& unproven) {
@@ -368,7 +433,7 @@ bool Replay(LoggedFiles& files, const ChangeLogEntry& entry, std::string& unprov
         f.exists = true;
         break;
       case OperationKind::Remove:
-        before = (f.exists ? f.bytes : std::string()) == w.before;
+        before = w.beforeHash.empty() ? (f.exists ? f.bytes : std::string()) == w.before : RemovedAsLogged(f, w);
         f.bytes.clear();
         f.exists = false;
         break;
@@ -475,6 +540,15 @@ ChangeLogCheck CheckChangeLog(const DataDirectory& dir) {
   LoggedFiles files;
   for (ChangeLogEntry& entry : check.entries) {
     std::string file;
+    for (const ChangeLogWrite& w : entry.writes) {
+      std::string archived = RemovalAgainstArchive(dir, w);
+      if (!archived.empty() && entry.problem.empty()) entry.problem = std::move(archived);
+      if (!entry.problem.empty() && check.whole) {
+        check.whole = false;
+        check.firstBroken = static_cast<int>(&entry - check.entries.data()) + 1;
+        check.reason = entry.problem;
+      }
+    }
     if (!Replay(files, entry, file) && entry.problem.empty()) {
       entry.problem = file + std::string(" stand davor anders: ein Eintrag davor fehlt, oder die Datei wurde "
                                          "außerhalb des Kassenbuchs geändert"_cp);

@@ -28,13 +28,17 @@ inline constexpr std::string_view kChangeLogFileName = "PROTOKOLL.LOG";
 //   Write:  the bytes at offset before (shorter where the write runs past the end of the file: empty
 //           for an append) and after.
 //   Cut:    offset is the length left; before holds the bytes cut off.
-//   Remove: before holds every byte the file had.
+//   Remove: before holds every byte the file had; or, for a file whose bytes are kept elsewhere (the
+//           year archive), beforeHash is their SHA-256 (hexadecimal), offset their length, and keptIn
+//           the archive folder ("" for none).
 struct ChangeLogWrite {
   OperationKind kind = OperationKind::Write;
   std::string file;
   std::int64_t offset = 0;
   std::string before;
   std::string after;
+  std::string beforeHash{};
+  std::string keptIn{};
   bool operator==(const ChangeLogWrite&) const = default;
 };
 

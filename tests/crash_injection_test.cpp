@@ -166,6 +166,8 @@ UndisturbedRun Undisturbed(const Action& action) {
     if (step.kind == StepKind::JournalRemove) {
       Files now = t.Snapshot();
       now.erase(std::string(kJournalFileName));
+      // The files the batch removed wait in the holding folder until the intent file has gone.
+      std::erase_if(now, [](const auto& file) { return file.first.starts_with(std::string(kHoldingFolderName) + "/"); });
       run.states.push_back(now);
     }
     return WriteBatch::StepFault{};
@@ -269,6 +271,12 @@ TEST(CrashInjection, EveryActionCutOffAtEveryStepIsWholeOrNotAtAllAfterTheNextSt
   }
 }
 
+// The folder `to` holds exactly what `from` holds, `to` itself staying the same folder.
+void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+  for (const auto& entry : std::filesystem::directory_iterator(to)) std::filesystem::remove_all(entry.path());
+  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
 TEST(CrashInjection, ARecoveryCutOffAtEveryStepIsTakenUpAgainByTheNextStart) {
   for (const Action& action : kActions) {
     SCOPED_TRACE(action.name);
@@ -284,11 +292,14 @@ TEST(CrashInjection, ARecoveryCutOffAtEveryStepIsTakenUpAgainByTheNextStart) {
         CutOffAtStep(k, Cut::BeforeStep);
         RunUntilKeysRunOut([&] { action.run(cut); });
       }));
+      // Each recovery starts from a copy of those books laid back into the same folder: the intent file
+      // belongs to the folder it was written in, and a copy elsewhere is other books.
+      TestMachine saved;
+      CopyFolder(cut.data.Root(), saved.data.Root());
       for (int j = 1;; ++j) {
         SCOPED_TRACE("recovery before its step " + std::to_string(j));
-        TestMachine t;
-        std::filesystem::copy(cut.data.Root(), t.data.Root(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        TestMachine& t = cut;
+        CopyFolder(saved.data.Root(), t.data.Root());
         const bool recoveryCutOff = CutOffInChild([&] {
           CutOffAtStep(j, Cut::BeforeStep);
           WriteBatch::Recover(t.data);
