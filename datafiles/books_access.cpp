@@ -1,11 +1,12 @@
 #include "datafiles/books_access.h"
 
 #include "datafiles/write_batch.h"
+#include "datafiles/year_archive.h"
 #include "platform/cp437.h"
 
 namespace talkas {
 
-std::optional<DataLock> TakeBooks(const DataDirectory& dir, std::string& refusal) {
+std::optional<DataLock> TakeBooks(const DataDirectory& dir, std::string& refusal, std::string* report) {
   std::optional<DataLock> lock = DataLock::Take(dir, refusal);
   if (!lock) return std::nullopt;
   const WriteBatch::RecoveryResult recovery = WriteBatch::Recover(dir);
@@ -15,6 +16,9 @@ std::optional<DataLock> TakeBooks(const DataDirectory& dir, std::string& refusal
               "\nDie Kasse startet erst wieder, wenn das gelingt (zum Beispiel mit Platz auf dem Datenträger).";
     return std::nullopt;
   }
+  if (report) *report = WriteBatch::RecoveryReport(recovery);
+  // Books from before their identity was kept get it now; a closed year's archive stays as it is.
+  if (!FindArchiveMark(dir)) WriteBatch::EnsureBooksIdentity(dir);
   return lock;
 }
 

@@ -821,7 +821,7 @@ constexpr ActionWords kActionWords[] = {
 
 std::string WriteBatch::RecoveryReport(const RecoveryResult& result) {
   if (result.outcome == Recovery::SetAside)
-    return std::string(kJournalFileName) + " " + result.reason + ": nicht ausgeführt, abgelegt als " + result.setAsideAs +
+    return std::string(kJournalFileName) + " " + result.reason + std::string(": nicht ausgeführt, abgelegt als "_cp) + result.setAsideAs +
            ".";
   if (result.outcome != Recovery::Completed && result.outcome != Recovery::PutBack) return {};
   std::string subject = "Die unterbrochene Speicherung";

@@ -36,12 +36,13 @@ int Refuse(const std::string& message) {
 // write that did not end is finished.
 template <typename Export>
 int WithBooks(const DataDirectory& data, Export run) {
-  std::string refusal;
-  const std::optional<DataLock> lock = TakeBooks(data, refusal);
+  std::string refusal, report;
+  const std::optional<DataLock> lock = TakeBooks(data, refusal, &report);
   if (!lock) {
     std::fprintf(stderr, "talkas: %s\n", refusal.c_str());
     return 1;
   }
+  if (!report.empty()) std::fprintf(stderr, "talkas: %s\n", Utf8FromCp437(report).c_str());
   return run();
 }
 
