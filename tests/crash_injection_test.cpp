@@ -44,6 +44,8 @@ struct Action {
   // The write batches an undisturbed run applies: a state between two batches counts as sound only
   // where the action is meant to leave it, so an action that is split by mistake shows.
   std::size_t batches = 1;
+  // The batch removes files that were there: they are moved into the holding folder, not copied.
+  bool movesAside = false;
 };
 
 // The books of a year in use besides: the company, January's opening balance, a file of another case
@@ -115,7 +117,9 @@ const Action kActions[] = {
        t.console.Type("93");
        t.console.Press({keys::Return, "j"});
      },
-     [](Machine& m) { NewStart(m); }},
+     [](Machine& m) { NewStart(m); },
+     1,
+     true},
     {"month closing",
      [](TestMachine& t) {
        WriteMoreBooks(t);
@@ -137,7 +141,9 @@ const Action kActions[] = {
        t.console.Press({keys::Return, "j"});
        t.console.Press({"n", "j"});  // the first account dropped, the second kept
      },
-     [](Machine& m) { RunYearClosing(m); }},
+     [](Machine& m) { RunYearClosing(m); },
+     1,
+     true},
 };
 
 Files Before(const Action& action) {
@@ -176,6 +182,9 @@ UndisturbedRun Undisturbed(const Action& action) {
   WriteBatch::SetStepHookForTests(nullptr);
   EXPECT_EQ(run.states.size(), action.batches);
   EXPECT_EQ(run.states.back(), t.Snapshot());
+  // Every step of the move aside is one the tests below cut at.
+  const auto drops = std::count(run.kinds.begin(), run.kinds.end(), StepKind::DropHeld);
+  EXPECT_EQ(drops > 0, action.movesAside);
   return run;
 }
 
@@ -223,6 +232,9 @@ void ExpectBeforeOrAfter(const TestMachine& t, const Files& before, const Undist
   EXPECT_TRUE(now == before || std::find(run.states.begin(), run.states.end(), now) != run.states.end())
       << Describe(now);
   EXPECT_FALSE(t.Exists(kJournalFileName));
+  // No file lost in the holding folder: what a batch moved aside is back, or gone with the batch.
+  std::error_code ec;
+  EXPECT_TRUE(!t.Exists(kHoldingFolderName) || std::filesystem::is_empty(t.data.PathOf(kHoldingFolderName), ec));
   // The change log has no entry of the action, or one whole entry for each batch that was applied,
   // and the data files are what its last entries wrote.
   const auto entries = [](const Files& files) {
