@@ -1,5 +1,6 @@
 #include "datafiles/books_access.h"
 
+#include "datafiles/change_log.h"
 #include "datafiles/write_batch.h"
 #include "datafiles/year_archive.h"
 #include "platform/cp437.h"
@@ -17,8 +18,9 @@ std::optional<DataLock> TakeBooks(const DataDirectory& dir, std::string& refusal
     return std::nullopt;
   }
   if (report) *report = WriteBatch::RecoveryReport(recovery);
-  // Books from before their identity was kept get it now; a closed year's archive stays as it is.
-  if (!FindArchiveMark(dir)) WriteBatch::EnsureBooksIdentity(dir);
+  // Books from before their identity was kept get it now; a closed year's archive stays as it is, and
+  // a folder without books gets it with its first batch.
+  if (!FindArchiveMark(dir) && !DataFileNames(dir).empty()) WriteBatch::EnsureBooksIdentity(dir);
   return lock;
 }
 

@@ -218,6 +218,13 @@ bool Present(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// A held file is looked for only in a real holding folder: through a link in its place a put-back
+// would fetch a file from elsewhere.
+bool HeldPresent(const DataDirectory& dir, std::string_view file) {
+  struct stat st {};
+  return ::lstat(dir.PathOf(kHoldingFolderName).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && Present(HeldPath(dir, file));
+}
+
 // The holding folder, made when missing; a link or a file in its place is refused, so that a removal
 // never moves a file out of the data directory.
 FileError MakeHoldingFolder(const DataDirectory& dir) {
@@ -344,7 +351,7 @@ std::optional<std::string> FilesOfTheBatch(const DataDirectory& dir, const Journ
     if (before.heldAside) {
       // In the holding folder once moved (what the data directory then has under its name the batch
       // made afresh), in the data directory until then; held files go only after the intent file.
-      const bool moved = Present(HeldPath(dir, before.file));
+      const bool moved = HeldPresent(dir, before.file);
       const DataDirectory folder = moved ? DataDirectory(dir.PathOf(kHoldingFolderName)) : dir;
       FileHash hash;
       if (HashFile(folder, before.file, hash) || hash.size != before.size || hash.hash != before.hash) return before.file;
@@ -374,7 +381,7 @@ FileError MoveAside(const DataDirectory& dir, std::string_view file) {
   if (const auto fault = Before(StepKind::Remove, file); fault.error) return Failed(StepKind::Remove, file, fault.error);
   if (FileError error = MakeHoldingFolder(dir)) return error;
   const auto held = HeldPath(dir, file);
-  if (Present(held)) {
+  if (HeldPresent(dir, file)) {
     if (::unlink(dir.PathOf(file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, file, errno);
     return {};
   }
@@ -473,7 +480,7 @@ FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) 
       // Back from the holding folder over whatever the batch made afresh; a file that is not there was
       // never moved and holds what it held.
       const auto held = HeldPath(dir, it->file);
-      if (Present(held)) {
+      if (HeldPresent(dir, it->file)) {
         if (::rename(held.c_str(), dir.PathOf(it->file).c_str()) != 0) note(Failed(StepKind::PutBack, it->file, errno));
       } else if (!Present(dir.PathOf(it->file))) {
         note(Failed(StepKind::PutBack, it->file, ENOENT));
@@ -626,12 +633,6 @@ FileError WriteBatch::Apply() {
   known_.clear();
   journal.action = action_.empty() ? "SCHREIBEN" : action_;
   journal.subject = subject_;
-  // The intent file names the books: a new start makes them new ones.
-  if (!error) {
-    journal.books.id = ReadIdentity(dir_);
-    if (renewIdentity_ || journal.books.id.empty()) error = WriteIdentity(dir_, journal.books.id);
-  }
-  if (!error && !FolderIdentity(dir_, journal.books)) error = {std::string(kJournalFileName) + ": " + ErrorReason(errno)};
   // Everything the batch will touch is read first: a file that cannot be read could not be put back,
   // so the batch is refused before anything is written.
   if (error) return error;
@@ -646,6 +647,13 @@ FileError WriteBatch::Apply() {
     case Recovery::PutBack: return {std::string("Frühere Speicherung zurückgenommen."_cp)};
     case Recovery::Failed: return {std::string("Frühere Speicherung nicht abschließbar."_cp), true};
   }
+
+  // The intent file names the books (after any earlier one of theirs is through): a new start makes
+  // them new ones. Nothing is touched yet when the identity cannot be written.
+  journal.books.id = ReadIdentity(dir_);
+  if (renewIdentity_ || journal.books.id.empty())
+    if ((error = WriteIdentity(dir_, journal.books.id))) return error;
+  if (!FolderIdentity(dir_, journal.books)) return {std::string(kJournalFileName) + ": " + ErrorReason(errno)};
 
   if ((error = WriteJournalFile(dir_, EncodeJournal(journal))) || (error = SyncDirectory(dir_))) {
     // No data file was touched; but a whole intent file that stays would be carried out at the next start.
