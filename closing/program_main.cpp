@@ -5,6 +5,7 @@
 #include "closing/closing_program.h"
 #include "datafiles/books_access.h"
 #include "platform/terminal_run.h"
+#include "screen/recovery_report.h"
 
 int main(int argc, char** argv) {
   using namespace talkas;
@@ -33,9 +34,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Held until the process ends or hands it on to talkas through exec.
-  std::string refusal;
+  std::string refusal, report;
   DataDirectory data(".");
-  const std::optional<DataLock> lock = TakeBooks(data, refusal);
+  const std::optional<DataLock> lock = TakeBooks(data, refusal, &report);
   if (!lock) {
     std::fprintf(stderr, "talkas1: %s\n", refusal.c_str());
     return 1;
@@ -44,5 +45,9 @@ int main(int argc, char** argv) {
   if (!RequireTerminal("talkas1")) return 1;
   // The hand-over replaces this process; a run that still ends with it could not start the main
   // program and has said why on stderr.
-  return RunOnTerminal(data, RunClosingProgram) == ClosingEnd::BackToMain ? 1 : 0;
+  const auto run = [&report](Machine& m) {
+    ShowRecoveryReport(m.console, report);
+    return RunClosingProgram(m);
+  };
+  return RunOnTerminal(data, run) == ClosingEnd::BackToMain ? 1 : 0;
 }

@@ -175,11 +175,10 @@ ClosingNext ShowArchiveFailure(Machine& m, std::string reason) {
   return ShowRestartNotice(m, kMonthNoticeLine);
 }
 
-// The new year in one batch: months open, booking numbers from 1 with the cash carried, the kept
-// accounts closed up with totals 0, the cash as January's opening balance, the old bookings and VAT
-// figures gone. Until it is applied the files hold the old year whole.
+}  // namespace
+
 void StoreNewYear(WriteBatch& batch, const MonthStatuses& months, const AdminRecord& old, const std::string& newYear,
-                  std::size_t accountCount, const CarriedAccounts& carried) {
+                  std::size_t accountCount, const CarriedAccounts& carried, const ArchivedFiles& archived) {
   for (int month = 1; month <= 12; ++month)
     batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month,
                       months.months[static_cast<std::size_t>(month - 1)].EncodeReopened());
@@ -200,11 +199,15 @@ void StoreNewYear(WriteBatch& batch, const MonthStatuses& months, const AdminRec
   batch.CutFile(kOpeningBalanceFileName, 0);
   batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1,
                     OpeningBalanceRecord{old.cashBalance}.Encode());
-  for (int month = 1; month <= 12; ++month) batch.RemoveFile(BookingMonthOf(month).bookingFileName);
-  batch.RemoveFile(kVatReturnFileName);
+  // The archive check has just read these files whole: their lengths and hashes go with the removal.
+  auto remove = [&](std::string_view file) {
+    const auto known = archived.hashes.find(std::string(file));
+    batch.RemoveFile(file, known == archived.hashes.end() ? nullptr : &known->second, archived.folder);
+  };
+  for (int month = 1; month <= 12; ++month) remove(BookingMonthOf(month).bookingFileName);
+  remove(kVatReturnFileName);
 }
 
-}  // namespace
 
 CarriedAccounts CarryOverAccounts(Console& c, const std::vector<AccountRecord>& accounts) {
   c.SetColours(7, 0);
@@ -266,10 +269,12 @@ ClosingNext RunYearClosing(Machine& m) {
   const CarriedAccounts carried = CarryOverAccounts(c, accounts.accounts);
 
   // The batch removes the old bookings: the archive is checked once more right before, as it stands.
-  const std::string reason = folder ? CheckYearArchive(m.data, *folder) : "kein zweistelliges Buchungsjahr in VERW.DAT";
+  ArchivedFiles archived;
+  if (folder) archived.folder = *folder;
+  const std::string reason = folder ? CheckYearArchive(m.data, *folder, &archived.hashes) : "kein zweistelliges Buchungsjahr in VERW.DAT";
   if (!reason.empty()) return ShowArchiveFailure(m, reason);
   WriteBatch batch(m.data, m.system, "JAHRESABSCHLUSS");
-  StoreNewYear(batch, months, admin.admin, newYear, accounts.accounts.size(), carried);
+  StoreNewYear(batch, months, admin.admin, newYear, accounts.accounts.size(), carried, archived);
   if (FileError error = batch.Apply()) return ShowClosingFailure(m, error);
   return ShowRestartNotice(m, carried.dropped > 0 ? kYearNoticeLine : kMonthNoticeLine);
 }

@@ -1,12 +1,14 @@
 #include "datafiles/books_access.h"
 
+#include "datafiles/change_log.h"
 #include "datafiles/journal.h"
 #include "datafiles/write_batch.h"
+#include "datafiles/year_archive.h"
 #include "platform/cp437.h"
 
 namespace talkas {
 
-std::optional<DataLock> TakeBooks(DataDirectory& dir, std::string& refusal) {
+std::optional<DataLock> TakeBooks(DataDirectory& dir, std::string& refusal, std::string* report) {
   std::optional<DataLock> lock = DataLock::Take(dir, refusal);
   if (!lock) return std::nullopt;
   const WriteBatch::RecoveryResult recovery = WriteBatch::Recover(dir);
@@ -16,7 +18,12 @@ std::optional<DataLock> TakeBooks(DataDirectory& dir, std::string& refusal) {
               "\nDie Kasse startet erst wieder, wenn das gelingt (zum Beispiel mit Platz auf dem Datenträger).";
     return std::nullopt;
   }
+  if (report) *report = WriteBatch::RecoveryReport(recovery);
   FindOutWhetherWritable(dir, *lock);
+  // Books from before their identity was kept get it now; a closed year's archive stays as it is, a
+  // folder that cannot be written is only shown, and a folder without books gets it with its first batch.
+  if (dir.WriteError() == 0 && !FindArchiveMark(dir) && !DataFileNames(dir).empty())
+    WriteBatch::EnsureBooksIdentity(dir);
   return lock;
 }
 

@@ -13,8 +13,9 @@ namespace talkas {
 // The lock of the data directory, then a write batch that did not end is completed (or put back), then
 // whether the directory can be written (FindOutWhetherWritable). nullopt and the reason (UTF-8, for
 // the terminal) when the program must not work on these books: another program has them, or an
-// interrupted batch can be neither completed nor put back.
-std::optional<DataLock> TakeBooks(DataDirectory& dir, std::string& refusal);
+// interrupted batch can be neither completed nor put back. What the recovery did, when it did
+// something, goes into report (CP437, one line).
+std::optional<DataLock> TakeBooks(DataDirectory& dir, std::string& refusal, std::string* report = nullptr);
 
 // Every write needs the lock and a new intent file: a start that could make no lock file, or cannot
 // make the intent file (tried under its name, and removed again), leaves the refused create's error

@@ -15,6 +15,7 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/closing_files.h"
+#include "datafiles/file_hash.h"
 #include "datafiles/text_files.h"
 #include "platform/cp437.h"
 #include "platform/data_file_listing.h"
@@ -284,6 +285,9 @@ struct Operation {
   std::int64_t hashedLength = 0;
   Piece sha256;  // a baseline's large file by its length and hash (raw bytes)
   bool hashed = false;
+  // A removal by length (offset) and hash, its bytes kept in the archive folder keptIn ("" for none).
+  std::string heldHash;  // hexadecimal; empty for a removal with its bytes
+  std::string keptIn;
 };
 
 // One entry as read; kept from one entry to the next, so that its room is used again.
@@ -511,6 +515,30 @@ class LogStream {
 // A removal, in the text form of one line with every byte the file had, in hexadecimal.
 std::string EncodeRemove(const ChangeLogWrite& w) { return "ENTFERNEN " + Escaped(w.file) + " " + Hex(w.before) + "\n"; }
 
+// The removal of a file whose bytes are kept elsewhere: "ENTFERNT file length sha256 folder", the
+// folder "-" where no archive holds them.
+constexpr std::string_view kHeldRemovalWord = "ENTFERNT";
+
+std::string HeldRemovalLine(const ChangeLogWrite& w) {
+  return std::string(kHeldRemovalWord) + " " + Escaped(w.file) + " " + std::to_string(w.offset) + " " + w.beforeHash +
+         " " + (w.keptIn.empty() ? std::string("-") : Escaped(w.keptIn)) + "\n";
+}
+
+bool ParseHeldRemoval(const std::vector<std::string_view>& words, ParsedEntry& parsed) {
+  std::string file, keptIn;
+  std::int64_t length = 0;
+  if (words.size() != 5 || !Unescaped(words[1], file) || !ParseNumber(words[2], length) || !IsSeal(words[3]) ||
+      (words[4] != "-" && !Unescaped(words[4], keptIn)))
+    return false;
+  Operation& op = parsed.operations.emplace_back();
+  op.kind = OperationKind::Remove;
+  op.file = std::move(file);
+  op.offset = length;
+  op.heldHash = words[3];
+  op.keptIn = std::move(keptIn);
+  return true;
+}
+
 bool ParseRemove(const std::vector<std::string_view>& words, ParsedEntry& parsed) {
   std::string file, before;
   if (words.size() != 3 || !Unescaped(words[1], file) || !FromHex(words[2], before)) return false;
@@ -524,6 +552,7 @@ bool ParseRemove(const std::vector<std::string_view>& words, ParsedEntry& parsed
 // One operation line of the text form: a removal, or a write or cut as entries were once written.
 bool ParseTextOperation(const std::vector<std::string_view>& words, ParsedEntry& parsed) {
   if (words[0] == "ENTFERNEN") return ParseRemove(words, parsed);
+  if (words[0] == kHeldRemovalWord) return ParseHeldRemoval(words, parsed);
   std::string file, before, after;
   std::int64_t offset = 0;
   if (words[0] == "SCHREIBEN" && words.size() == 5) {
@@ -587,6 +616,20 @@ bool ParseEntry(LogStream& in, ParsedEntry& parsed, std::string_view& body) {
   }
 }
 
+// A removal that moves the file aside (the first operation on a file held aside) into an archive's
+// keeping is logged by length and hash: its bytes are in the archive, and a copy in the log would cost
+// as much again. Without an archive (a new start) the log keeps the bytes, which the caller reads.
+bool HeldRemoval(const Journal& journal, const BatchOperation& op, ChangeLogWrite& write) {
+  const auto before = std::find_if(journal.files.begin(), journal.files.end(), [&](const FileBefore& f) { return f.file == op.file; });
+  const auto first = std::find_if(journal.operations.begin(), journal.operations.end(),
+                                  [&](const BatchOperation& o) { return o.file == op.file; });
+  if (before == journal.files.end() || !before->heldAside || before->keptIn.empty() || &*first != &op) return false;
+  write.offset = before->size;
+  write.beforeHash = HashHex(before->hash);
+  write.keptIn = before->keptIn;
+  return true;
+}
+
 }  // namespace
 
 std::vector<ChangeLogWrite> ChangeLogWritesOf(const Journal& journal) {
@@ -613,6 +656,10 @@ std::vector<ChangeLogWrite> ChangeLogWritesOf(const Journal& journal) {
         known.Cut(op.offset);
         break;
       case OperationKind::Remove:
+        if (HeldRemoval(journal, op, write)) {
+          known.Cut(0);
+          break;
+        }
         write.before = known.Read(0, known.Size());
         known.Cut(0);
         break;
@@ -641,7 +688,7 @@ std::string EncodeChangeLogEntry(ChangeLogEntry& entry) {
   for (const auto& w : entry.writes) {
     if (w.kind == OperationKind::Remove) {
       endBlock();
-      out += EncodeRemove(w);
+      out += w.beforeHash.empty() ? EncodeRemove(w) : HeldRemovalLine(w);
       continue;
     }
     if (!named || *named != w.file) {
@@ -907,6 +954,45 @@ bool ReplayRemove(LoggedFile& f, std::string_view before) {
   return proven;
 }
 
+// A removal by length and hash: what the log left of the file must be of that length and hash. A
+// baseline's file that no entry touched is proven by its own digest, a file the log knows whole by its
+// bytes; a baseline's file that entries wrote into is proven by the archive's copy, where there is one,
+// streamed through the comparison with what the log knows of it.
+bool ArchiveCopyHolds(const LoggedFile& f, const Operation& op, std::string_view digest, const DataDirectory* dir) {
+  if (!dir || op.keptIn.empty()) return false;
+  const DataDirectory archive(dir->PathOf(op.keptIn));
+  std::optional<RecordFile> copy;
+  if (RecordFile::OpenExisting(archive, op.file, copy) || !copy) return false;
+  FileComparison comparison(f);
+  Sha256 hash;
+  std::string piece(std::size_t{1} << 20, '\0');
+  for (std::int64_t at = 0;;) {
+    std::size_t got = 0;
+    if (copy->ReadInto(at, piece.data(), piece.size(), got, op.file)) return false;
+    if (got == 0) break;
+    comparison.Add(std::string_view(piece).substr(0, got));
+    hash.Add(std::string_view(piece).substr(0, got));
+    at += static_cast<std::int64_t>(got);
+  }
+  return comparison.FirstDifferent() < 0 && comparison.Length() == f.size && comparison.BaselineHolds() &&
+         hash.Finish() == digest;
+}
+
+bool ReplayHeldRemoval(LoggedFile& f, const Operation& op, const DataDirectory* dir) {
+  std::string digest;
+  bool proven = FromHex(op.heldHash, digest) && (f.exists ? f.size == op.offset : op.offset == 0);
+  if (proven && f.exists) {
+    if (f.hashed && !f.touched)
+      proven = HasDigest(f, op.offset, digest);
+    else if (!f.hashed)
+      proven = Sha256Raw(std::string_view(f.bytes).substr(0, static_cast<std::size_t>(f.size))) == digest;
+    else
+      proven = ArchiveCopyHolds(f, op, digest, dir);
+  }
+  f.Reset(false);
+  return proven;
+}
+
 // Lays the entry's after-images over the files, and the entry's writes whole into it where asked;
 // false when a before-image is not what the entries before it left (an entry missing in between, or a
 // change made outside the program).
@@ -930,6 +1016,14 @@ bool Replay(LoggedFiles& files, const ParsedEntry& parsed, ChangeLogEntry* whole
         if (write) write->before = parsed.Bytes(op.before);
         break;
       case OperationKind::Remove:
+        if (!op.heldHash.empty()) {
+          before = ReplayHeldRemoval(f, op, dir);
+          if (write) {
+            write->beforeHash = op.heldHash;
+            write->keptIn = op.keptIn;
+          }
+          break;
+        }
         before = ReplayRemove(f, parsed.Bytes(op.before));
         if (write) write->before = parsed.Bytes(op.before);
         break;
@@ -1015,6 +1109,14 @@ class Checker {
     if (in.Error()) Broken(check_.count + 1, in.Error().message);
   }
   LoggedFiles& Files() { return files_; }
+  // The removals whose bytes an archive keeps, by the entry's position: proven against that copy once
+  // the log is read.
+  struct KeptRemoval {
+    std::size_t position;
+    std::string file, keptIn, hash;
+    std::int64_t length;
+  };
+  const std::vector<KeptRemoval>& KeptRemovals() const { return kept_; }
 
  private:
   void Take(ParsedEntry& parsed) {
@@ -1025,6 +1127,9 @@ class Checker {
       check_.baselineDate = entry.date;
       check_.baselineTime = entry.time;
     }
+    for (const Operation& op : parsed.operations)
+      if (op.kind == OperationKind::Remove && !op.heldHash.empty() && !op.keptIn.empty())
+        kept_.push_back({position, op.file, op.keptIn, op.heldHash, op.offset});
     std::string file;
     const bool whole = keep_ || (visit_ && *visit_);
     if (!Replay(files_, parsed, whole ? &entry : nullptr, dir_, file) && entry.problem.empty())
@@ -1052,7 +1157,37 @@ class Checker {
   ParsedEntry parsed_;
   std::string previous_{kChainStart};
   int expected_ = 1;
+  std::vector<KeptRemoval> kept_;
 };
+
+// Where the archive named by a removal still holds the file, its copy is the file that was removed.
+// Empty when it is, or when there is no copy to compare with.
+std::string RemovalAgainstArchive(const DataDirectory& dir, const Checker::KeptRemoval& removal) {
+  const DataDirectory archive(dir.PathOf(removal.keptIn));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(archive.PathOf(removal.file), ec))) return {};
+  FileHash copy;
+  if (FileError error = HashFile(archive, removal.file, copy)) return removal.keptIn + ": " + error.message;
+  if (copy.size != removal.length || HashHex(copy.hash) != removal.hash)
+    return removal.file + " in " + removal.keptIn + " ist nicht die entfernte Datei";
+  return {};
+}
+
+// Runs work(i) for i in [0, count) on up to eight threads at once, this one among them.
+void OnSeveralThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
+  std::atomic<std::size_t> next{0};
+  auto takeNext = [&] {
+    for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) work(i);
+  };
+  std::vector<std::jthread> helpers;
+  const auto threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, count});
+  try {
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(takeNext);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started and this one do the work.
+  }
+  takeNext();
+}
 
 LogStream MemoryStream(std::string_view bytes) {
   return LogStream([bytes, at = std::size_t{0}](std::string& into, std::size_t count, bool& end) mutable {
@@ -1104,25 +1239,31 @@ ChangeLogCheck CheckDirectory(const DataDirectory& dir, bool keep, const ChangeL
   // Each file is compared on its own, several at once: a year's booking files, proven by their hashes,
   // are most of what the check reads. The differences are named in the order of the names.
   std::vector<std::string> found(all.size());
-  std::atomic<std::size_t> next{0};
-  auto compareNext = [&] {
-    for (std::size_t i = next.fetch_add(1); i < all.size(); i = next.fetch_add(1)) {
-      const std::string& name = all[i];
-      const bool there = std::find(names.begin(), names.end(), name) != names.end() || std::filesystem::exists(dir.PathOf(name));
-      const auto logged = files.find(name);
-      found[i] = Difference(dir, name, logged == files.end() ? nullptr : &logged->second, there);
+  OnSeveralThreads(all.size(), [&](std::size_t i) {
+    const std::string& name = all[i];
+    const bool there = std::find(names.begin(), names.end(), name) != names.end() || std::filesystem::exists(dir.PathOf(name));
+    const auto logged = files.find(name);
+    found[i] = Difference(dir, name, logged == files.end() ? nullptr : &logged->second, there);
+  });
+  // The archive's copies of the removed files, each against the length and hash the log gave it.
+  const auto& kept = checker.KeptRemovals();
+  std::vector<std::string> keptProblems(kept.size());
+  OnSeveralThreads(kept.size(), [&](std::size_t i) { keptProblems[i] = RemovalAgainstArchive(dir, kept[i]); });
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (keptProblems[i].empty()) continue;
+    check.marks.emplace_back(kept[i].position, keptProblems[i]);
+    if (check.whole || static_cast<int>(kept[i].position) < check.firstBroken) {
+      check.whole = false;
+      check.firstBroken = static_cast<int>(kept[i].position);
+      check.reason = keptProblems[i];
     }
-  };
-  {
-    std::vector<std::jthread> helpers;
-    const auto threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, all.size()});
-    try {
-      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(compareNext);
-    } catch (const std::system_error&) {
-      // No more threads to be had: those started and this one do the work.
+    if (keep) {
+      ChangeLogEntry& entry = check.entries[kept[i].position - 1];
+      if (entry.problem.empty()) entry.problem = keptProblems[i];
     }
-    compareNext();
   }
+  std::stable_sort(check.marks.begin(), check.marks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::string& difference : found)
     if (!difference.empty()) check.differences.push_back(std::move(difference));
   if (!check.differences.empty() && check.whole) {

@@ -34,7 +34,9 @@ inline constexpr std::string_view kChangeLogFileName = "PROTOKOLL.LOG";
 //   Write:  the bytes at offset before (shorter where the write runs past the end of the file: empty
 //           for an append) and after.
 //   Cut:    offset is the length left; before holds the bytes cut off.
-//   Remove: before holds every byte the file had.
+//   Remove: before holds every byte the file had; or, for a file whose bytes are kept elsewhere (the
+//           year archive), beforeHash is their SHA-256 (hexadecimal), offset their length, and keptIn
+//           the archive folder ("" for none).
 // A baseline's large file is a write at offset 0 with no bytes: its length and SHA-256 (hexadecimal)
 // stand for them. Where an earlier entry's bytes are not in the log (a large file of a baseline), a
 // write read back holds zero bytes in the places it left unchanged.
@@ -46,6 +48,8 @@ struct ChangeLogWrite {
   std::string after;
   std::int64_t length = 0;
   std::string sha256 = {};
+  std::string beforeHash{};
+  std::string keptIn{};
   bool operator==(const ChangeLogWrite&) const = default;
 };
 

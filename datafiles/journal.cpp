@@ -8,7 +8,9 @@ namespace talkas {
 
 namespace {
 
-constexpr std::string_view kMagic = "TALKAS-JOURNAL-1";
+constexpr std::string_view kMagic = "TALKAS-JOURNAL-2";
+// Every form of the marker: an intent file of an earlier form is whole, but not carried out.
+constexpr std::string_view kMagicStem = "TALKAS-JOURNAL-";
 
 std::uint32_t Crc32(std::string_view bytes) {
   static const auto kTable = [] {
@@ -72,17 +74,36 @@ bool PlainName(std::string_view name) {
 
 }  // namespace
 
+std::optional<std::uint64_t> JournalSizeStated(std::string_view head) {
+  if (head.size() < kJournalHeadBytes || head.substr(0, kMagicStem.size()) != kMagicStem) return std::nullopt;
+  std::uint64_t length = 0;
+  Reader sizeReader(head.substr(kMagic.size(), 8));
+  sizeReader.Number(length, 8);
+  if (length > kLargestJournal) return kLargestJournal + 1;
+  return kJournalHeadBytes + length + 4;
+}
+
 std::string EncodeJournal(const Journal& journal) {
   std::string body;
+  PutText(body, journal.books.id);
+  PutNumber(body, journal.books.device, 8);
+  PutNumber(body, journal.books.inode, 8);
+  PutText(body, journal.action);
+  PutNumber(body, static_cast<std::uint64_t>(journal.subject), 8);
   PutNumber(body, journal.files.size(), 8);
   for (const auto& f : journal.files) {
     PutText(body, f.file);
     PutNumber(body, f.existed ? 1 : 0, 1);
     PutNumber(body, static_cast<std::uint64_t>(f.size), 8);
+    PutNumber(body, f.heldAside ? 1 : 0, 1);
+    PutText(body, f.hash);
+    PutText(body, f.keptIn);
     PutNumber(body, f.regions.size(), 8);
     for (const auto& r : f.regions) {
       PutNumber(body, static_cast<std::uint64_t>(r.offset), 8);
       PutText(body, r.bytes);
+      PutText(body, r.oldHash);
+      PutText(body, r.newHash);
     }
   }
   PutNumber(body, journal.operations.size(), 8);
@@ -99,9 +120,10 @@ std::string EncodeJournal(const Journal& journal) {
   return out;
 }
 
-std::optional<Journal> DecodeJournal(std::string_view bytes) {
-  const std::size_t head = kMagic.size() + 8;
-  if (bytes.size() < head + 4 || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+std::optional<Journal> DecodeJournal(std::string_view bytes, bool* sealed) {
+  if (sealed) *sealed = false;
+  const std::size_t head = kJournalHeadBytes;
+  if (bytes.size() < head + 4 || bytes.substr(0, kMagicStem.size()) != kMagicStem) return std::nullopt;
   std::uint64_t length = 0;
   Reader sizeReader(bytes.substr(kMagic.size(), 8));
   sizeReader.Number(length, 8);
@@ -111,21 +133,32 @@ std::optional<Journal> DecodeJournal(std::string_view bytes) {
   Reader crcReader(bytes.substr(head + length));
   crcReader.Number(crc, 4);
   if (crc != Crc32(body)) return std::nullopt;
+  if (sealed) *sealed = true;
+  if (bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
 
   Reader in(body);
   Journal journal;
-  std::uint64_t count = 0;
+  std::uint64_t count = 0, subject = 0;
+  if (!in.Text(journal.books.id) || !in.Number(journal.books.device, 8) || !in.Number(journal.books.inode, 8) ||
+      !in.Text(journal.action) || !in.Number(subject, 8) || subject > 99999999)
+    return std::nullopt;
+  journal.subject = static_cast<int>(subject);
   if (!in.Number(count, 8) || count > body.size()) return std::nullopt;
   for (std::uint64_t i = 0; i < count; ++i) {
     FileBefore f;
-    std::uint64_t existed = 0, regions = 0;
+    std::uint64_t existed = 0, regions = 0, held = 0;
     if (!in.Text(f.file) || !PlainName(f.file) || !in.Number(existed, 1) || !in.Signed(f.size) ||
+        !in.Number(held, 1) || !in.Text(f.hash) || !in.Text(f.keptIn) || (!f.keptIn.empty() && !PlainName(f.keptIn)) ||
         !in.Number(regions, 8) || regions > body.size())
       return std::nullopt;
     f.existed = existed != 0;
+    f.heldAside = held != 0;
+    if (f.heldAside && (!f.existed || f.hash.size() != 32)) return std::nullopt;
     for (std::uint64_t r = 0; r < regions; ++r) {
       FileBefore::Region region;
-      if (!in.Signed(region.offset) || !in.Text(region.bytes)) return std::nullopt;
+      if (!in.Signed(region.offset) || !in.Text(region.bytes) || !in.Text(region.oldHash) || !in.Text(region.newHash) ||
+          region.oldHash.size() != 32 || region.newHash.size() != 32)
+        return std::nullopt;
       f.regions.push_back(std::move(region));
     }
     journal.files.push_back(std::move(f));
@@ -145,6 +178,34 @@ std::optional<Journal> DecodeJournal(std::string_view bytes) {
   }
   if (!in.AtEnd()) return std::nullopt;
   return journal;
+}
+
+std::string RegionAfter(const std::vector<BatchOperation>& operations, std::string_view file, std::int64_t size,
+                        const FileBefore::Region& region) {
+  const std::int64_t from = region.offset;
+  const std::int64_t to = from + static_cast<std::int64_t>(region.bytes.size());
+  std::string window = region.bytes;
+  // Bytes of the window beyond the file's end are zero, as an extension of the file would make them.
+  auto cut = [&](std::int64_t length) {
+    for (std::int64_t pos = std::max(length, from); pos < to; ++pos) window[static_cast<std::size_t>(pos - from)] = '\0';
+    size = length;
+  };
+  for (const auto& op : operations) {
+    if (op.file != file) continue;
+    switch (op.kind) {
+      case OperationKind::Write: {
+        const std::int64_t end = op.offset + static_cast<std::int64_t>(op.bytes.size());
+        for (std::int64_t pos = std::max(from, op.offset); pos < std::min(to, end); ++pos)
+          window[static_cast<std::size_t>(pos - from)] = op.bytes[static_cast<std::size_t>(pos - op.offset)];
+        size = std::max(size, end);
+        break;
+      }
+      case OperationKind::Cut: cut(op.offset); break;
+      case OperationKind::Remove: cut(0); break;
+    }
+  }
+  window.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(size - from, 0, to - from)));
+  return window;
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> RegionsChanged(const std::vector<BatchOperation>& operations,

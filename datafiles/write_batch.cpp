@@ -1,6 +1,7 @@
 #include "datafiles/write_batch.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,8 +28,9 @@ void WriteBatch::WriteBytes(std::string_view file, std::int64_t offset, std::str
   operations_.push_back({OperationKind::Write, std::string(file), offset, std::string(bytes)});
 }
 
-void WriteBatch::RemoveFile(std::string_view file) {
+void WriteBatch::RemoveFile(std::string_view file, const FileHash* known, std::string_view keptIn) {
   operations_.push_back({OperationKind::Remove, std::string(file), 0, {}});
+  if (known) known_.push_back({std::string(file), *known, std::string(keptIn)});
 }
 
 void WriteBatch::CutFile(std::string_view file, std::int64_t length) {
@@ -126,6 +128,7 @@ FileError Failed(StepKind kind, std::string_view file, int error) {
     case StepKind::Write: return {"Schreibfehler: " + ErrorReason(error) + " (" + name + ")"};
     case StepKind::Cut: return {std::string("Kann nicht kürzen: "_cp) + ErrorReason(error) + " (" + name + ")"};
     case StepKind::JournalRemove:
+    case StepKind::DropHeld:
     case StepKind::Remove: return {"Kann nicht entfernen: " + name + ": " + ErrorReason(error)};
     case StepKind::JournalSync:
     case StepKind::FileSync: return {"Kann nicht sichern: " + ErrorReason(error) + " (" + name + ")"};
@@ -135,9 +138,9 @@ FileError Failed(StepKind kind, std::string_view file, int error) {
   return {ErrorReason(error)};
 }
 
-FileError SyncDirectory(const DataDirectory& dir) {
+FileError SyncFolder(const std::filesystem::path& folder) {
   if (const auto fault = Before(StepKind::DirectorySync, {}); fault.error) return Failed(StepKind::DirectorySync, {}, fault.error);
-  const int fd = ::open(dir.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Failed(StepKind::DirectorySync, {}, errno);
   int result = 0;
   while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
@@ -146,6 +149,8 @@ FileError SyncDirectory(const DataDirectory& dir) {
   ::close(fd);
   return result == 0 ? FileError{} : Failed(StepKind::DirectorySync, {}, error);
 }
+
+FileError SyncDirectory(const DataDirectory& dir) { return SyncFolder(dir.Root()); }
 
 // The intent file is written afresh under its fixed name: never through a link or into a FIFO that
 // someone put in its place.
@@ -195,6 +200,196 @@ bool ChangesEntries(const Journal& journal) {
                      [](const BatchOperation& op) { return op.kind == OperationKind::Remove; });
 }
 
+bool HoldsAside(const Journal& journal) {
+  return std::any_of(journal.files.begin(), journal.files.end(), [](const FileBefore& f) { return f.heldAside; });
+}
+
+const FileBefore* BeforeOf(const Journal& journal, std::string_view file) {
+  for (const auto& f : journal.files)
+    if (f.file == file) return &f;
+  return nullptr;
+}
+
+std::filesystem::path HeldPath(const DataDirectory& dir, std::string_view file) {
+  return dir.PathOf(kHoldingFolderName) / std::string(file);
+}
+
+bool Present(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A held file is looked for only in a real holding folder: through a link in its place a put-back
+// would fetch a file from elsewhere.
+bool HeldPresent(const DataDirectory& dir, std::string_view file) {
+  struct stat st {};
+  return ::lstat(dir.PathOf(kHoldingFolderName).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && Present(HeldPath(dir, file));
+}
+
+// The holding folder, made when missing; a link or a file in its place is refused, so that a removal
+// never moves a file out of the data directory.
+FileError MakeHoldingFolder(const DataDirectory& dir) {
+  const auto path = dir.PathOf(kHoldingFolderName);
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return Failed(StepKind::Remove, kHoldingFolderName, errno);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return Failed(StepKind::Remove, kHoldingFolderName, errno);
+  if (!S_ISDIR(st.st_mode)) return {std::string("Kein Ordner: "_cp) + std::string(kHoldingFolderName)};
+  return {};
+}
+
+// The files a batch that is through left in the holding folder. Failures wait for the next start.
+void DropHeldFiles(const DataDirectory& dir, const Journal& journal) {
+  for (const auto& f : journal.files) {
+    if (!f.heldAside) continue;
+    if (Before(StepKind::DropHeld, f.file).error) continue;
+    ::unlink(HeldPath(dir, f.file).c_str());
+  }
+  if (HoldsAside(journal)) ::rmdir(dir.PathOf(kHoldingFolderName).c_str());  // only when empty
+}
+
+// Without an intent file, whatever the holding folder holds belongs to a batch that is through.
+void EmptyHoldingFolder(const DataDirectory& dir) {
+  const auto folder = dir.PathOf(kHoldingFolderName);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+  for (const std::string& name : names) {
+    if (Before(StepKind::DropHeld, name).error) continue;
+    ::unlink((folder / name).c_str());
+  }
+  ::rmdir(folder.c_str());
+}
+
+// The identity file: one line "TALKAS-KENNUNG " and 32 hexadecimal digits.
+constexpr std::string_view kIdentityHead = "TALKAS-KENNUNG ";
+constexpr std::size_t kIdentityDigits = 32;
+
+std::string ReadIdentity(const DataDirectory& dir) {
+  const int fd = ::open(dir.PathOf(kBooksIdentityFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buffer[64];
+  struct stat st {};
+  ssize_t n = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(kIdentityHead.size() + kIdentityDigits + 1))
+    n = ::pread(fd, buffer, sizeof buffer, 0);
+  ::close(fd);
+  const std::size_t size = kIdentityHead.size() + kIdentityDigits + 1;
+  if (n != static_cast<ssize_t>(size)) return {};
+  const std::string_view text(buffer, size);
+  const std::string_view digits = text.substr(kIdentityHead.size(), kIdentityDigits);
+  if (!text.starts_with(kIdentityHead) || text.back() != '\n' ||
+      !std::all_of(digits.begin(), digits.end(), [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); }))
+    return {};
+  return std::string(digits);
+}
+
+// A new identity, written aside and renamed into place: a kill leaves the old one or the new one.
+FileError WriteIdentity(const DataDirectory& dir, std::string& id) {
+  unsigned char random[kIdentityDigits / 2];
+  std::size_t got = 0;
+  while (got < sizeof random) {
+    const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {std::string("Kennung der Bücher: "_cp) + ErrorReason(errno)};
+    got += static_cast<std::size_t>(n);
+  }
+  id = HashHex(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
+  const std::string line = std::string(kIdentityHead) + id + "\n";
+  const std::string name(kBooksIdentityFileName);
+  const auto temp = dir.PathOf(name + ".neu");
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Failed(StepKind::Write, name, errno);
+  int error = 0;
+  if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) error = errno ? errno : ENOSPC;
+  if (!error && ::fsync(fd) != 0) error = errno;
+  ::close(fd);
+  if (!error && ::rename(temp.c_str(), dir.PathOf(name).c_str()) != 0) error = errno;
+  if (error) {
+    ::unlink(temp.c_str());
+    return Failed(StepKind::Write, name, error);
+  }
+  return SyncDirectory(dir);
+}
+
+bool FolderIdentity(const DataDirectory& dir, BooksIdentity& books) {
+  struct stat st {};
+  if (::stat(dir.Root().c_str(), &st) != 0) return false;
+  books.device = static_cast<std::uint64_t>(st.st_dev);
+  books.inode = static_cast<std::uint64_t>(st.st_ino);
+  return true;
+}
+
+// Every byte of a region is its old byte, or one an operation of the batch writes there, or a zero
+// of a cut file extended again: what any part of the batch, torn writes included, can leave.
+bool OnlyBatchBytes(const Journal& journal, const FileBefore& before, const FileBefore::Region& region,
+                    std::string_view now) {
+  bool cuts = false;
+  for (const auto& op : journal.operations)
+    if (op.file == before.file && op.kind != OperationKind::Write) cuts = true;
+  if (now.size() < region.bytes.size() && !cuts) return false;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const char byte = now[i];
+    if (byte == region.bytes[i] || (cuts && byte == '\0')) continue;
+    const std::int64_t pos = region.offset + static_cast<std::int64_t>(i);
+    const bool written = std::any_of(journal.operations.begin(), journal.operations.end(), [&](const BatchOperation& op) {
+      return op.file == before.file && op.kind == OperationKind::Write && pos >= op.offset &&
+             pos < op.offset + static_cast<std::int64_t>(op.bytes.size()) &&
+             op.bytes[static_cast<std::size_t>(pos - op.offset)] == byte;
+    });
+    if (!written) return false;
+  }
+  return true;
+}
+
+// The files hold what this batch can have left in them: every region its bytes before or after (or,
+// cut off in the middle of a write, a mixture of the two), every file moved aside where the batch put
+// it and unchanged. Otherwise the name of the first file that does not.
+std::optional<std::string> FilesOfTheBatch(const DataDirectory& dir, const Journal& journal) {
+  for (const auto& before : journal.files) {
+    if (before.heldAside) {
+      // In the holding folder once moved (what the data directory then has under its name the batch
+      // made afresh), in the data directory until then; held files go only after the intent file.
+      const bool moved = HeldPresent(dir, before.file);
+      const DataDirectory folder = moved ? DataDirectory(dir.PathOf(kHoldingFolderName)) : dir;
+      FileHash hash;
+      if (HashFile(folder, before.file, hash) || hash.size != before.size || hash.hash != before.hash) return before.file;
+      continue;
+    }
+    if (before.regions.empty()) continue;
+    std::optional<RecordFile> handle;
+    if (RecordFile::OpenExisting(dir, before.file, handle) || !handle) return before.file;
+    const std::int64_t size = handle->Size();
+    for (const auto& region : before.regions) {
+      const std::int64_t end = std::min(size, region.offset + static_cast<std::int64_t>(region.bytes.size()));
+      std::string now;
+      if (end > region.offset && handle->ReadExactly(region.offset, static_cast<std::size_t>(end - region.offset), now))
+        return before.file;
+      const std::string hash = Sha256Of(now);
+      if (hash != region.oldHash && hash != region.newHash && !OnlyBatchBytes(journal, before, region, now))
+        return before.file;
+    }
+  }
+  return std::nullopt;
+}
+
+// The removal of a file the batch holds aside: a rename into the holding folder. Run again, it finds
+// the file there already; a file of the same name in the data directory is then one a later operation
+// of the batch made, which goes again before that operation makes it afresh.
+FileError MoveAside(const DataDirectory& dir, std::string_view file) {
+  if (const auto fault = Before(StepKind::Remove, file); fault.error) return Failed(StepKind::Remove, file, fault.error);
+  if (FileError error = MakeHoldingFolder(dir)) return error;
+  const auto held = HeldPath(dir, file);
+  if (HeldPresent(dir, file)) {
+    if (::unlink(dir.PathOf(file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, file, errno);
+    return {};
+  }
+  if (::rename(dir.PathOf(file).c_str(), held.c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, file, errno);
+  return {};
+}
+
 }  // namespace
 
 // The operations of the journal, from the first on. Run on files that hold what they held before, or
@@ -211,13 +406,20 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
     if (error) error.message += " (" + current + ")";
     return error;
   };
+  bool firstOfFile = false;
   for (const auto& op : journal.operations) {
+    firstOfFile = op.file != current;
     if (op.file != current) {
       if (FileError error = finishFile()) return error;
       current = op.file;
     }
     if (op.kind == OperationKind::Remove) {
       handle.reset();
+      const FileBefore* before = BeforeOf(journal, op.file);
+      if (firstOfFile && before && before->heldAside) {
+        if (FileError error = MoveAside(dir, op.file)) return error;
+        continue;
+      }
       if (const auto fault = Before(StepKind::Remove, op.file); fault.error) return Failed(StepKind::Remove, op.file, fault.error);
       if (::unlink(dir.PathOf(op.file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, op.file, errno);
       continue;
@@ -238,6 +440,8 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
     if (error) return {error.message + " (" + op.file + ")"};
   }
   if (FileError error = finishFile()) return error;
+  if (HoldsAside(journal))
+    if (FileError error = SyncFolder(dir.PathOf(kHoldingFolderName))) return error;
   return ChangesEntries(journal) ? SyncDirectory(dir) : FileError{};
 }
 
@@ -273,6 +477,17 @@ FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) 
       if (::unlink(dir.PathOf(it->file).c_str()) != 0 && errno != ENOENT) note(Failed(StepKind::PutBack, it->file, errno));
       continue;
     }
+    if (it->heldAside) {
+      // Back from the holding folder over whatever the batch made afresh; a file that is not there was
+      // never moved and holds what it held.
+      const auto held = HeldPath(dir, it->file);
+      if (HeldPresent(dir, it->file)) {
+        if (::rename(held.c_str(), dir.PathOf(it->file).c_str()) != 0) note(Failed(StepKind::PutBack, it->file, errno));
+      } else if (!Present(dir.PathOf(it->file))) {
+        note(Failed(StepKind::PutBack, it->file, ENOENT));
+      }
+      continue;
+    }
     if (HoldsAlready(dir, *it)) continue;
     FileError error;
     auto handle = RecordFile::Open(dir, it->file, 1, &error);
@@ -292,6 +507,8 @@ FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) 
     }
     if (error) note({error.message + " (" + it->file + ")"});
   }
+  if (HoldsAside(journal) && Present(dir.PathOf(kHoldingFolderName)))
+    if (FileError error = SyncFolder(dir.PathOf(kHoldingFolderName))) note(error);
   if (FileError error = SyncDirectory(dir)) note(error);
   return first;
 }
@@ -307,14 +524,31 @@ FileError WriteBatch::Prepare(Journal& journal) const {
     before.file = file;
     before.existed = handle.has_value();
     before.size = handle ? handle->Size() : 0;
+    for (const auto& op : operations_)
+      if (op.file == file) journal.operations.push_back(op);
+    // Removed first, the file is moved aside whole: the intent file keeps its length and hash only.
+    const auto first = std::find_if(operations_.begin(), operations_.end(), [&](const BatchOperation& op) { return op.file == file; });
+    if (before.existed && first->kind == OperationKind::Remove) {
+      before.heldAside = true;
+      const auto known = std::find_if(known_.begin(), known_.end(), [&](const KnownRemoval& k) { return k.file == file; });
+      FileHash hash;
+      if (known != known_.end() && known->hash.size == before.size) {
+        hash = known->hash;
+        before.keptIn = known->keptIn;
+      } else if (FileError error = HashFile(dir_, file, hash)) {
+        return error;
+      }
+      before.hash = hash.hash;
+      continue;
+    }
     for (const auto& [from, to] : RegionsChanged(operations_, file, before.size)) {
       FileBefore::Region& region = before.regions.emplace_back();
       region.offset = from;
       if (FileError error = handle->ReadExactly(from, static_cast<std::size_t>(to - from), region.bytes))
         return {error.message + " (" + file + ")"};
+      region.oldHash = Sha256Of(region.bytes);
+      region.newHash = Sha256Of(RegionAfter(operations_, file, before.size, region));
     }
-    for (const auto& op : operations_)
-      if (op.file == file) journal.operations.push_back(op);
   }
   return {};
 }
@@ -361,6 +595,17 @@ FileError WriteBatch::AddChangeLogEntry(Journal& journal) const {
   entry.time = time;
   entry.action = action_.empty() ? "SCHREIBEN" : action_;
   entry.writes = ChangeLogWritesOf(journal);
+  // A file moved aside with no archive holding it keeps its bytes in the log: the intent file has
+  // only its hash, so they are read here, from the file that is still where it was.
+  std::vector<std::string> held;
+  for (ChangeLogWrite& w : entry.writes) {
+    const FileBefore* before = BeforeOf(journal, w.file);
+    if (w.kind != OperationKind::Remove || !w.beforeHash.empty() || !before || !before->heldAside ||
+        std::find(held.begin(), held.end(), w.file) != held.end())
+      continue;
+    held.push_back(w.file);
+    if (FileError error = ReadWholeFile(dir_, w.file, w.before)) return error;
+  }
   bytes += EncodeChangeLogEntry(entry);
 
   FileBefore& before = journal.files.emplace_back();
@@ -388,6 +633,9 @@ FileError WriteBatch::Apply() {
   FileError error = Prepare(journal);
   if (!error) error = AddChangeLogEntry(journal);
   operations_.clear();
+  known_.clear();
+  journal.action = action_.empty() ? "SCHREIBEN" : action_;
+  journal.subject = subject_;
   // Everything the batch will touch is read first: a file that cannot be read could not be put back,
   // so the batch is refused before anything is written.
   if (error) return error;
@@ -396,11 +644,19 @@ FileError WriteBatch::Apply() {
   // from what the files held before that, so it is refused: the user enters it again on sound books.
   switch (Recover(dir_).outcome) {
     case Recovery::None:
-    case Recovery::Discarded: break;
+    case Recovery::Discarded:
+    case Recovery::SetAside: break;
     case Recovery::Completed: return {std::string("Frühere Speicherung erst jetzt abgeschlossen."_cp)};
     case Recovery::PutBack: return {std::string("Frühere Speicherung zurückgenommen."_cp)};
     case Recovery::Failed: return {std::string("Frühere Speicherung nicht abschließbar."_cp), true};
   }
+
+  // The intent file names the books (after any earlier one of theirs is through): a new start makes
+  // them new ones. Nothing is touched yet when the identity cannot be written.
+  journal.books.id = ReadIdentity(dir_);
+  if (renewIdentity_ || journal.books.id.empty())
+    if ((error = WriteIdentity(dir_, journal.books.id))) return error;
+  if (!FolderIdentity(dir_, journal.books)) return {std::string(kJournalFileName) + ": " + ErrorReason(errno)};
 
   if ((error = WriteJournalFile(dir_, EncodeJournal(journal))) || (error = SyncDirectory(dir_))) {
     // No data file was touched; but a whole intent file that stays would be carried out at the next start.
@@ -413,34 +669,191 @@ FileError WriteBatch::Apply() {
     return error;
   }
   // The batch is stored. An intent file that could not be removed is carried out once more at the
-  // next start, which changes nothing.
-  RemoveJournal(dir_);
+  // next start, which changes nothing. The files it removed go only once the intent file has gone: until
+  // then a put-back may need them, and what stays in the holding folder goes at the next start.
+  if (!RemoveJournal(dir_)) DropHeldFiles(dir_, journal);
   return {};
 }
 
+namespace {
+
+// A whole intent file that must not be carried out goes under a name of its own, the held files of its
+// batch beside it, so that nothing of it is lost and the next start does not find it again.
+FileError SetAside(const DataDirectory& dir, std::string& newName) {
+  const std::string base = std::string(kJournalFileName) + ".fremd";
+  for (int n = 1; n < 1000; ++n) {
+    const std::string suffix = n == 1 ? std::string() : std::to_string(n);
+    const std::string heldName = std::string(kHoldingFolderName) + ".fremd" + suffix;
+    if (Present(dir.PathOf(base + suffix)) || Present(dir.PathOf(heldName))) continue;
+    newName = base + suffix;
+    const auto holding = dir.PathOf(kHoldingFolderName);
+    std::error_code ec;
+    if (Present(holding) && !std::filesystem::is_empty(holding, ec) && ::rename(holding.c_str(), dir.PathOf(heldName).c_str()) != 0)
+      return Failed(StepKind::JournalRemove, kHoldingFolderName, errno);
+    if (::rename(dir.PathOf(kJournalFileName).c_str(), dir.PathOf(newName).c_str()) != 0)
+      return Failed(StepKind::JournalRemove, kJournalFileName, errno);
+    return SyncDirectory(dir);
+  }
+  return Failed(StepKind::JournalRemove, kJournalFileName, EEXIST);
+}
+
+// The intent file, read no further than its head says and never beyond what the largest batch writes.
+enum class JournalRead { Read, Missing, TooLarge };
+JournalRead ReadJournalFile(const DataDirectory& dir, std::string& bytes, FileError& error) {
+  const int fd = ::open(dir.PathOf(kJournalFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const std::string name(kJournalFileName);
+  if (fd < 0) {
+    if (errno == ENOENT) return JournalRead::Missing;
+    error = {errno == ELOOP ? std::string("Keine gewöhnliche Datei: "_cp) + name : name + ": " + ErrorReason(errno)};
+    return JournalRead::Read;
+  }
+  struct stat st {};
+  JournalRead result = JournalRead::Read;
+  if (::fstat(fd, &st) != 0) {
+    error = {name + ": " + ErrorReason(errno)};
+  } else if (!S_ISREG(st.st_mode)) {
+    error = {std::string("Keine gewöhnliche Datei: "_cp) + name};
+  } else if (static_cast<std::uint64_t>(st.st_size) > kLargestJournal) {
+    result = JournalRead::TooLarge;
+  } else {
+    // A head that states more than the file holds is a torn file; one that states more than any batch
+    // writes is none of this program's.
+    std::size_t want = static_cast<std::size_t>(st.st_size);
+    char head[kJournalHeadBytes];
+    if (want >= kJournalHeadBytes && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head)) {
+      const std::optional<std::uint64_t> stated = JournalSizeStated(std::string_view(head, sizeof head));
+      if (stated && *stated > kLargestJournal) result = JournalRead::TooLarge;
+      else if (stated) want = static_cast<std::size_t>(std::min<std::uint64_t>(*stated, want));
+    }
+    if (result == JournalRead::Read) {
+      bytes.resize(want);
+      std::size_t done = 0;
+      while (done < want) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, want - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          error = {name + ": " + ErrorReason(n < 0 ? errno : EIO)};
+          break;
+        }
+        done += static_cast<std::size_t>(n);
+      }
+      // What lies beyond the stated size was never written by a batch: the file is no whole one.
+      if (want < static_cast<std::size_t>(st.st_size)) bytes.clear();
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+}  // namespace
+
 WriteBatch::RecoveryResult WriteBatch::Recover(const DataDirectory& dir) {
   SignalsDeferred noInterruption;
-  struct stat st {};
-  if (::lstat(dir.PathOf(kJournalFileName).c_str(), &st) != 0) {
-    if (errno == ENOENT) return {};
-    return {Recovery::Failed, {std::string(kJournalFileName) + ": " + ErrorReason(errno)}};
-  }
   std::string bytes;
-  if (FileError error = ReadWholeFile(dir, kJournalFileName, bytes)) return {Recovery::Failed, error};
-  const std::optional<Journal> journal = DecodeJournal(bytes);
-  if (!journal) {
+  FileError readError;
+  switch (ReadJournalFile(dir, bytes, readError)) {
+    case JournalRead::Missing: EmptyHoldingFolder(dir); return {};
+    case JournalRead::TooLarge: return {Recovery::Failed, {std::string(kJournalFileName) + std::string(" zu groß"_cp)}};
+    case JournalRead::Read: break;
+  }
+  if (readError) return {Recovery::Failed, readError};
+  bool sealed = false;
+  const std::optional<Journal> journal = DecodeJournal(bytes, &sealed);
+  if (!journal && !sealed) {
     if (FileError error = RemoveJournal(dir)) return {Recovery::Failed, error};
+    EmptyHoldingFolder(dir);
     return {Recovery::Discarded, {}};
   }
+  // Only a batch of these very books, over files that hold what it can have left, is carried out.
+  std::string reason;
+  if (!journal) {
+    reason = std::string("nicht lesbar");
+  } else {
+    BooksIdentity here;
+    here.id = ReadIdentity(dir);
+    if (here.id.empty() || !FolderIdentity(dir, here) || here != journal->books)
+      reason = std::string("gehört nicht zu diesen Büchern"_cp);
+    else if (const std::optional<std::string> file = FilesOfTheBatch(dir, *journal))
+      reason = *file + " passt nicht dazu";
+  }
+  if (!reason.empty()) {
+    RecoveryResult result{Recovery::SetAside, {}};
+    if (FileError error = SetAside(dir, result.setAsideAs)) return {Recovery::Failed, error};
+    result.reason = reason;
+    return result;
+  }
+  RecoveryResult result;
+  result.action = journal->action;
+  result.subject = journal->subject;
   FileError redo = CarryOut(dir, *journal);
   if (!redo) {
-    RemoveJournal(dir);  // one that stays is only carried out again
-    return {Recovery::Completed, {}};
+    // One that stays is only carried out again.
+    if (!RemoveJournal(dir)) DropHeldFiles(dir, *journal);
+    result.outcome = Recovery::Completed;
+    return result;
   }
   // A batch that cannot be carried out (the disk is still full) is undone: that mostly gives room back.
-  if (!PutBack(dir, *journal) && !RemoveJournal(dir)) return {Recovery::PutBack, {}};
+  if (!PutBack(dir, *journal) && !RemoveJournal(dir)) {
+    result.outcome = Recovery::PutBack;
+    return result;
+  }
   redo.dataUncertain = true;
-  return {Recovery::Failed, redo};
+  result.outcome = Recovery::Failed;
+  result.error = redo;
+  return result;
+}
+
+namespace {
+
+// The action of an intent file as the start names it: the subject of the sentence, and what the user
+// does again when it was dropped.
+struct ActionWords {
+  std::string_view action;  // the change log's name; a name that begins so (the cash count's) counts
+  std::string_view subject;
+  std::string_view again;
+};
+constexpr ActionWords kActionWords[] = {
+    {"BUCHUNG ÄNDERN", "Die unterbrochene Buchungsänderung", "bitte neu eingeben"},
+    {"BUCHUNGSTEXT ÄNDERN", "Die unterbrochene Änderung des Buchungstextes", "bitte neu eingeben"},
+    {"BUCHUNGSTEXT NEU", "Der unterbrochene neue Buchungstext", "bitte neu eingeben"},
+    {"BUCHUNG", "Die unterbrochene Buchung", "bitte neu eingeben"},
+    {"KASSE NEUTRAL EINZAHLUNG", "Die unterbrochene Einzahlung", "bitte neu eingeben"},
+    {"KASSE NEUTRAL AUSZAHLUNG", "Die unterbrochene Auszahlung", "bitte neu eingeben"},
+    {"KASSENSTURZ", "Der unterbrochene Kassensturz", "bitte neu eingeben"},
+    {"KONTO ANLEGEN", "Das unterbrochene Anlegen des Kontos", "bitte neu eingeben"},
+    {"MWST-SATZ", "Die unterbrochene Änderung der MwSt.-Sätze", "bitte neu eingeben"},
+    {"FIRMENDATEN", "Die unterbrochene Änderung der Firmendaten", "bitte neu eingeben"},
+    {"NEUSTART", "Der unterbrochene Neustart", "bitte neu starten"},
+    {"MONATSABSCHLUSS", "Der unterbrochene Monatsabschluss", "bitte noch einmal abschließen"},
+    {"JAHRESABSCHLUSS", "Der unterbrochene Jahresabschluss", "bitte noch einmal abschließen"},
+};
+
+}  // namespace
+
+std::string WriteBatch::RecoveryReport(const RecoveryResult& result) {
+  if (result.outcome == Recovery::SetAside)
+    return std::string(kJournalFileName) + " " + result.reason + std::string(": nicht ausgeführt, abgelegt als "_cp) + result.setAsideAs +
+           ".";
+  if (result.outcome != Recovery::Completed && result.outcome != Recovery::PutBack) return {};
+  std::string subject = "Die unterbrochene Speicherung";
+  std::string again = "bitte neu eingeben";
+  for (const ActionWords& words : kActionWords) {
+    const std::string action = Cp437FromUtf8(words.action);
+    if (result.action == action || (words.action == "KASSENSTURZ" && result.action.starts_with(action))) {
+      subject = Cp437FromUtf8(words.subject);
+      again = Cp437FromUtf8(words.again);
+      break;
+    }
+  }
+  if (result.subject > 0) subject += " Nr. " + std::to_string(result.subject);
+  return result.outcome == Recovery::Completed ? subject + std::string(" wurde vervollständigt."_cp)
+                                               : subject + " wurde verworfen; " + again + ".";
+}
+
+bool WriteBatch::EnsureBooksIdentity(const DataDirectory& dir) {
+  if (!ReadIdentity(dir).empty()) return true;
+  std::string id;
+  return !WriteIdentity(dir, id);
 }
 
 }  // namespace talkas

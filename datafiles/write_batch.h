@@ -4,7 +4,8 @@
 // changed, flushed and closed before the next. This is the one place that decides durability.
 //
 // Applying a batch: the intent file (datafiles/journal.h) with every operation and the bytes they
-// replace is written and flushed (file and directory); then the operations run; then the intent file
+// replace is written and flushed (file and directory); then the operations run; then the files the
+// batch removed, moved aside into the holding folder by a rename, are deleted; then the intent file
 // goes. A failure half-way puts the old bytes back; where even that fails, the intent file stays and
 // the next start completes the batch. The signals that end the program wait until a batch is through.
 //
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/file_hash.h"
 #include "datafiles/journal.h"
 #include "platform/record_file.h"
 #include "platform/system.h"
@@ -39,7 +41,9 @@ class WriteBatch {
   // Raw bytes at an offset (VERW.DAT after a booking writes the first 16 bytes of its record only).
   void WriteBytes(std::string_view file, std::int64_t offset, std::string_view bytes);
   // The file goes; a later write in the same batch creates it afresh. A missing file is no error.
-  void RemoveFile(std::string_view file);
+  // A caller that has just read the whole file (the year closing's archive check) gives its length and
+  // hash, and the archive folder that holds a copy, so that the batch need not read it again.
+  void RemoveFile(std::string_view file, const FileHash* known = nullptr, std::string_view keptIn = {});
   // The file is cut to (or zero-extended to) length bytes.
   void CutFile(std::string_view file, std::int64_t length);
 
@@ -53,12 +57,20 @@ class WriteBatch {
   // An action that changes no data file but belongs in the books' history (a cash count): applied,
   // the batch writes its change-log entry alone.
   void LogWithoutWrites() { logAlone_ = true; }
+  // The booking the action stores or changes: a start that finds the batch interrupted names it.
+  void NameBooking(int number) { subject_ = number; }
+  // The batch begins new books (the new start): they get a new identity, so that an intent file of
+  // the books before is no longer theirs.
+  void RenewBooksIdentity() { renewIdentity_ = true; }
 
   bool Empty() const { return operations_.empty(); }
   // Applies every pending operation; on failure the message says what went wrong (CP437, for the
   // screen) and what the files held before is put back. Where even that fails, the error says so.
   FileError Apply();
-  void Discard() { operations_.clear(); }
+  void Discard() {
+    operations_.clear();
+    known_.clear();
+  }
 
   const DataDirectory& Directory() const { return dir_; }
 
@@ -69,18 +81,33 @@ class WriteBatch {
     Completed,  // the batch was carried out whole
     PutBack,    // the batch could not be carried out (a full disk): the files hold what they held before
     Failed,     // neither: the intent file stays, and the books must not be worked on
+    SetAside,   // a whole intent file that is not of these books or does not fit their files: renamed,
+                // nothing carried out
   };
   struct RecoveryResult {
     Recovery outcome = Recovery::None;
     FileError error;  // why, when Failed
+    // The interrupted action, from the intent file (Completed, PutBack).
+    std::string action{};
+    int subject = 0;
+    // SetAside: the intent file's new name, and why (CP437).
+    std::string setAsideAs{}, reason{};
   };
   // Finishes a batch that a kill, a power cut or a failed put-back left behind. Run at the start of
   // both programs before any data file is read; a recovery that is itself cut off is taken up again.
   static RecoveryResult Recover(const DataDirectory& dir);
+  // What a start says of its recovery, in one line (CP437); empty when there was nothing to say.
+  static std::string RecoveryReport(const RecoveryResult& result);
+
+  // Books without an identity get one (the first start of books from before it was kept); false
+  // when it could not be written (a read-only folder), which only the next batch needs.
+  static bool EnsureBooksIdentity(const DataDirectory& dir);
 
   // Each step of a batch or a recovery that changes the disk, for the tests that cut the program off
   // or make the disk fail at every one of them.
-  enum class StepKind { JournalWrite, JournalSync, JournalRemove, DirectorySync, Write, Cut, Remove, FileSync, PutBack };
+  // Remove is also the move of a file into the holding folder; DropHeld deletes a held file once the
+  // batch is through.
+  enum class StepKind { JournalWrite, JournalSync, JournalRemove, DirectorySync, Write, Cut, Remove, FileSync, PutBack, DropHeld };
   struct Step {
     StepKind kind;
     std::string_view file;
@@ -109,6 +136,14 @@ class WriteBatch {
   std::string action_;
   std::vector<BatchOperation> operations_;
   bool logAlone_ = false;
+  int subject_ = 0;
+  bool renewIdentity_ = false;
+  struct KnownRemoval {
+    std::string file;
+    FileHash hash;
+    std::string keptIn;
+  };
+  std::vector<KnownRemoval> known_;
 };
 
 }  // namespace talkas

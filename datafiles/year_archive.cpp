@@ -36,11 +36,12 @@ std::string MarkedYear(const DataDirectory& dir, std::string_view markName) {
   return year;
 }
 
-// The bytes of one file in both folders; false and the reason when they differ or cannot be read.
+// The bytes of one file in both folders, compared a piece at a time; false and the reason when they
+// differ or cannot be read. The original's length and hash go into `hash` where it is given.
 bool SameBytes(const DataDirectory& books, const DataDirectory& archive, std::string_view folder,
-               std::string_view name, std::string& reason) {
-  std::string original, copy;
-  if (FileError error = ReadWholeFile(books, name, original)) {
+               std::string_view name, std::string& reason, FileHash* hash = nullptr) {
+  std::optional<RecordFile> original, copy;
+  if (FileError error = RecordFile::OpenExisting(books, name, original)) {
     reason = error.message;
     return false;
   }
@@ -48,14 +49,35 @@ bool SameBytes(const DataDirectory& books, const DataDirectory& archive, std::st
     reason = std::string(name) + " fehlt in " + std::string(folder);
     return false;
   }
-  if (FileError error = ReadWholeFile(archive, name, copy)) {
+  if (FileError error = RecordFile::OpenExisting(archive, name, copy)) {
     reason = std::string(folder) + ": " + error.message;
     return false;
   }
-  if (copy != original) {
+  const std::int64_t size = original ? original->Size() : 0;
+  if (!copy || copy->Size() != size) {
     reason = std::string(name) + " in " + std::string(folder) + " weicht ab";
     return false;
   }
+  constexpr std::int64_t kPiece = 1 << 20;
+  Sha256 sum;
+  std::string mine, theirs;
+  for (std::int64_t at = 0; at < size; at += kPiece) {
+    const auto count = static_cast<std::size_t>(std::min(kPiece, size - at));
+    if (FileError error = original->ReadExactly(at, count, mine)) {
+      reason = error.message + " (" + std::string(name) + ")";
+      return false;
+    }
+    if (FileError error = copy->ReadExactly(at, count, theirs)) {
+      reason = std::string(folder) + ": " + error.message + " (" + std::string(name) + ")";
+      return false;
+    }
+    if (mine != theirs) {
+      reason = std::string(name) + " in " + std::string(folder) + " weicht ab";
+      return false;
+    }
+    if (hash) sum.Add(mine);
+  }
+  if (hash) *hash = {size, sum.Finish()};
   return true;
 }
 
@@ -77,7 +99,7 @@ std::optional<ArchiveMark> FindArchiveMark(const DataDirectory& dir) {
   return mark;
 }
 
-std::string CheckYearArchive(const DataDirectory& books, std::string_view folder) {
+std::string CheckYearArchive(const DataDirectory& books, std::string_view folder, std::map<std::string, FileHash>* hashes) {
   const std::string name(folder);
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(books.PathOf(folder), ec);
@@ -97,7 +119,9 @@ std::string CheckYearArchive(const DataDirectory& books, std::string_view folder
       return file + " in " + name + std::string(" gehört nicht zum Jahr"_cp);
   std::string reason;
   for (const std::string& file : original) {
-    if (!SameBytes(books, archive, folder, file, reason)) return reason;
+    FileHash hash;
+    if (!SameBytes(books, archive, folder, file, reason, hashes ? &hash : nullptr)) return reason;
+    if (hashes) (*hashes)[file] = hash;
     struct stat st {};
     if (::lstat(archive.PathOf(file).c_str(), &st) != 0 || (st.st_mode & 0222) != 0)
       return file + " in " + name + std::string(" ist nicht schreibgeschützt"_cp);

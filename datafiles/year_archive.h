@@ -2,10 +2,12 @@
 // copies a closed year, its two markers, and the check that an archive is a whole copy of the books.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "datafiles/file_hash.h"
 #include "platform/record_file.h"
 
 namespace talkas {
@@ -30,6 +32,9 @@ std::optional<ArchiveMark> FindArchiveMark(const DataDirectory& dir);
 // Empty when the folder `archive` inside `books` is the finished archive of the books as they stand:
 // both markers right, and every data file, the change log and the settings byte for byte the same
 // there and nothing more, each data file read-only. Otherwise the first difference (CP437).
-std::string CheckYearArchive(const DataDirectory& books, std::string_view archive);
+// Every byte is read once, a piece at a time; where `hashes` is given, it receives the length and
+// hash of each data file of the books (what the year closing then removes without reading it again).
+std::string CheckYearArchive(const DataDirectory& books, std::string_view archive,
+                             std::map<std::string, FileHash>* hashes = nullptr);
 
 }  // namespace talkas

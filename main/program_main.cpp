@@ -7,15 +7,16 @@
 #include "main/main_program.h"
 #include "main/command_line.h"
 #include "platform/terminal_run.h"
+#include "screen/recovery_report.h"
 
 int main(int argc, char** argv) {
   using namespace talkas;
   if (auto handled = HandleMainCommandLine(argc, argv)) return *handled;
 
   // Held until the process ends or hands it on to talkas1 through exec.
-  std::string refusal;
+  std::string refusal, report;
   DataDirectory data(".");
-  const std::optional<DataLock> lock = TakeBooks(data, refusal);
+  const std::optional<DataLock> lock = TakeBooks(data, refusal, &report);
   if (!lock) {
     std::fprintf(stderr, "talkas: %s\n", refusal.c_str());
     return 1;
@@ -25,5 +26,9 @@ int main(int argc, char** argv) {
 
   // The hand-over replaces this process; a run that still ends with it could not start the closing
   // program and has said why on stderr.
-  return RunOnTerminal(data, RunMainProgram) == ProgramEnd::HandOver ? 1 : 0;
+  const auto run = [&report](Machine& m) {
+    ShowRecoveryReport(m.console, report);
+    return RunMainProgram(m);
+  };
+  return RunOnTerminal(data, run) == ProgramEnd::HandOver ? 1 : 0;
 }

@@ -12,6 +12,7 @@
 
 #include "closing/closing_program.h"
 #include "datafiles/change_log.h"
+#include "datafiles/file_hash.h"
 #include "datafiles/write_batch.h"
 #include "main/admin/new_start.h"
 #include "main/bookings/booking_steps.h"
@@ -59,7 +60,13 @@ void ExpectEntryTurns(const Files& before, const Files& after, const ChangeLogEn
         bytes.resize(static_cast<std::size_t>(w.offset));
         break;
       case OperationKind::Remove:
-        EXPECT_EQ(w.before, bytes);
+        // A removal whose bytes the year archive keeps names their length and hash instead.
+        if (w.beforeHash.empty()) {
+          EXPECT_EQ(w.before, bytes);
+        } else {
+          EXPECT_EQ(w.offset, static_cast<std::int64_t>(bytes.size()));
+          EXPECT_EQ(w.beforeHash, HashHex(Sha256Of(bytes)));
+        }
         files.erase(w.file);
         break;
     }
@@ -556,7 +563,12 @@ std::string TextFormLog(const std::vector<ChangeLogEntry>& entries) {
           text += "SCHREIBEN " + w.file + " " + std::to_string(w.offset) + " " + HexText(w.before) + " " + HexText(w.after) + "\n";
           break;
         case OperationKind::Cut: text += "KUERZEN " + w.file + " " + std::to_string(w.offset) + " " + HexText(w.before) + "\n"; break;
-        case OperationKind::Remove: text += "ENTFERNEN " + w.file + " " + HexText(w.before) + "\n"; break;
+        case OperationKind::Remove:
+          // A removal by length and hash has one text form only.
+          text += w.beforeHash.empty() ? "ENTFERNEN " + w.file + " " + HexText(w.before) + "\n"
+                                       : "ENTFERNT " + w.file + " " + std::to_string(w.offset) + " " + w.beforeHash + " " +
+                                             (w.keptIn.empty() ? "-" : w.keptIn) + "\n";
+          break;
       }
     }
     sha256_ctx context;

@@ -44,6 +44,8 @@ struct Action {
   // The write batches an undisturbed run applies: a state between two batches counts as sound only
   // where the action is meant to leave it, so an action that is split by mistake shows.
   std::size_t batches = 1;
+  // The batch removes files that were there: they are moved into the holding folder, not copied.
+  bool movesAside = false;
 };
 
 // The books of a year in use besides: the company, January's opening balance, a file of another case
@@ -115,7 +117,9 @@ const Action kActions[] = {
        t.console.Type("93");
        t.console.Press({keys::Return, "j"});
      },
-     [](Machine& m) { NewStart(m); }},
+     [](Machine& m) { NewStart(m); },
+     1,
+     true},
     {"month closing",
      [](TestMachine& t) {
        WriteMoreBooks(t);
@@ -137,7 +141,9 @@ const Action kActions[] = {
        t.console.Press({keys::Return, "j"});
        t.console.Press({"n", "j"});  // the first account dropped, the second kept
      },
-     [](Machine& m) { RunYearClosing(m); }},
+     [](Machine& m) { RunYearClosing(m); },
+     1,
+     true},
 };
 
 Files Before(const Action& action) {
@@ -166,6 +172,8 @@ UndisturbedRun Undisturbed(const Action& action) {
     if (step.kind == StepKind::JournalRemove) {
       Files now = t.Snapshot();
       now.erase(std::string(kJournalFileName));
+      // The files the batch removed wait in the holding folder until the intent file has gone.
+      std::erase_if(now, [](const auto& file) { return file.first.starts_with(std::string(kHoldingFolderName) + "/"); });
       run.states.push_back(now);
     }
     return WriteBatch::StepFault{};
@@ -174,6 +182,9 @@ UndisturbedRun Undisturbed(const Action& action) {
   WriteBatch::SetStepHookForTests(nullptr);
   EXPECT_EQ(run.states.size(), action.batches);
   EXPECT_EQ(run.states.back(), t.Snapshot());
+  // Every step of the move aside is one the tests below cut at.
+  const auto drops = std::count(run.kinds.begin(), run.kinds.end(), StepKind::DropHeld);
+  EXPECT_EQ(drops > 0, action.movesAside);
   return run;
 }
 
@@ -221,6 +232,9 @@ void ExpectBeforeOrAfter(const TestMachine& t, const Files& before, const Undist
   EXPECT_TRUE(now == before || std::find(run.states.begin(), run.states.end(), now) != run.states.end())
       << Describe(now);
   EXPECT_FALSE(t.Exists(kJournalFileName));
+  // No file lost in the holding folder: what a batch moved aside is back, or gone with the batch.
+  std::error_code ec;
+  EXPECT_TRUE(!t.Exists(kHoldingFolderName) || std::filesystem::is_empty(t.data.PathOf(kHoldingFolderName), ec));
   // The change log has no entry of the action, or one whole entry for each batch that was applied,
   // and the data files are what its last entries wrote.
   const auto entries = [](const Files& files) {
@@ -269,6 +283,12 @@ TEST(CrashInjection, EveryActionCutOffAtEveryStepIsWholeOrNotAtAllAfterTheNextSt
   }
 }
 
+// The folder `to` holds exactly what `from` holds, `to` itself staying the same folder.
+void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+  for (const auto& entry : std::filesystem::directory_iterator(to)) std::filesystem::remove_all(entry.path());
+  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
 TEST(CrashInjection, ARecoveryCutOffAtEveryStepIsTakenUpAgainByTheNextStart) {
   for (const Action& action : kActions) {
     SCOPED_TRACE(action.name);
@@ -284,11 +304,14 @@ TEST(CrashInjection, ARecoveryCutOffAtEveryStepIsTakenUpAgainByTheNextStart) {
         CutOffAtStep(k, Cut::BeforeStep);
         RunUntilKeysRunOut([&] { action.run(cut); });
       }));
+      // Each recovery starts from a copy of those books laid back into the same folder: the intent file
+      // belongs to the folder it was written in, and a copy elsewhere is other books.
+      TestMachine saved;
+      CopyFolder(cut.data.Root(), saved.data.Root());
       for (int j = 1;; ++j) {
         SCOPED_TRACE("recovery before its step " + std::to_string(j));
-        TestMachine t;
-        std::filesystem::copy(cut.data.Root(), t.data.Root(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        TestMachine& t = cut;
+        CopyFolder(saved.data.Root(), t.data.Root());
         const bool recoveryCutOff = CutOffInChild([&] {
           CutOffAtStep(j, Cut::BeforeStep);
           WriteBatch::Recover(t.data);

@@ -525,12 +525,15 @@ TEST(DatevExport, AnOverLongPeriodIsRefusedFromTheHeadersAlone) {
     std::vector<std::pair<std::string, int>> files;  // name and records behind the header
     std::string januaryCount;
     const char* title;
+    std::string reason = "Mehr als 99999 Buchungen passen nicht in einen DATEV-Stapel; bitte monatsweise exportieren.";
   };
   const Case cases[] = {
       {"a year of two half-full months", kDatevWholeYear, {{"BUCHJAN.DAT", 50000}, {"BUCHFEB.DAT", 50000}}, " 50000",
        "Kein DATEV-Export 1992, es wurde nichts geschrieben:"},
+      // More records than booking numbers have digits for: the file itself is refused by its size.
       {"a month whose damaged count reads as every record", 1, {{"BUCHJAN.DAT", 100000}}, "-1",
-       "Kein DATEV-Export JANUAR 1992, es wurde nichts geschrieben:"},
+       "Kein DATEV-Export JANUAR 1992, es wurde nichts geschrieben:",
+       "BUCHJAN.DAT kann nicht gelesen werden: BUCHJAN.DAT zu gro\xE1"},
   };
   for (const Case& c : cases) {
     Books books;
@@ -542,8 +545,7 @@ TEST(DatevExport, AnOverLongPeriodIsRefusedFromTheHeadersAlone) {
     const ExportResult result = ExportDatev(books.t.data, c.month, books.out, Stamp());
     const std::int64_t read = BytesReadSoFar() - before;
     EXPECT_FALSE(result.written) << c.what;
-    EXPECT_EQ(result.lines, (std::vector<std::string>{c.title, "Mehr als 99999 Buchungen passen nicht in einen "
-                                                              "DATEV-Stapel; bitte monatsweise exportieren."}))
+    EXPECT_EQ(result.lines, (std::vector<std::string>{c.title, c.reason}))
         << c.what << ":\n" << AllText(result).substr(0, 2000);
     EXPECT_LT(read, 129 * 100) << c.what;  // the headers and the small files, not one month
     EXPECT_TRUE(books.OutFiles().empty()) << c.what;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
+#include "datafiles/file_hash.h"
 #include "datafiles/journal.h"
 #include "datafiles/write_batch.h"
 #include "support/test_machine.h"
@@ -14,11 +17,26 @@ using namespace std::string_literals;
 
 Journal Sample() {
   Journal j;
-  j.files = {{"VERW.DAT", true, 19, {{0, " 3     100      "}}}, {"NEU.DAT", false, 0, {}}};
+  j.files = {{"VERW.DAT", true, 19, {{0, " 3     100      ", Sha256Of(" 3     100      "), Sha256Of(" 4     150      ")}}},
+             {"NEU.DAT", false, 0, {}}};
   j.operations = {{OperationKind::Write, "VERW.DAT", 0, " 4     150      "},
                   {OperationKind::Write, "NEU.DAT", 10, "abc\0"s},
                   {OperationKind::Cut, "NEU.DAT", 12, ""}};
+  j.action = "BUCHUNG";
+  j.subject = 4;
   return j;
+}
+
+// The journal as a batch of t's books writes it: their identity and their folder.
+std::string OfTheBooks(const TestMachine& t, Journal j) {
+  EXPECT_TRUE(WriteBatch::EnsureBooksIdentity(t.data));
+  const std::string line = t.ReadFile(kBooksIdentityFileName);
+  j.books.id = line.substr(line.find(' ') + 1, 32);
+  struct stat st {};
+  EXPECT_EQ(::stat(t.data.Root().c_str(), &st), 0);
+  j.books.device = st.st_dev;
+  j.books.inode = st.st_ino;
+  return EncodeJournal(j);
 }
 
 TEST(Journal, ReadsBackOnlyWhenWhole) {
@@ -72,7 +90,7 @@ TEST(Recovery, ATornIntentFileIsDiscardedAndTouchesNoDataFile) {
 TEST(Recovery, AWholeIntentFileIsCompletedExactlyOnce) {
   TestMachine t;
   t.WriteFile("VERW.DAT", " 3     100      92 ");
-  t.WriteFile(kJournalFileName, EncodeJournal(Sample()));
+  t.WriteFile(kJournalFileName, OfTheBooks(t, Sample()));
   EXPECT_EQ(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::Completed);
   EXPECT_EQ(t.ReadFile("VERW.DAT"), " 4     150      92 ");
   EXPECT_EQ(t.ReadFile("NEU.DAT"), std::string(10, '\0') + "ab");
@@ -89,7 +107,7 @@ TEST(Recovery, ABatchThatCannotBeCompletedIsPutBackOrTheIntentFileStays) {
   // The disk is still full for NEU.DAT: the batch is taken back instead, from the bytes it kept.
   TestMachine t;
   t.WriteFile("VERW.DAT", " 4     150      92 ");  // the first write had been made
-  t.WriteFile(kJournalFileName, EncodeJournal(Sample()));
+  t.WriteFile(kJournalFileName, OfTheBooks(t, Sample()));
   WriteBatch::SetStepHookForTests([](const WriteBatch::Step& step) {
     return WriteBatch::StepFault{step.kind == WriteBatch::StepKind::Write && step.file == "NEU.DAT" ? ENOSPC : 0, 0};
   });
@@ -101,7 +119,7 @@ TEST(Recovery, ABatchThatCannotBeCompletedIsPutBackOrTheIntentFileStays) {
   // Neither works: the intent file stays, and the start says why.
   TestMachine u;
   u.WriteFile("VERW.DAT", " 4     150      92 ");
-  u.WriteFile(kJournalFileName, EncodeJournal(Sample()));
+  u.WriteFile(kJournalFileName, OfTheBooks(u, Sample()));
   const auto full = [](const WriteBatch::Step& step) {
     const bool fails = step.kind == WriteBatch::StepKind::Write || step.kind == WriteBatch::StepKind::PutBack;
     return WriteBatch::StepFault{fails ? ENOSPC : 0, 0};
@@ -128,7 +146,7 @@ TEST(Recovery, ABatchLeftByAFailedPutBackIsFinishedAndTheNextBatchIsRefused) {
   // The next batch was made from the half-written files: it must not be laid over the finished one.
   TestMachine t;
   t.WriteFile("VERW.DAT", " 4     150      92 ");
-  t.WriteFile(kJournalFileName, EncodeJournal(Sample()));
+  t.WriteFile(kJournalFileName, OfTheBooks(t, Sample()));
   WriteBatch batch(t.data);
   batch.WriteBytes("VERW.DAT", 0, " 5     999      ");
   const FileError refused = batch.Apply();

@@ -10,6 +10,7 @@
 #include "closing/closing_program.h"
 #include "closing/year_closing.h"
 #include "datafiles/change_log.h"
+#include "datafiles/file_hash.h"
 #include "datafiles/write_batch.h"
 #include "datafiles/year_archive.h"
 #include "support/booking_fixture.h"
@@ -567,10 +568,33 @@ TEST(YearChangeScript, TheChangeLogIsArchivedWithTheYearAndGoesOn) {
   EXPECT_TRUE(t.ReadFile("PROTOKOLL.LOG").starts_with(logBefore));
   EXPECT_EQ(log.entries[2].action, "JAHRESABSCHLUSS");
   EXPECT_EQ(log.entries[2].previous, archived.entries[1].seal);
-  const bool removesBookings = std::any_of(log.entries[2].writes.begin(), log.entries[2].writes.end(), [](const auto& w) {
+  const auto removal = std::find_if(log.entries[2].writes.begin(), log.entries[2].writes.end(), [](const auto& w) {
     return w.kind == OperationKind::Remove && w.file == "BUCHJAN.DAT";
   });
-  EXPECT_TRUE(removesBookings);
+  ASSERT_NE(removal, log.entries[2].writes.end());
+  // The archive holds the removed bookings: the entry has their length and hash, not their bytes.
+  const std::string bookings = t.ReadFile("JAHR1992/BUCHJAN.DAT");
+  EXPECT_EQ(removal->before, "");
+  EXPECT_EQ(removal->offset, static_cast<std::int64_t>(bookings.size()));
+  EXPECT_EQ(removal->beforeHash, HashHex(Sha256Of(bookings)));
+  EXPECT_EQ(removal->keptIn, "JAHR1992");
+  EXPECT_NE(t.ReadFile("PROTOKOLL.LOG").find("\nENTFERNT BUCHJAN.DAT " + std::to_string(bookings.size()) + " " +
+                                             removal->beforeHash + " JAHR1992\n"),
+            std::string::npos);
+
+  // The check compares the archive's copy with the entry: a changed copy is named.
+  std::string changed = bookings;
+  changed[changed.size() - 2] ^= 1;
+  std::filesystem::permissions(t.data.PathOf("JAHR1992/BUCHJAN.DAT"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  t.WriteFile("JAHR1992/BUCHJAN.DAT", changed);
+  const ChangeLogCheck tampered = CheckChangeLog(t.data);
+  EXPECT_FALSE(tampered.whole);
+  EXPECT_EQ(tampered.firstBroken, 3);
+  EXPECT_EQ(tampered.reason, "BUCHJAN.DAT in JAHR1992 ist nicht die entfernte Datei");
+  // Without the archive there is nothing to compare with, and the chain alone proves the entry.
+  std::filesystem::remove_all(t.data.PathOf("JAHR1992"));
+  EXPECT_TRUE(CheckChangeLog(t.data).whole);
 }
 
 TEST(YearChangeScript, AYearFieldThatIsNotTwoDigitsMakesNoArchive) {

@@ -137,6 +137,7 @@ WriteBatch NewBooks(const DataDirectory& dir, SystemServices& system, const std:
   static constexpr std::string_view kFreshFiles[] = {kTextFileName, kVatRateFileName, kAdminFileName,
                                                      kOpeningBalanceFileName, kMonthStatusFileName};
   WriteBatch batch(dir, system, "NEUSTART");
+  batch.RenewBooksIdentity();
   for (const auto& name : dataFiles)
     if (std::find(std::begin(kFreshFiles), std::end(kFreshFiles), name) == std::end(kFreshFiles))
       batch.RemoveFile(name);

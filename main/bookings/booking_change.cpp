@@ -308,6 +308,7 @@ Next ChangeChosenBooking(Machine& m, const ChosenBooking& chosen) {
     return Next::MainMenu;
   }
   BookingChange change{chosen.values, chosen.values, chosen.recordNumber, 0, Money()};
+  batch.NameBooking(static_cast<int>(chosen.values.bookingNumber));
   ReverseBooking(batch, change);
   m.console.SetColours(3, 1);
   ClearArea(m.console, 6, 9, 3, 36);

@@ -117,6 +117,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
 
   // VERW.DAT, KONTO.DAT, MONAT.DAT, booking file: the batch applies the files in this order.
   WriteBatch batch(m.data, m.system, "BUCHUNG");
+  batch.NameBooking(static_cast<int>(values.bookingNumber));
   AdminRecord admin = values.admin;
   admin.lastBookingNumber = values.bookingNumber;
   admin.cashBalance = cash;

@@ -36,13 +36,14 @@ int Refuse(const std::string& message) {
 // write that did not end is finished.
 template <typename Export>
 int WithBooks(const DataDirectory& data, Export run) {
-  std::string refusal;
+  std::string refusal, report;
   DataDirectory books = data;  // an export writes no data file: whether the folder can be is not its concern
-  const std::optional<DataLock> lock = TakeBooks(books, refusal);
+  const std::optional<DataLock> lock = TakeBooks(books, refusal, &report);
   if (!lock) {
     std::fprintf(stderr, "talkas: %s\n", refusal.c_str());
     return 1;
   }
+  if (!report.empty()) std::fprintf(stderr, "talkas: %s\n", Utf8FromCp437(report).c_str());
   return run();
 }
 

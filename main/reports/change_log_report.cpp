@@ -113,7 +113,10 @@ void PrintWrite(Lines& out, const ChangeLogWrite& w) {
   const std::string file = report::Printed(w.file, static_cast<int>(w.file.size()));
   switch (w.kind) {
     case OperationKind::Remove:
-      out.Line("  " + file + "  ENTFERNT (" + std::to_string(w.before.size()) + " BYTES)");
+      // A removal whose bytes the year archive keeps is logged by its length and hash.
+      out.Line("  " + file + "  ENTFERNT (" +
+               std::to_string(w.beforeHash.empty() ? static_cast<std::int64_t>(w.before.size()) : w.offset) + " BYTES" +
+               (w.keptIn.empty() ? std::string() : ", IN " + w.keptIn) + ")");
       return;
     case OperationKind::Cut:
       out.Line("  " + file + std::string("  GEKÜRZT AUF "_cp) + std::to_string(w.offset) + " BYTES");

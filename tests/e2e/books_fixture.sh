@@ -23,7 +23,7 @@ write_books() {
 
 # Every file of a folder with a checksum of its bytes, one line each, for comparing whole books.
 # The change log carries the clock's time, so it is left out here and checked on its own (log_whole).
-books_state() { (cd "$1" && find . -maxdepth 1 -type f ! -name talkas.lock ! -name PROTOKOLL.LOG -print0 | sort -z | xargs -0 sha1sum); }
+books_state() { (cd "$1" && find . -maxdepth 1 -type f ! -name talkas.lock ! -name talkas.kennung ! -name PROTOKOLL.LOG -print0 | sort -z | xargs -0 sha1sum); }
 # The change log of a folder checks whole and agrees with its data files.
 log_whole() { (cd "$1" && "$BIN_DIR/talkas" --protokoll-pruefen >/dev/null); }
 

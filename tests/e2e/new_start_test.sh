@@ -105,7 +105,7 @@ expect_bytes BESTAND.DAT '" 123.45" . " " x 9'
 expect_bytes MONAT.DAT 'join "", ("0 " . " " x 10 . "0" . " " x 12) x 12'
 expect_bytes FIRMA.DAT 'pack("A20" x 10, "M\x9aLLER & S\x99HNE", "", "B\x9aROBEDARF", "HAUPTSTRA\xe1E 1",
   "1000 BERLIN", "030/12345", "12/345/6789", "MITTE", "AMTSWEG 2", "1000 BERLIN 10")'
-[[ "$(cd "$DATA" && echo *)" == "BESTAND.DAT FIRMA.DAT MONAT.DAT MWST.DAT PROTOKOLL.LOG TEXTE.DAT VERW.DAT talkas.lock" ]] ||
+[[ "$(cd "$DATA" && echo *)" == "BESTAND.DAT FIRMA.DAT MONAT.DAT MWST.DAT PROTOKOLL.LOG TEXTE.DAT VERW.DAT talkas.kennung talkas.lock" ]] ||
   fail "other files than expected: $(cd "$DATA" && echo *)"
 
 keys Up Enter

@@ -1,5 +1,7 @@
 #include "support/test_machine.h"
 
+#include "datafiles/journal.h"
+
 #include "datafiles/number_text.h"
 
 #include <unistd.h>
@@ -57,6 +59,8 @@ std::map<std::string, std::string> TestMachine::Snapshot() const {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(data.Root())) {
     if (!entry.is_regular_file()) continue;
     auto rel = std::filesystem::relative(entry.path(), data.Root()).string();
+    // The books' identity is random, made by the first batch: the tests that need it read it themselves.
+    if (rel == kBooksIdentityFileName) continue;
     files[rel] = ReadFile(rel);
   }
   return files;
