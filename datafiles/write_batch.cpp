@@ -12,6 +12,7 @@
 #include "datafiles/change_log.h"
 #include "datafiles/year_archive.h"
 #include "platform/cp437.h"
+#include "platform/file_calls.h"
 #include "platform/signals.h"
 
 namespace talkas {
@@ -136,13 +137,13 @@ FileError Failed(StepKind kind, std::string_view file, int error) {
 
 FileError SyncDirectory(const DataDirectory& dir) {
   if (const auto fault = Before(StepKind::DirectorySync, {}); fault.error) return Failed(StepKind::DirectorySync, {}, fault.error);
-  const int fd = ::open(dir.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = Calls().open(dir.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return Failed(StepKind::DirectorySync, {}, errno);
   int result = 0;
-  while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+  while ((result = Calls().fsync(fd)) != 0 && errno == EINTR) {
   }
   const int error = errno;
-  ::close(fd);
+  Calls().close(fd);
   return result == 0 ? FileError{} : Failed(StepKind::DirectorySync, {}, error);
 }
 
@@ -154,13 +155,13 @@ FileError WriteJournalFile(const DataDirectory& dir, const std::string& bytes) {
   const std::string name(kJournalFileName);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {std::string("Keine gewöhnliche Datei: "_cp) + name};
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int fd = Calls().open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return errno == ELOOP ? FileError{std::string("Keine gewöhnliche Datei: "_cp) + name} : Failed(StepKind::JournalWrite, name, errno);
   FileError error;
   const std::size_t size = fault.error ? std::min(fault.keepBytes, bytes.size()) : bytes.size();
   std::size_t done = 0;
   while (done < size && !error) {
-    const ssize_t n = ::write(fd, bytes.data() + done, size - done);
+    const ssize_t n = Calls().write(fd, bytes.data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) error = Failed(StepKind::JournalWrite, name, n < 0 ? errno : ENOSPC);
     else done += static_cast<std::size_t>(n);
@@ -171,19 +172,19 @@ FileError WriteJournalFile(const DataDirectory& dir, const std::string& bytes) {
       error = Failed(StepKind::JournalSync, name, syncFault.error);
     } else {
       int result = 0;
-      while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+      while ((result = Calls().fsync(fd)) != 0 && errno == EINTR) {
       }
       if (result != 0) error = Failed(StepKind::JournalSync, name, errno);
     }
   }
-  ::close(fd);
+  Calls().close(fd);
   return error;
 }
 
 FileError RemoveJournal(const DataDirectory& dir) {
   if (const auto fault = Before(StepKind::JournalRemove, kJournalFileName); fault.error)
     return Failed(StepKind::JournalRemove, kJournalFileName, fault.error);
-  if (::unlink(dir.PathOf(kJournalFileName).c_str()) != 0 && errno != ENOENT)
+  if (Calls().unlink(dir.PathOf(kJournalFileName).c_str()) != 0 && errno != ENOENT)
     return Failed(StepKind::JournalRemove, kJournalFileName, errno);
   return SyncDirectory(dir);
 }
@@ -218,7 +219,7 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
     if (op.kind == OperationKind::Remove) {
       handle.reset();
       if (const auto fault = Before(StepKind::Remove, op.file); fault.error) return Failed(StepKind::Remove, op.file, fault.error);
-      if (::unlink(dir.PathOf(op.file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, op.file, errno);
+      if (Calls().unlink(dir.PathOf(op.file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, op.file, errno);
       continue;
     }
     const StepKind kind = op.kind == OperationKind::Write ? StepKind::Write : StepKind::Cut;
@@ -269,7 +270,7 @@ FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) 
       continue;
     }
     if (!it->existed) {
-      if (::unlink(dir.PathOf(it->file).c_str()) != 0 && errno != ENOENT) note(Failed(StepKind::PutBack, it->file, errno));
+      if (Calls().unlink(dir.PathOf(it->file).c_str()) != 0 && errno != ENOENT) note(Failed(StepKind::PutBack, it->file, errno));
       continue;
     }
     if (HoldsAlready(dir, *it)) continue;

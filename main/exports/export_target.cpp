@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/cp437.h"
+#include "platform/file_calls.h"
 #include "platform/record_file.h"
 #include "platform/signals.h"
 
@@ -27,22 +28,22 @@ std::string TemporaryName(std::string_view finalName) {
 std::string WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = Calls().write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ErrorReason(errno);
     if (n == 0) return ErrorReason(ENOSPC);
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) return ErrorReason(errno);
+  if (Calls().fsync(fd) != 0) return ErrorReason(errno);
   return "";
 }
 
 // Creates name in the folder fd (never through a link already there) and writes the bytes whole.
 std::string CreateFile(int folder, const std::string& name, std::string_view bytes) {
-  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = Calls().openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return ErrorReason(errno);
   std::string error = WriteAll(fd, bytes);
-  if (::close(fd) != 0 && error.empty()) error = ErrorReason(errno);
+  if (Calls().close(fd) != 0 && error.empty()) error = ErrorReason(errno);
   return error;
 }
 
@@ -55,7 +56,7 @@ std::filesystem::path ResolveTarget(const std::filesystem::path& dataRoot, const
 
 std::optional<TargetFolder> TargetFolder::Open(const std::filesystem::path& folder, std::string& error) {
   const std::string shown = Cp437FromUtf8(folder.string());
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = Calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) {
     const int e = errno;
     if (e == ENOENT)
@@ -68,7 +69,7 @@ std::optional<TargetFolder> TargetFolder::Open(const std::filesystem::path& fold
   }
   if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
     error = "In den Zielordner " + shown + " darf nicht geschrieben werden: " + ErrorReason(errno);
-    ::close(fd);
+    Calls().close(fd);
     return std::nullopt;
   }
   std::error_code ec;
@@ -78,7 +79,7 @@ std::optional<TargetFolder> TargetFolder::Open(const std::filesystem::path& fold
 }
 
 TargetFolder::~TargetFolder() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Calls().close(fd_);
 }
 
 std::string TargetFolder::Shown() const {
@@ -96,15 +97,16 @@ std::string TargetFolder::WriteFile(const ExportFile& file) {
   SignalsDeferred whole;  // a signal between the last byte and the rename would leave only the temporary
   const std::string temporary = TemporaryName(file.name);
   if (std::string error = CreateFile(fd_, temporary, file.bytes); !error.empty()) {
-    ::unlinkat(fd_, temporary.c_str(), 0);
+    Calls().unlinkat(fd_, temporary.c_str(), 0);
     return file.name + ": " + error;
   }
-  if (::renameat(fd_, temporary.c_str(), fd_, file.name.c_str()) != 0) {
+  if (Calls().renameat(fd_, temporary.c_str(), fd_, file.name.c_str()) != 0) {
     const int e = errno;
-    ::unlinkat(fd_, temporary.c_str(), 0);
+    Calls().unlinkat(fd_, temporary.c_str(), 0);
     return file.name + ": " + ErrorReason(e);
   }
-  ::fsync(fd_);
+  // Until the folder is flushed, a power cut may still take the new name away.
+  if (Calls().fsync(fd_) != 0) return file.name + ": " + ErrorReason(errno);
   return "";
 }
 
@@ -114,15 +116,15 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
     return "Den Ordner " + finalName + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
   SignalsDeferred whole;
   const std::string temporary = TemporaryName(finalName);
-  if (::mkdirat(fd_, temporary.c_str(), 0777) != 0) return finalName + ": " + ErrorReason(errno);
-  const int folder = ::openat(fd_, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (Calls().mkdirat(fd_, temporary.c_str(), 0777) != 0) return finalName + ": " + ErrorReason(errno);
+  const int folder = Calls().openat(fd_, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
   std::vector<std::string> created;
   auto cleanUp = [&] {
     if (folder >= 0) {
-      for (const auto& f : created) ::unlinkat(folder, f.c_str(), 0);
-      ::close(folder);
+      for (const auto& f : created) Calls().unlinkat(folder, f.c_str(), 0);
+      Calls().close(folder);
     }
-    ::unlinkat(fd_, temporary.c_str(), AT_REMOVEDIR);
+    Calls().unlinkat(fd_, temporary.c_str(), AT_REMOVEDIR);
   };
   if (folder < 0) {
     const int e = errno;
@@ -136,15 +138,15 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
       return finalName + "/" + file.name + ": " + error;
     }
   }
-  if (::fsync(folder) != 0) {
+  if (Calls().fsync(folder) != 0) {
     const int e = errno;
     cleanUp();
     return finalName + ": " + ErrorReason(e);
   }
   // Never over a folder that appeared meanwhile; where the file system cannot say so, a plain rename
   // still refuses a folder that holds anything.
-  int renamed = ::renameat2(fd_, temporary.c_str(), fd_, finalName.c_str(), RENAME_NOREPLACE);
-  if (renamed != 0 && errno == EINVAL) renamed = ::renameat(fd_, temporary.c_str(), fd_, finalName.c_str());
+  int renamed = Calls().renameat2(fd_, temporary.c_str(), fd_, finalName.c_str(), RENAME_NOREPLACE);
+  if (renamed != 0 && errno == EINVAL) renamed = Calls().renameat(fd_, temporary.c_str(), fd_, finalName.c_str());
   if (renamed != 0) {
     const int e = errno;
     cleanUp();
@@ -152,8 +154,8 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
       return "Den Ordner " + finalName + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
     return finalName + ": " + ErrorReason(e);
   }
-  ::close(folder);
-  ::fsync(fd_);
+  Calls().close(folder);
+  if (Calls().fsync(fd_) != 0) return finalName + ": " + ErrorReason(errno);
   return "";
 }
 
