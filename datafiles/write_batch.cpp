@@ -273,7 +273,14 @@ FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) 
       if (Calls().unlink(dir.PathOf(it->file).c_str()) != 0 && errno != ENOENT) note(Failed(StepKind::PutBack, it->file, errno));
       continue;
     }
-    if (HoldsAlready(dir, *it)) continue;
+    if (HoldsAlready(dir, *it)) {
+      // Flushed all the same: after a flush of the batch that failed, the old bytes may be in memory only.
+      std::optional<RecordFile> held;
+      FileError error = RecordFile::OpenExisting(dir, it->file, held);
+      if (!error && held) error = held->Sync();
+      if (error) note({error.message + " (" + it->file + ")"});
+      continue;
+    }
     FileError error;
     auto handle = RecordFile::Open(dir, it->file, 1, &error);
     if (!handle) {

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,7 +27,9 @@
 #include "datafiles/write_batch.h"
 #include "main/admin/new_start.h"
 #include "main/bookings/booking_steps.h"
+#include "platform/file_calls.h"
 #include "support/booking_fixture.h"
+#include "support/power_cut.h"
 #include "support/test_machine.h"
 #include "support/year_change_script.h"
 
@@ -363,6 +367,240 @@ TEST(FailedWrites, FromEveryStepOnOrAtOneStepOnlyTheMessageSaysWhatHappened) {
     EXPECT_GT(notices[kRestoredAtNextStart], 0);
   }
 }
+
+
+// Power cuts: every file call of an action is recorded through the table of file calls; at every
+// point of it the disk is built as a power cut may leave it (what was flushed, and any part of what
+// was not), the next start's recovery runs on it, and the books must be as before the action or as
+// one of its batches left them. The flushes may fail too, each once: a failed flush must never be
+// taken for done.
+namespace power_cut {
+
+// What an action did to the disk, and what it left.
+struct Recorded {
+  std::unique_ptr<CallRecording> calls;
+  Files after;
+};
+
+Recorded Record(const Action& action, int failingFlush = 0) {
+  TestMachine t;
+  action.prepare(t);
+  Recorded run;
+  run.calls = std::make_unique<CallRecording>(t.Dir());
+  run.calls->FailFlush(failingFlush);
+  RunUntilKeysRunOut([&] { action.run(t); });
+  run.calls->Stop();
+  run.after = ReadFolder(t.Dir());
+  // The events are the whole story of the disk: no write went past the table.
+  EXPECT_TRUE(run.calls->Untracked().empty()) << run.calls->Untracked().front();
+  EXPECT_EQ(run.calls->Complete(), run.after);
+  return run;
+}
+
+bool IsIntentFile(const DiskEvent& e) { return e.folder == 0 && e.name == kJournalFileName; }
+
+// The books each batch of the run left: the folder when its intent file went.
+std::vector<Files> BatchStates(const CallRecording& calls) {
+  std::vector<Files> states;
+  for (std::size_t i = 0; i < calls.Events().size(); ++i)
+    if (calls.Events()[i].kind == DiskEvent::Kind::Remove && IsIntentFile(calls.Events()[i])) states.push_back(calls.Complete(i + 1));
+  return states;
+}
+
+std::string Differences(const Files& from, const Files& to) {
+  std::string text;
+  for (const auto& [name, bytes] : to) {
+    const auto was = from.find(name);
+    if (was == from.end()) text += " +" + name;
+    else if (was->second != bytes) text += " ~" + name;
+  }
+  for (const auto& [name, bytes] : from)
+    if (!to.contains(name)) text += " -" + name;
+  return text.empty() ? " none" : text;
+}
+
+std::string Story(const CallRecording& calls) {
+  std::string text;
+  for (std::size_t i = 0; i < calls.Events().size(); ++i) text += "\n  " + std::to_string(i + 1) + ": " + calls.Describe(i);
+  return text;
+}
+
+// The books after the next start on a disk, each disk recovered once.
+class NextStart {
+ public:
+  struct Result {
+    Files books;
+    WriteBatch::Recovery outcome = WriteBatch::Recovery::None;
+  };
+  const Result& On(const Files& disk) {
+    auto found = done_.find(disk);
+    if (found != done_.end()) return found->second;
+    Result result{disk};
+    if (disk.contains(std::string(kJournalFileName))) {
+      FillFolder(scratch_.Dir(), disk);
+      // The scratch folder's own flushes do not matter, and they are what would take the time.
+      const FileCalls system = Calls();
+      Calls().fsync = [](int) { return 0; };
+      result.outcome = WriteBatch::Recover(scratch_.data).outcome;
+      Calls() = system;
+      result.books = ReadFolder(scratch_.Dir());
+    }
+    return done_.emplace(disk, std::move(result)).first->second;
+  }
+
+ private:
+  TestMachine scratch_;
+  std::map<Files, Result> done_;
+};
+
+// What the power cuts of a run came to.
+struct Cuts {
+  int disks = 0;      // different disks that a power cut may leave
+  int recovered = 0;  // of them with an intent file for the next start
+  int before = 0;     // that ended as before the action
+  int after = 0;      // that ended as after it
+};
+
+// A power cut after any event of the run, with any of the disks it may leave, gives one of the sound
+// books after the next start. Reports the first few cuts that do not.
+Cuts ExpectBeforeOrAfterAtEveryCut(const CallRecording& calls, const std::vector<Files>& sound, NextStart& next) {
+  Cuts cuts;
+  int failures = 0;
+  for (std::size_t cut = 0; cut <= calls.Events().size() && failures < 3; ++cut) {
+    for (const Files& disk : calls.AfterPowerCut(cut)) {
+      const NextStart::Result& start = next.On(disk);
+      ++cuts.disks;
+      cuts.recovered += disk.contains(std::string(kJournalFileName)) ? 1 : 0;
+      cuts.before += start.books == sound.front() ? 1 : 0;
+      cuts.after += start.books == sound.back() ? 1 : 0;
+      if (start.outcome != WriteBatch::Recovery::Failed &&
+          std::find(sound.begin(), sound.end(), start.books) != sound.end())
+        continue;
+      ++failures;
+      ADD_FAILURE() << "power cut after event " << cut << " (" << (cut ? calls.Describe(cut - 1) : "none")
+                    << "): after the next start the books differ from before in" << Differences(sound.front(), start.books)
+                    << " and from after in" << Differences(sound.back(), start.books) << "\nThe run:" << Story(calls);
+      break;
+    }
+  }
+  return cuts;
+}
+
+class PowerCut : public ::testing::TestWithParam<Action> {};
+
+[[maybe_unused]] void PrintTo(const Action& action, std::ostream* out) { *out << action.name; }
+
+TEST_P(PowerCut, AtEveryPointTheBooksAreBeforeOrAfterAndWhatWasStoredStays) {
+  const Action& action = GetParam();
+  std::vector<Files> sound{Before(action)};
+  const Recorded run = Record(action);
+  const std::vector<Files> batches = BatchStates(*run.calls);
+  ASSERT_EQ(batches.size(), action.batches);
+  ASSERT_EQ(batches.back(), run.after);
+  ASSERT_NE(sound.front(), run.after);
+  sound.insert(sound.end(), batches.begin(), batches.end());
+  NextStart next;
+  const Cuts cuts = ExpectBeforeOrAfterAtEveryCut(*run.calls, sound, next);
+  // Cut early the action is lost, cut late the next start completes it.
+  EXPECT_GT(cuts.before, 0);
+  EXPECT_GT(cuts.after, 0);
+  EXPECT_GT(cuts.recovered, 0);
+  std::printf("%d disks after a power cut, %d with an intent file\n", cuts.disks, cuts.recovered);
+  // The action has ended and said so: a power cut now takes nothing of it away.
+  EXPECT_EQ(next.On(run.calls->Flushed(run.calls->Events().size())).books, run.after);
+}
+
+TEST_P(PowerCut, AFlushThatFailsIsNeverTakenForDone) {
+  const Action& action = GetParam();
+  std::vector<Files> sound{Before(action)};
+  const Recorded undisturbed = Record(action);
+  const std::vector<Files> batches = BatchStates(*undisturbed.calls);
+  sound.insert(sound.end(), batches.begin(), batches.end());
+  ASSERT_GT(undisturbed.calls->Flushes(), 2);
+  for (int failing = 1; failing <= undisturbed.calls->Flushes(); ++failing) {
+    SCOPED_TRACE("flush " + std::to_string(failing) + " fails");
+    const Recorded run = Record(action, failing);
+    NextStart next;
+    ExpectBeforeOrAfterAtEveryCut(*run.calls, sound, next);
+    // Whatever the program left and said, a power cut after its end changes nothing of it.
+    EXPECT_EQ(next.On(run.calls->Flushed(run.calls->Events().size())).books, next.On(run.after).books);
+  }
+}
+
+// The order that makes the intent file work, read off the calls of an undisturbed run: the intent
+// file is whole on the disk, with its name, before any other file is touched; every file a batch
+// writes is flushed before its intent file goes; every name created, removed or renamed is flushed
+// with its folder before that too, and the intent file's own removal after it. Nothing is written
+// outside a batch.
+TEST_P(PowerCut, EachFileIsFlushedBeforeTheIntentFileGoesAndEachFolderAfterEachChangeOfAName) {
+  const Action& action = GetParam();
+  const Recorded run = Record(action);
+  const std::vector<DiskEvent>& events = run.calls->Events();
+  using Kind = DiskEvent::Kind;
+  std::size_t batches = 0;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const bool intentCreated = events[i].kind == Kind::Create && IsIntentFile(events[i]);
+    if (!intentCreated) {
+      ADD_FAILURE() << "outside a batch: " << run.calls->Describe(i);
+      continue;
+    }
+    ++batches;
+    const int intent = events[i].node;
+    std::size_t removal = i + 1;
+    while (removal < events.size() && !(events[removal].kind == Kind::Remove && IsIntentFile(events[removal]))) ++removal;
+    ASSERT_LT(removal, events.size()) << "the intent file of the batch from event " << i << " stays";
+    SCOPED_TRACE("the batch of events " + std::to_string(i) + " to " + std::to_string(removal));
+    // When the next event of the kind and node is flushed (folder or file), searching from `from` to
+    // `to`; SIZE_MAX when it is not.
+    const auto flushOf = [&](Kind kind, int node, std::size_t from, std::size_t to) {
+      for (std::size_t j = from; j < to; ++j)
+        if (events[j].kind == kind && events[j].node == node) return j;
+      return SIZE_MAX;
+    };
+    std::size_t firstOther = i + 1;
+    while (firstOther < removal && (events[firstOther].node == intent || events[firstOther].kind == Kind::FolderSync)) ++firstOther;
+    std::size_t intentWritten = i;
+    for (std::size_t j = i; j < firstOther; ++j)
+      if (events[j].kind == Kind::Write) intentWritten = j;
+    const std::size_t intentFlushed = flushOf(Kind::FileSync, intent, intentWritten, firstOther);
+    EXPECT_NE(intentFlushed, SIZE_MAX) << "the intent file is not flushed before " << run.calls->Describe(firstOther);
+    EXPECT_NE(flushOf(Kind::FolderSync, 0, i, firstOther), SIZE_MAX)
+        << "the intent file's name is not flushed before " << run.calls->Describe(firstOther);
+    for (std::size_t j = firstOther; j < removal; ++j) {
+      const DiskEvent& e = events[j];
+      if (e.kind == Kind::Write || e.kind == Kind::Cut) {
+        std::size_t last = j;
+        for (std::size_t k = j; k < removal; ++k)
+          if ((events[k].kind == Kind::Write || events[k].kind == Kind::Cut) && events[k].node == e.node) last = k;
+        EXPECT_NE(flushOf(Kind::FileSync, e.node, last, removal), SIZE_MAX)
+            << run.calls->NameOf(e.node) << " is not flushed after its last write before the intent file goes";
+      } else if (e.kind == Kind::Create || e.kind == Kind::CreateFolder || e.kind == Kind::Remove || e.kind == Kind::Rename) {
+        EXPECT_NE(flushOf(Kind::FolderSync, e.folder, j, removal), SIZE_MAX)
+            << run.calls->Describe(j) << " is not flushed with its folder before the intent file goes";
+        if (e.kind == Kind::Rename && e.toFolder != e.folder) {
+          EXPECT_NE(flushOf(Kind::FolderSync, e.toFolder, j, removal), SIZE_MAX) << run.calls->Describe(j);
+        }
+      }
+    }
+    std::size_t end = removal + 1;
+    while (end < events.size() && !(events[end].kind == Kind::Create && IsIntentFile(events[end]))) ++end;
+    EXPECT_NE(flushOf(Kind::FolderSync, 0, removal, end), SIZE_MAX) << "the intent file's removal is not flushed";
+    for (std::size_t j = removal + 1; j < end; ++j)
+      if (events[j].kind != Kind::FolderSync) ADD_FAILURE() << "outside a batch: " << run.calls->Describe(j);
+    i = end - 1;
+  }
+  EXPECT_EQ(batches, action.batches);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAction, PowerCut, ::testing::ValuesIn(kActions),
+                         [](const ::testing::TestParamInfo<Action>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
+}  // namespace power_cut
 
 }  // namespace
 }  // namespace talkas::test
