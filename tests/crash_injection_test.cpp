@@ -374,6 +374,9 @@ TEST(FailedWrites, FromEveryStepOnOrAtOneStepOnlyTheMessageSaysWhatHappened) {
 // was not), the next start's recovery runs on it, and the books must be as before the action or as
 // one of its batches left them. The flushes may fail too, each once: a failed flush must never be
 // taken for done.
+// A test of a row names it by its name.
+[[maybe_unused]] void PrintTo(const Action& action, std::ostream* out) { *out << action.name; }
+
 namespace power_cut {
 
 // What an action did to the disk, and what it left.
@@ -488,7 +491,6 @@ Cuts ExpectBeforeOrAfterAtEveryCut(const CallRecording& calls, const std::vector
 
 class PowerCut : public ::testing::TestWithParam<Action> {};
 
-[[maybe_unused]] void PrintTo(const Action& action, std::ostream* out) { *out << action.name; }
 
 TEST_P(PowerCut, AtEveryPointTheBooksAreBeforeOrAfterAndWhatWasStoredStays) {
   const Action& action = GetParam();

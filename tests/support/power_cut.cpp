@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "platform/file_calls.h"
 
 namespace talkas::test {
@@ -515,6 +517,64 @@ std::vector<FolderFiles> CallRecording::AfterPowerCut(std::size_t cut) const {
   std::set<FolderFiles> disks;
   for (const Choice& choice : choices) disks.insert(Files(cut, choice));
   return {disks.begin(), disks.end()};
+}
+
+namespace {
+
+// Without the hidden temporaries (a name beginning with a dot, or inside a folder that does).
+FolderFiles Visible(FolderFiles files) {
+  std::erase_if(files, [](const auto& file) {
+    for (const auto& part : std::filesystem::path(file.first))
+      if (part.string().starts_with('.')) return true;
+    return false;
+  });
+  return files;
+}
+
+std::string Story(const CallRecording& calls) {
+  std::string text;
+  for (std::size_t i = 0; i < calls.Events().size(); ++i) text += "\n  " + std::to_string(i + 1) + ": " + calls.Describe(i);
+  return text;
+}
+
+}  // namespace
+
+void ExpectWholeOrNotAtAllAfterPowerCuts(const std::filesystem::path& folder, const std::function<bool()>& write) {
+  const FolderFiles before = ReadFolder(folder);
+  FolderFiles after;
+  int flushes = 0;
+  for (int failing = 0; failing == 0 || failing <= flushes; ++failing) {
+    SCOPED_TRACE(failing ? "flush " + std::to_string(failing) + " fails" : std::string("undisturbed"));
+    FillFolder(folder, before);
+    CallRecording calls(folder);
+    calls.FailFlush(failing);
+    const bool written = write();
+    calls.Stop();
+    EXPECT_TRUE(calls.Untracked().empty()) << calls.Untracked().front();
+    EXPECT_EQ(calls.Complete(), ReadFolder(folder));
+    if (failing == 0) {
+      EXPECT_TRUE(written);
+      flushes = calls.Flushes();
+      after = Visible(ReadFolder(folder));
+      EXPECT_NE(after, Visible(before));
+    }
+    for (std::size_t cut = 0; cut <= calls.Events().size(); ++cut) {
+      bool sound = true;
+      for (const FolderFiles& disk : calls.AfterPowerCut(cut)) {
+        const FolderFiles seen = Visible(disk);
+        if (seen == Visible(before) || seen == after) continue;
+        ADD_FAILURE() << "a power cut after event " << cut << " (" << (cut ? calls.Describe(cut - 1) : "none")
+                      << ") leaves a file neither as before nor as after; the calls:" << Story(calls);
+        sound = false;
+        break;
+      }
+      if (!sound) break;
+    }
+    if (written) {
+      EXPECT_EQ(Visible(calls.Flushed(calls.Events().size())), after)
+          << "said to be written, but a power cut takes it away; the calls:" << Story(calls);
+    }
+  }
 }
 
 }  // namespace talkas::test

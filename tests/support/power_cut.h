@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,5 +110,12 @@ class CallRecording {
   std::vector<std::string> untracked_;
   bool recording_ = false;
 };
+
+// Files written beside the books, each renamed into place from a hidden temporary one (an export):
+// `write` runs with its calls under the folder recorded, once undisturbed and once with each of its
+// flushes failing in turn, the folder as before each time; true when it says the files are written.
+// At every point a power cut leaves each file of the folder (the hidden temporaries aside) as before
+// or whole as after, and once `write` has said they are written, a power cut takes nothing away.
+void ExpectWholeOrNotAtAllAfterPowerCuts(const std::filesystem::path& folder, const std::function<bool()>& write);
 
 }  // namespace talkas::test
