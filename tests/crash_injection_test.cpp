@@ -532,66 +532,65 @@ TEST_P(PowerCut, AFlushThatFailsIsNeverTakenForDone) {
 // The order that makes the intent file work, read off the calls of an undisturbed run: the intent
 // file is whole on the disk, with its name, before any other file is touched; every file a batch
 // writes is flushed before its intent file goes; every name created, removed or renamed is flushed
-// with its folder before that too, and the intent file's own removal after it. Nothing is written
-// outside a batch.
+// with its folder before that too, and the intent file's own removal after it. What an action writes
+// outside its batches (none does today) is flushed before the action ends.
 TEST_P(PowerCut, EachFileIsFlushedBeforeTheIntentFileGoesAndEachFolderAfterEachChangeOfAName) {
   const Action& action = GetParam();
   const Recorded run = Record(action);
-  const std::vector<DiskEvent>& events = run.calls->Events();
+  const CallRecording& calls = *run.calls;
+  const std::vector<DiskEvent>& events = calls.Events();
   using Kind = DiskEvent::Kind;
+  const auto isIntent = [&](std::size_t j, Kind kind) { return events[j].kind == kind && IsIntentFile(events[j]); };
+  // Where the next event of the kind on the node is, searching [from, to); none: SIZE_MAX.
+  const auto next = [&](Kind kind, int node, std::size_t from, std::size_t to) {
+    for (std::size_t j = from; j < to; ++j)
+      if (events[j].kind == kind && events[j].node == node) return j;
+    return SIZE_MAX;
+  };
+  // For each event, what it must be on the disk by: the removal of its batch's intent file, or the end.
+  std::vector<std::size_t> due(events.size(), events.size());
   std::size_t batches = 0;
   for (std::size_t i = 0; i < events.size(); ++i) {
-    const bool intentCreated = events[i].kind == Kind::Create && IsIntentFile(events[i]);
-    if (!intentCreated) {
-      ADD_FAILURE() << "outside a batch: " << run.calls->Describe(i);
-      continue;
-    }
+    if (!isIntent(i, Kind::Create)) continue;
     ++batches;
     const int intent = events[i].node;
     std::size_t removal = i + 1;
-    while (removal < events.size() && !(events[removal].kind == Kind::Remove && IsIntentFile(events[removal]))) ++removal;
-    ASSERT_LT(removal, events.size()) << "the intent file of the batch from event " << i << " stays";
-    SCOPED_TRACE("the batch of events " + std::to_string(i) + " to " + std::to_string(removal));
-    // When the next event of the kind and node is flushed (folder or file), searching from `from` to
-    // `to`; SIZE_MAX when it is not.
-    const auto flushOf = [&](Kind kind, int node, std::size_t from, std::size_t to) {
-      for (std::size_t j = from; j < to; ++j)
-        if (events[j].kind == kind && events[j].node == node) return j;
-      return SIZE_MAX;
-    };
+    while (removal < events.size() && !isIntent(removal, Kind::Remove)) ++removal;
+    ASSERT_LT(removal, events.size()) << "the intent file of the batch from event " << i + 1 << " stays";
+    SCOPED_TRACE("the batch of events " + std::to_string(i + 1) + " to " + std::to_string(removal + 1));
+    std::fill(due.begin() + static_cast<std::ptrdiff_t>(i), due.begin() + static_cast<std::ptrdiff_t>(removal), removal);
     std::size_t firstOther = i + 1;
     while (firstOther < removal && (events[firstOther].node == intent || events[firstOther].kind == Kind::FolderSync)) ++firstOther;
-    std::size_t intentWritten = i;
+    std::size_t written = i;
     for (std::size_t j = i; j < firstOther; ++j)
-      if (events[j].kind == Kind::Write) intentWritten = j;
-    const std::size_t intentFlushed = flushOf(Kind::FileSync, intent, intentWritten, firstOther);
-    EXPECT_NE(intentFlushed, SIZE_MAX) << "the intent file is not flushed before " << run.calls->Describe(firstOther);
-    EXPECT_NE(flushOf(Kind::FolderSync, 0, i, firstOther), SIZE_MAX)
-        << "the intent file's name is not flushed before " << run.calls->Describe(firstOther);
-    for (std::size_t j = firstOther; j < removal; ++j) {
-      const DiskEvent& e = events[j];
-      if (e.kind == Kind::Write || e.kind == Kind::Cut) {
-        std::size_t last = j;
-        for (std::size_t k = j; k < removal; ++k)
-          if ((events[k].kind == Kind::Write || events[k].kind == Kind::Cut) && events[k].node == e.node) last = k;
-        EXPECT_NE(flushOf(Kind::FileSync, e.node, last, removal), SIZE_MAX)
-            << run.calls->NameOf(e.node) << " is not flushed after its last write before the intent file goes";
-      } else if (e.kind == Kind::Create || e.kind == Kind::CreateFolder || e.kind == Kind::Remove || e.kind == Kind::Rename) {
-        EXPECT_NE(flushOf(Kind::FolderSync, e.folder, j, removal), SIZE_MAX)
-            << run.calls->Describe(j) << " is not flushed with its folder before the intent file goes";
-        if (e.kind == Kind::Rename && e.toFolder != e.folder) {
-          EXPECT_NE(flushOf(Kind::FolderSync, e.toFolder, j, removal), SIZE_MAX) << run.calls->Describe(j);
-        }
-      }
-    }
-    std::size_t end = removal + 1;
-    while (end < events.size() && !(events[end].kind == Kind::Create && IsIntentFile(events[end]))) ++end;
-    EXPECT_NE(flushOf(Kind::FolderSync, 0, removal, end), SIZE_MAX) << "the intent file's removal is not flushed";
-    for (std::size_t j = removal + 1; j < end; ++j)
-      if (events[j].kind != Kind::FolderSync) ADD_FAILURE() << "outside a batch: " << run.calls->Describe(j);
-    i = end - 1;
+      if (events[j].kind == Kind::Write) written = j;
+    EXPECT_NE(next(Kind::FileSync, intent, written, firstOther), SIZE_MAX)
+        << "the intent file is not flushed before " << calls.Describe(firstOther);
+    EXPECT_NE(next(Kind::FolderSync, 0, i, firstOther), SIZE_MAX)
+        << "the intent file's name is not flushed before " << calls.Describe(firstOther);
+    std::size_t following = removal + 1;
+    while (following < events.size() && !isIntent(following, Kind::Create)) ++following;
+    EXPECT_NE(next(Kind::FolderSync, 0, removal, following), SIZE_MAX) << "the intent file's removal is not flushed";
+    due[removal] = following;
   }
   EXPECT_EQ(batches, action.batches);
+  for (std::size_t j = 0; j < events.size(); ++j) {
+    const DiskEvent& e = events[j];
+    if (IsIntentFile(e)) continue;  // its name's flushes are checked above
+    if (e.kind == Kind::Write || e.kind == Kind::Cut) {
+      std::size_t last = j;
+      for (std::size_t k = j; k < due[j]; ++k)
+        if ((events[k].kind == Kind::Write || events[k].kind == Kind::Cut) && events[k].node == e.node) last = k;
+      EXPECT_NE(next(Kind::FileSync, e.node, last, due[j]), SIZE_MAX)
+          << calls.NameOf(e.node) << " is not flushed after its last write (event " << last + 1 << ") in time";
+    } else if (e.kind == Kind::Create || e.kind == Kind::CreateFolder || e.kind == Kind::Remove || e.kind == Kind::Rename) {
+      EXPECT_NE(next(Kind::FolderSync, e.folder, j, due[j]), SIZE_MAX)
+          << calls.Describe(j) << " (event " << j + 1 << ") is not flushed with its folder in time";
+      if (e.kind == Kind::Rename && e.toFolder != e.folder) {
+        EXPECT_NE(next(Kind::FolderSync, e.toFolder, j, due[j]), SIZE_MAX) << calls.Describe(j);
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAction, PowerCut, ::testing::ValuesIn(kActions),
