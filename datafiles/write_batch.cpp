@@ -14,6 +14,7 @@
 #include "datafiles/change_log.h"
 #include "datafiles/year_archive.h"
 #include "platform/cp437.h"
+#include "platform/file_calls.h"
 #include "platform/signals.h"
 
 namespace talkas {
@@ -140,13 +141,13 @@ FileError Failed(StepKind kind, std::string_view file, int error) {
 
 FileError SyncFolder(const std::filesystem::path& folder) {
   if (const auto fault = Before(StepKind::DirectorySync, {}); fault.error) return Failed(StepKind::DirectorySync, {}, fault.error);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = Calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (fd < 0) return Failed(StepKind::DirectorySync, {}, errno);
   int result = 0;
-  while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+  while ((result = Calls().fsync(fd)) != 0 && errno == EINTR) {
   }
   const int error = errno;
-  ::close(fd);
+  Calls().close(fd);
   return result == 0 ? FileError{} : Failed(StepKind::DirectorySync, {}, error);
 }
 
@@ -160,13 +161,13 @@ FileError WriteJournalFile(const DataDirectory& dir, const std::string& bytes) {
   const std::string name(kJournalFileName);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {std::string("Keine gewöhnliche Datei: "_cp) + name};
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int fd = Calls().open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return errno == ELOOP ? FileError{std::string("Keine gewöhnliche Datei: "_cp) + name} : Failed(StepKind::JournalWrite, name, errno);
   FileError error;
   const std::size_t size = fault.error ? std::min(fault.keepBytes, bytes.size()) : bytes.size();
   std::size_t done = 0;
   while (done < size && !error) {
-    const ssize_t n = ::write(fd, bytes.data() + done, size - done);
+    const ssize_t n = Calls().write(fd, bytes.data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) error = Failed(StepKind::JournalWrite, name, n < 0 ? errno : ENOSPC);
     else done += static_cast<std::size_t>(n);
@@ -177,19 +178,19 @@ FileError WriteJournalFile(const DataDirectory& dir, const std::string& bytes) {
       error = Failed(StepKind::JournalSync, name, syncFault.error);
     } else {
       int result = 0;
-      while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+      while ((result = Calls().fsync(fd)) != 0 && errno == EINTR) {
       }
       if (result != 0) error = Failed(StepKind::JournalSync, name, errno);
     }
   }
-  ::close(fd);
+  Calls().close(fd);
   return error;
 }
 
 FileError RemoveJournal(const DataDirectory& dir) {
   if (const auto fault = Before(StepKind::JournalRemove, kJournalFileName); fault.error)
     return Failed(StepKind::JournalRemove, kJournalFileName, fault.error);
-  if (::unlink(dir.PathOf(kJournalFileName).c_str()) != 0 && errno != ENOENT)
+  if (Calls().unlink(dir.PathOf(kJournalFileName).c_str()) != 0 && errno != ENOENT)
     return Failed(StepKind::JournalRemove, kJournalFileName, errno);
   return SyncDirectory(dir);
 }
@@ -230,10 +231,14 @@ bool HeldPresent(const DataDirectory& dir, std::string_view file) {
 // never moves a file out of the data directory.
 FileError MakeHoldingFolder(const DataDirectory& dir) {
   const auto path = dir.PathOf(kHoldingFolderName);
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return Failed(StepKind::Remove, kHoldingFolderName, errno);
+  const bool made = Calls().mkdirat(AT_FDCWD, path.c_str(), 0700) == 0;
+  if (!made && errno != EEXIST) return Failed(StepKind::Remove, kHoldingFolderName, errno);
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return Failed(StepKind::Remove, kHoldingFolderName, errno);
   if (!S_ISDIR(st.st_mode)) return {std::string("Kein Ordner: "_cp) + std::string(kHoldingFolderName)};
+  // The folder's name on the disk before a file is moved into it: a power cut must not take the
+  // folder, and with it the files moved there, away.
+  if (made) return SyncDirectory(dir);
   return {};
 }
 
@@ -242,9 +247,9 @@ void DropHeldFiles(const DataDirectory& dir, const Journal& journal) {
   for (const auto& f : journal.files) {
     if (!f.heldAside) continue;
     if (Before(StepKind::DropHeld, f.file).error) continue;
-    ::unlink(HeldPath(dir, f.file).c_str());
+    Calls().unlink(HeldPath(dir, f.file).c_str());
   }
-  if (HoldsAside(journal)) ::rmdir(dir.PathOf(kHoldingFolderName).c_str());  // only when empty
+  if (HoldsAside(journal)) Calls().unlinkat(AT_FDCWD, dir.PathOf(kHoldingFolderName).c_str(), AT_REMOVEDIR);  // only when empty
 }
 
 // Without an intent file, whatever the holding folder holds belongs to a batch that is through.
@@ -257,9 +262,9 @@ void EmptyHoldingFolder(const DataDirectory& dir) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
   for (const std::string& name : names) {
     if (Before(StepKind::DropHeld, name).error) continue;
-    ::unlink((folder / name).c_str());
+    Calls().unlink((folder / name).c_str());
   }
-  ::rmdir(folder.c_str());
+  Calls().unlinkat(AT_FDCWD, folder.c_str(), AT_REMOVEDIR);
 }
 
 // The identity file: one line "TALKAS-KENNUNG " and 32 hexadecimal digits.
@@ -267,14 +272,14 @@ constexpr std::string_view kIdentityHead = "TALKAS-KENNUNG ";
 constexpr std::size_t kIdentityDigits = 32;
 
 std::string ReadIdentity(const DataDirectory& dir) {
-  const int fd = ::open(dir.PathOf(kBooksIdentityFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = Calls().open(dir.PathOf(kBooksIdentityFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) return {};
   char buffer[64];
   struct stat st {};
   ssize_t n = -1;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(kIdentityHead.size() + kIdentityDigits + 1))
-    n = ::pread(fd, buffer, sizeof buffer, 0);
-  ::close(fd);
+    n = Calls().pread(fd, buffer, sizeof buffer, 0);
+  Calls().close(fd);
   const std::size_t size = kIdentityHead.size() + kIdentityDigits + 1;
   if (n != static_cast<ssize_t>(size)) return {};
   const std::string_view text(buffer, size);
@@ -299,16 +304,16 @@ FileError WriteIdentity(const DataDirectory& dir, std::string& id) {
   const std::string line = std::string(kIdentityHead) + id + "\n";
   const std::string name(kBooksIdentityFileName);
   const auto temp = dir.PathOf(name + ".neu");
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  Calls().unlink(temp.c_str());
+  const int fd = Calls().open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Failed(StepKind::Write, name, errno);
   int error = 0;
-  if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) error = errno ? errno : ENOSPC;
-  if (!error && ::fsync(fd) != 0) error = errno;
-  ::close(fd);
-  if (!error && ::rename(temp.c_str(), dir.PathOf(name).c_str()) != 0) error = errno;
+  if (Calls().write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) error = errno ? errno : ENOSPC;
+  if (!error && Calls().fsync(fd) != 0) error = errno;
+  Calls().close(fd);
+  if (!error && Calls().rename(temp.c_str(), dir.PathOf(name).c_str()) != 0) error = errno;
   if (error) {
-    ::unlink(temp.c_str());
+    Calls().unlink(temp.c_str());
     return Failed(StepKind::Write, name, error);
   }
   return SyncDirectory(dir);
@@ -383,11 +388,17 @@ FileError MoveAside(const DataDirectory& dir, std::string_view file) {
   if (FileError error = MakeHoldingFolder(dir)) return error;
   const auto held = HeldPath(dir, file);
   if (HeldPresent(dir, file)) {
-    if (::unlink(dir.PathOf(file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, file, errno);
+    if (Calls().unlink(dir.PathOf(file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, file, errno);
     return {};
   }
-  if (::rename(dir.PathOf(file).c_str(), held.c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, file, errno);
-  return {};
+  if (Calls().rename(dir.PathOf(file).c_str(), held.c_str()) != 0) {
+    if (errno == ENOENT) return {};
+    return Failed(StepKind::Remove, file, errno);
+  }
+  // Both names on the disk before the batch goes on: a file the batch makes afresh under the old name
+  // must never reach the disk while the moved one has not, or a power cut would lose the old bytes.
+  if (FileError error = SyncFolder(dir.PathOf(kHoldingFolderName))) return error;
+  return SyncDirectory(dir);
 }
 
 }  // namespace
@@ -421,7 +432,7 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
         continue;
       }
       if (const auto fault = Before(StepKind::Remove, op.file); fault.error) return Failed(StepKind::Remove, op.file, fault.error);
-      if (::unlink(dir.PathOf(op.file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, op.file, errno);
+      if (Calls().unlink(dir.PathOf(op.file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, op.file, errno);
       continue;
     }
     const StepKind kind = op.kind == OperationKind::Write ? StepKind::Write : StepKind::Cut;
@@ -474,7 +485,7 @@ FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) 
       continue;
     }
     if (!it->existed) {
-      if (::unlink(dir.PathOf(it->file).c_str()) != 0 && errno != ENOENT) note(Failed(StepKind::PutBack, it->file, errno));
+      if (Calls().unlink(dir.PathOf(it->file).c_str()) != 0 && errno != ENOENT) note(Failed(StepKind::PutBack, it->file, errno));
       continue;
     }
     if (it->heldAside) {
@@ -482,13 +493,20 @@ FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) 
       // never moved and holds what it held.
       const auto held = HeldPath(dir, it->file);
       if (HeldPresent(dir, it->file)) {
-        if (::rename(held.c_str(), dir.PathOf(it->file).c_str()) != 0) note(Failed(StepKind::PutBack, it->file, errno));
+        if (Calls().rename(held.c_str(), dir.PathOf(it->file).c_str()) != 0) note(Failed(StepKind::PutBack, it->file, errno));
       } else if (!Present(dir.PathOf(it->file))) {
         note(Failed(StepKind::PutBack, it->file, ENOENT));
       }
       continue;
     }
-    if (HoldsAlready(dir, *it)) continue;
+    if (HoldsAlready(dir, *it)) {
+      // Flushed all the same: after a flush of the batch that failed, the old bytes may be in memory only.
+      std::optional<RecordFile> held;
+      FileError error = RecordFile::OpenExisting(dir, it->file, held);
+      if (!error && held) error = held->Sync();
+      if (error) note({error.message + " (" + it->file + ")"});
+      continue;
+    }
     FileError error;
     auto handle = RecordFile::Open(dir, it->file, 1, &error);
     if (!handle) {
@@ -688,9 +706,9 @@ FileError SetAside(const DataDirectory& dir, std::string& newName) {
     newName = base + suffix;
     const auto holding = dir.PathOf(kHoldingFolderName);
     std::error_code ec;
-    if (Present(holding) && !std::filesystem::is_empty(holding, ec) && ::rename(holding.c_str(), dir.PathOf(heldName).c_str()) != 0)
+    if (Present(holding) && !std::filesystem::is_empty(holding, ec) && Calls().rename(holding.c_str(), dir.PathOf(heldName).c_str()) != 0)
       return Failed(StepKind::JournalRemove, kHoldingFolderName, errno);
-    if (::rename(dir.PathOf(kJournalFileName).c_str(), dir.PathOf(newName).c_str()) != 0)
+    if (Calls().rename(dir.PathOf(kJournalFileName).c_str(), dir.PathOf(newName).c_str()) != 0)
       return Failed(StepKind::JournalRemove, kJournalFileName, errno);
     return SyncDirectory(dir);
   }
@@ -700,7 +718,7 @@ FileError SetAside(const DataDirectory& dir, std::string& newName) {
 // The intent file, read no further than its head says and never beyond what the largest batch writes.
 enum class JournalRead { Read, Missing, TooLarge };
 JournalRead ReadJournalFile(const DataDirectory& dir, std::string& bytes, FileError& error) {
-  const int fd = ::open(dir.PathOf(kJournalFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = Calls().open(dir.PathOf(kJournalFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   const std::string name(kJournalFileName);
   if (fd < 0) {
     if (errno == ENOENT) return JournalRead::Missing;
@@ -720,7 +738,7 @@ JournalRead ReadJournalFile(const DataDirectory& dir, std::string& bytes, FileEr
     // writes is none of this program's.
     std::size_t want = static_cast<std::size_t>(st.st_size);
     char head[kJournalHeadBytes];
-    if (want >= kJournalHeadBytes && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head)) {
+    if (want >= kJournalHeadBytes && Calls().pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head)) {
       const std::optional<std::uint64_t> stated = JournalSizeStated(std::string_view(head, sizeof head));
       if (stated && *stated > kLargestJournal) result = JournalRead::TooLarge;
       else if (stated) want = static_cast<std::size_t>(std::min<std::uint64_t>(*stated, want));
@@ -729,7 +747,7 @@ JournalRead ReadJournalFile(const DataDirectory& dir, std::string& bytes, FileEr
       bytes.resize(want);
       std::size_t done = 0;
       while (done < want) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, want - done, static_cast<off_t>(done));
+        const ssize_t n = Calls().pread(fd, bytes.data() + done, want - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
           error = {name + ": " + ErrorReason(n < 0 ? errno : EIO)};
@@ -741,7 +759,7 @@ JournalRead ReadJournalFile(const DataDirectory& dir, std::string& bytes, FileEr
       if (want < static_cast<std::size_t>(st.st_size)) bytes.clear();
     }
   }
-  ::close(fd);
+  Calls().close(fd);
   return result;
 }
 

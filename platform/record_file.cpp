@@ -1,6 +1,7 @@
 #include "platform/record_file.h"
 
 #include "platform/cp437.h"
+#include "platform/file_calls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,14 +33,14 @@ int OpenRegular(const DataDirectory& dir, std::string_view name, int flags, File
     error = {NotRegular(name)};
     return -1;
   }
-  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd = Calls().open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (errno == ENOENT) return -1;
     error = {errno == ELOOP ? NotRegular(name) : Describe((flags & O_CREAT) ? "Kann nicht öffnen:"_cp : "Kann nicht lesen:", name)};
     return -1;
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+    Calls().close(fd);
     error = {NotRegular(name)};
     return -1;
   }
@@ -87,7 +88,7 @@ RecordFile::RecordFile(RecordFile&& other) noexcept : fd_(other.fd_), recordLeng
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Calls().close(fd_);
     fd_ = other.fd_;
     recordLength_ = other.recordLength_;
     other.fd_ = -1;
@@ -96,7 +97,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 }
 
 RecordFile::~RecordFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Calls().close(fd_);
 }
 
 std::string RecordFile::Read(int recordNumber) const {
@@ -105,7 +106,7 @@ std::string RecordFile::Read(int recordNumber) const {
   off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
   std::size_t done = 0;
   while (done < out.size()) {
-    ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, offset + static_cast<off_t>(done));
+    ssize_t n = Calls().pread(fd_, out.data() + done, out.size() - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the rest lies beyond the end and stays zero
     done += static_cast<std::size_t>(n);
@@ -117,7 +118,7 @@ FileError RecordFile::ReadInto(std::int64_t offset, char* into, std::size_t coun
                                std::string_view name) const {
   got = 0;
   while (got < count) {
-    const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    const ssize_t n = Calls().pread(fd_, into + got, count - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {Describe("Kann nicht lesen:", name)};
     if (n == 0) break;
@@ -130,7 +131,7 @@ FileError RecordFile::ReadExactly(std::int64_t offset, std::size_t count, std::s
   bytes.assign(count, '\0');
   std::size_t done = 0;
   while (done < count) {
-    ssize_t n = ::pread(fd_, bytes.data() + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    ssize_t n = Calls().pread(fd_, bytes.data() + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {std::string("Lesefehler: ") + ErrorReason(errno)};
     if (n == 0) return {std::string("Lesefehler: Datei zu kurz")};
@@ -146,7 +147,7 @@ std::int64_t RecordFile::Size() const {
 }
 
 FileError RecordFile::Sync() {
-  while (::fsync(fd_) != 0) {
+  while (Calls().fsync(fd_) != 0) {
     if (errno != EINTR) return {std::string("Kann nicht sichern: ") + ErrorReason(errno)};
   }
   return {};
@@ -156,7 +157,7 @@ FileError RecordFile::WriteAt(std::int64_t offset, std::string_view bytes) {
   if (fd_ < 0) return {std::string("Datei nicht geöffnet"_cp)};
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    ssize_t n = Calls().pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {std::string("Schreibfehler: ") + ErrorReason(errno)};
     if (n == 0) return {std::string("Schreibfehler: Datenträger voll"_cp)};
@@ -167,7 +168,7 @@ FileError RecordFile::WriteAt(std::int64_t offset, std::string_view bytes) {
 
 FileError RecordFile::Resize(std::int64_t length) {
   if (fd_ < 0) return {std::string("Datei nicht geöffnet"_cp)};
-  while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+  while (Calls().ftruncate(fd_, static_cast<off_t>(length)) != 0) {
     if (errno != EINTR) return {std::string("Kann nicht kürzen: "_cp) + ErrorReason(errno)};
   }
   return {};
@@ -196,11 +197,11 @@ FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::st
   std::string out;
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = Calls().read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       FileError error{Describe("Kann nicht lesen:", name)};
-      ::close(fd);
+      Calls().close(fd);
       return error;
     }
     if (n == 0) break;
@@ -210,7 +211,7 @@ FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::st
       return {TooLarge(name)};
     }
   }
-  ::close(fd);
+  Calls().close(fd);
   bytes = std::move(out);
   return {};
 }

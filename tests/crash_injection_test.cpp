@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,7 +27,9 @@
 #include "datafiles/write_batch.h"
 #include "main/admin/new_start.h"
 #include "main/bookings/booking_steps.h"
+#include "platform/file_calls.h"
 #include "support/booking_fixture.h"
+#include "support/power_cut.h"
 #include "support/test_machine.h"
 #include "support/year_change_script.h"
 
@@ -386,6 +390,265 @@ TEST(FailedWrites, FromEveryStepOnOrAtOneStepOnlyTheMessageSaysWhatHappened) {
     EXPECT_GT(notices[kRestoredAtNextStart], 0);
   }
 }
+
+
+// Power cuts: every file call of an action is recorded through the table of file calls; at every
+// point of it the disk is built as a power cut may leave it (what was flushed, and any part of what
+// was not), the next start's recovery runs on it, and the books must be as before the action or as
+// one of its batches left them. The flushes may fail too, each once: a failed flush must never be
+// taken for done.
+// A test of a row names it by its name.
+[[maybe_unused]] void PrintTo(const Action& action, std::ostream* out) { *out << action.name; }
+
+namespace power_cut {
+
+// What an action did to the disk, and what it left.
+// The books of a folder: its files without the books' identity (random, made with the first batch)
+// and the identity's temporary, which hold no money, and without the files of a batch's holding
+// folder, which the next start deletes when no intent file needs them.
+Files BooksOf(Files files) {
+  const std::string identity(kBooksIdentityFileName);
+  files.erase(identity);
+  files.erase(identity + ".neu");
+  const std::string held = std::string(kHoldingFolderName) + "/";
+  std::erase_if(files, [&](const auto& file) { return file.first.starts_with(held); });
+  return files;
+}
+
+struct Recorded {
+  // The folder the action ran in: an intent file is carried out only in the folder of its books.
+  std::unique_ptr<TestMachine> machine;
+  std::unique_ptr<CallRecording> calls;
+  Files after;
+};
+
+Recorded Record(const Action& action, int failingFlush = 0) {
+  Recorded run;
+  run.machine = std::make_unique<TestMachine>();
+  TestMachine& t = *run.machine;
+  action.prepare(t);
+  run.calls = std::make_unique<CallRecording>(t.Dir());
+  run.calls->FailFlush(failingFlush);
+  RunUntilKeysRunOut([&] { action.run(t); });
+  run.calls->Stop();
+  run.after = ReadFolder(t.Dir());
+  // The events are the whole story of the disk: no write went past the table.
+  EXPECT_TRUE(run.calls->Untracked().empty()) << run.calls->Untracked().front();
+  EXPECT_EQ(run.calls->Complete(), run.after);
+  run.after = BooksOf(run.after);
+  return run;
+}
+
+bool IsIntentFile(const DiskEvent& e) { return e.folder == 0 && e.name == kJournalFileName; }
+
+// The books each batch of the run left: the folder when its intent file went.
+std::vector<Files> BatchStates(const CallRecording& calls) {
+  std::vector<Files> states;
+  for (std::size_t i = 0; i < calls.Events().size(); ++i)
+    if (calls.Events()[i].kind == DiskEvent::Kind::Remove && IsIntentFile(calls.Events()[i]))
+      states.push_back(BooksOf(calls.Complete(i + 1)));
+  return states;
+}
+
+std::string Differences(const Files& from, const Files& to) {
+  std::string text;
+  for (const auto& [name, bytes] : to) {
+    const auto was = from.find(name);
+    if (was == from.end()) text += " +" + name;
+    else if (was->second != bytes) text += " ~" + name;
+  }
+  for (const auto& [name, bytes] : from)
+    if (!to.contains(name)) text += " -" + name;
+  return text.empty() ? " none" : text;
+}
+
+std::string Story(const CallRecording& calls) {
+  std::string text;
+  for (std::size_t i = 0; i < calls.Events().size(); ++i) text += "\n  " + std::to_string(i + 1) + ": " + calls.Describe(i);
+  return text;
+}
+
+// The books after the next start on a disk, each disk recovered once, laid out in the folder the
+// action ran in.
+class NextStart {
+ public:
+  explicit NextStart(TestMachine& folder) : scratch_(folder) {}
+  struct Result {
+    Files books;
+    WriteBatch::Recovery outcome = WriteBatch::Recovery::None;
+  };
+  const Result& On(const Files& disk) {
+    auto found = done_.find(disk);
+    if (found != done_.end()) return found->second;
+    Result result{BooksOf(disk)};
+    if (disk.contains(std::string(kJournalFileName))) {
+      FillFolder(scratch_.Dir(), disk);
+      // The scratch folder's own flushes do not matter, and they are what would take the time.
+      const FileCalls system = Calls();
+      Calls().fsync = [](int) { return 0; };
+      result.outcome = WriteBatch::Recover(scratch_.data).outcome;
+      Calls() = system;
+      result.books = BooksOf(ReadFolder(scratch_.Dir()));
+    }
+    return done_.emplace(disk, std::move(result)).first->second;
+  }
+
+ private:
+  TestMachine& scratch_;
+  std::map<Files, Result> done_;
+};
+
+// What the power cuts of a run came to.
+struct Cuts {
+  int disks = 0;      // different disks that a power cut may leave
+  int recovered = 0;  // of them with an intent file for the next start
+  int before = 0;     // that ended as before the action
+  int after = 0;      // that ended as after it
+};
+
+// A power cut after any event of the run, with any of the disks it may leave, gives one of the sound
+// books after the next start. Reports the first few cuts that do not.
+Cuts ExpectBeforeOrAfterAtEveryCut(const CallRecording& calls, const std::vector<Files>& sound, NextStart& next) {
+  Cuts cuts;
+  int failures = 0;
+  for (std::size_t cut = 0; cut <= calls.Events().size() && failures < 3; ++cut) {
+    for (const Files& disk : calls.AfterPowerCut(cut)) {
+      const NextStart::Result& start = next.On(disk);
+      ++cuts.disks;
+      cuts.recovered += disk.contains(std::string(kJournalFileName)) ? 1 : 0;
+      cuts.before += start.books == sound.front() ? 1 : 0;
+      cuts.after += start.books == sound.back() ? 1 : 0;
+      if (start.outcome != WriteBatch::Recovery::Failed &&
+          std::find(sound.begin(), sound.end(), start.books) != sound.end())
+        continue;
+      ++failures;
+      ADD_FAILURE() << "power cut after event " << cut << " (" << (cut ? calls.Describe(cut - 1) : "none")
+                    << "): after the next start the books differ from before in" << Differences(sound.front(), start.books)
+                    << " and from after in" << Differences(sound.back(), start.books) << "\nThe run:" << Story(calls);
+      break;
+    }
+  }
+  return cuts;
+}
+
+class PowerCut : public ::testing::TestWithParam<Action> {};
+
+
+TEST_P(PowerCut, AtEveryPointTheBooksAreBeforeOrAfterAndWhatWasStoredStays) {
+  const Action& action = GetParam();
+  std::vector<Files> sound{Before(action)};
+  const Recorded run = Record(action);
+  const std::vector<Files> batches = BatchStates(*run.calls);
+  ASSERT_EQ(batches.size(), action.batches);
+  ASSERT_EQ(batches.back(), run.after);
+  ASSERT_NE(sound.front(), run.after);
+  sound.insert(sound.end(), batches.begin(), batches.end());
+  NextStart next(*run.machine);
+  const Cuts cuts = ExpectBeforeOrAfterAtEveryCut(*run.calls, sound, next);
+  // Cut early the action is lost, cut late the next start completes it.
+  EXPECT_GT(cuts.before, 0);
+  EXPECT_GT(cuts.after, 0);
+  EXPECT_GT(cuts.recovered, 0);
+  std::printf("%d disks after a power cut, %d with an intent file\n", cuts.disks, cuts.recovered);
+  // The action has ended and said so: a power cut now takes nothing of it away.
+  EXPECT_EQ(next.On(run.calls->Flushed(run.calls->Events().size())).books, run.after);
+}
+
+TEST_P(PowerCut, AFlushThatFailsIsNeverTakenForDone) {
+  const Action& action = GetParam();
+  std::vector<Files> sound{Before(action)};
+  const Recorded undisturbed = Record(action);
+  const std::vector<Files> batches = BatchStates(*undisturbed.calls);
+  sound.insert(sound.end(), batches.begin(), batches.end());
+  ASSERT_GT(undisturbed.calls->Flushes(), 2);
+  for (int failing = 1; failing <= undisturbed.calls->Flushes(); ++failing) {
+    SCOPED_TRACE("flush " + std::to_string(failing) + " fails");
+    const Recorded run = Record(action, failing);
+    NextStart next(*run.machine);
+    ExpectBeforeOrAfterAtEveryCut(*run.calls, sound, next);
+    // Whatever the program left and said, a power cut after its end changes nothing of it.
+    EXPECT_EQ(next.On(run.calls->Flushed(run.calls->Events().size())).books, next.On(run.after).books);
+  }
+}
+
+// The order that makes the intent file work, read off the calls of an undisturbed run: the intent
+// file is whole on the disk, with its name, before any other file is touched; every file a batch
+// writes is flushed before its intent file goes; every name created, removed or renamed is flushed
+// with its folder before that too, and the intent file's own removal after it. What an action writes
+// outside its batches (none does today) is flushed before the action ends.
+TEST_P(PowerCut, EachFileIsFlushedBeforeTheIntentFileGoesAndEachFolderAfterEachChangeOfAName) {
+  const Action& action = GetParam();
+  const Recorded run = Record(action);
+  const CallRecording& calls = *run.calls;
+  const std::vector<DiskEvent>& events = calls.Events();
+  using Kind = DiskEvent::Kind;
+  const auto isIntent = [&](std::size_t j, Kind kind) { return events[j].kind == kind && IsIntentFile(events[j]); };
+  // Where the next event of the kind on the node is, searching [from, to); none: SIZE_MAX.
+  const auto next = [&](Kind kind, int node, std::size_t from, std::size_t to) {
+    for (std::size_t j = from; j < to; ++j)
+      if (events[j].kind == kind && events[j].node == node) return j;
+    return SIZE_MAX;
+  };
+  // For each event, what it must be on the disk by: the removal of its batch's intent file, or the end.
+  std::vector<std::size_t> due(events.size(), events.size());
+  std::size_t batches = 0;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (!isIntent(i, Kind::Create)) continue;
+    ++batches;
+    const int intent = events[i].node;
+    std::size_t removal = i + 1;
+    while (removal < events.size() && !isIntent(removal, Kind::Remove)) ++removal;
+    ASSERT_LT(removal, events.size()) << "the intent file of the batch from event " << i + 1 << " stays";
+    SCOPED_TRACE("the batch of events " + std::to_string(i + 1) + " to " + std::to_string(removal + 1));
+    std::fill(due.begin() + static_cast<std::ptrdiff_t>(i), due.begin() + static_cast<std::ptrdiff_t>(removal), removal);
+    std::size_t firstOther = i + 1;
+    while (firstOther < removal && (events[firstOther].node == intent || events[firstOther].kind == Kind::FolderSync)) ++firstOther;
+    std::size_t written = i;
+    for (std::size_t j = i; j < firstOther; ++j)
+      if (events[j].kind == Kind::Write) written = j;
+    EXPECT_NE(next(Kind::FileSync, intent, written, firstOther), SIZE_MAX)
+        << "the intent file is not flushed before " << calls.Describe(firstOther);
+    EXPECT_NE(next(Kind::FolderSync, 0, i, firstOther), SIZE_MAX)
+        << "the intent file's name is not flushed before " << calls.Describe(firstOther);
+    std::size_t following = removal + 1;
+    while (following < events.size() && !isIntent(following, Kind::Create)) ++following;
+    EXPECT_NE(next(Kind::FolderSync, 0, removal, following), SIZE_MAX) << "the intent file's removal is not flushed";
+    due[removal] = following;
+  }
+  EXPECT_EQ(batches, action.batches);
+  for (std::size_t j = 0; j < events.size(); ++j) {
+    const DiskEvent& e = events[j];
+    if (IsIntentFile(e)) continue;  // its name's flushes are checked above
+    // The files a batch held aside are deleted once its intent file is gone; a power cut that keeps
+    // them leaves them to the next start, which deletes them.
+    if (e.kind == Kind::Remove && (calls.NameOf(e.folder) == std::string(kHoldingFolderName) + "/" ||
+                                   (e.folder == 0 && e.name == kHoldingFolderName)))
+      continue;
+    if (e.kind == Kind::Write || e.kind == Kind::Cut) {
+      std::size_t last = j;
+      for (std::size_t k = j; k < due[j]; ++k)
+        if ((events[k].kind == Kind::Write || events[k].kind == Kind::Cut) && events[k].node == e.node) last = k;
+      EXPECT_NE(next(Kind::FileSync, e.node, last, due[j]), SIZE_MAX)
+          << calls.NameOf(e.node) << " is not flushed after its last write (event " << last + 1 << ") in time";
+    } else if (e.kind == Kind::Create || e.kind == Kind::CreateFolder || e.kind == Kind::Remove || e.kind == Kind::Rename) {
+      EXPECT_NE(next(Kind::FolderSync, e.folder, j, due[j]), SIZE_MAX)
+          << calls.Describe(j) << " (event " << j + 1 << ") is not flushed with its folder in time";
+      if (e.kind == Kind::Rename && e.toFolder != e.folder) {
+        EXPECT_NE(next(Kind::FolderSync, e.toFolder, j, due[j]), SIZE_MAX) << calls.Describe(j);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAction, PowerCut, ::testing::ValuesIn(kActions),
+                         [](const ::testing::TestParamInfo<Action>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
+}  // namespace power_cut
 
 }  // namespace
 }  // namespace talkas::test

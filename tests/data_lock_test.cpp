@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -60,6 +61,52 @@ TEST(DataLock, AHandedOverDescriptorIsTakenOnlyWhenItIsThisLock) {
   }
   EXPECT_EQ(::fcntl(other, F_GETFD), FD_CLOEXEC);  // left alone
   ::close(other);
+}
+
+// A descriptor of this very talkas.lock is taken over only when it holds the lock: one that another
+// program's lock keeps waiting (opened beside it, handed in by whatever started this one) is refused
+// as any second program is, and the two never work on the books side by side.
+TEST(DataLock, AHandedOverDescriptorOfTheLockThatAnotherProgramHoldsIsRefused) {
+  TestMachine t;
+  int held[2], done[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    ::close(held[0]);
+    ::close(done[1]);
+    std::string refusal;
+    auto lock = DataLock::Take(t.data, refusal);
+    const char ok = lock ? 'j' : 'n';
+    [[maybe_unused]] ssize_t n = ::write(held[1], &ok, 1);
+    char ignored;
+    n = ::read(done[0], &ignored, 1);  // until the test is through
+    ::_exit(0);
+  }
+  ::close(held[1]);
+  ::close(done[0]);
+  char ok = 0;
+  ASSERT_EQ(::read(held[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'j');
+
+  const int handed = ::open(t.data.PathOf(kLockFileName).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(handed, 0);
+  ::setenv(kLockHandOverVariable, std::to_string(handed).c_str(), 1);
+  std::string refusal;
+  EXPECT_FALSE(DataLock::Take(t.data, refusal));
+  EXPECT_EQ(refusal, "Die Kasse wird bereits benutzt.\nBitte zuerst das andere Programm beenden.");
+  EXPECT_EQ(std::getenv(kLockHandOverVariable), nullptr);
+
+  ::close(done[1]);
+  ::close(held[0]);
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  // The other program has ended: now the same descriptor really holds the lock once taken.
+  ::setenv(kLockHandOverVariable, std::to_string(handed).c_str(), 1);
+  auto lock = DataLock::Take(t.data, refusal);
+  EXPECT_TRUE(lock) << refusal;
+  std::string second;
+  EXPECT_FALSE(DataLock::Take(t.data, second));
 }
 
 // The descriptors a shell started through the printer command holds, as the names they lead to.

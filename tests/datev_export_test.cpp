@@ -14,6 +14,7 @@
 #include "main/exports/windows1252.h"
 #include "platform/data_lock.h"
 #include "support/booking_fixture.h"
+#include "support/power_cut.h"
 
 namespace talkas::test {
 namespace {
@@ -604,6 +605,19 @@ TEST(ExportCommandLine, PeriodsAndExitStatus) {
     EXPECT_TRUE(std::filesystem::is_empty(books.out));
   }
   std::filesystem::current_path(home);
+}
+
+// The export file is flushed before it is renamed into place and the folder after: a power cut leaves
+// the earlier export or the new one, whole, and none once the export has said it is written.
+TEST(DatevExport, APowerCutLeavesTheEarlierFileOrTheNewOneWhole) {
+  Books books;
+  books.t.WriteFile("datev.conf", kConfig);
+  ExpectWholeOrNotAtAllAfterPowerCuts(books.out, [&] { return ExportDatev(books.t.data, 1, books.out, Stamp()).written; });
+  // Over an earlier export of the same name.
+  const std::vector<std::string> names = books.OutFiles();
+  ASSERT_EQ(names.size(), 1u);
+  std::ofstream(books.out / names.front(), std::ios::binary | std::ios::trunc) << std::string(700, 'A');
+  ExpectWholeOrNotAtAllAfterPowerCuts(books.out, [&] { return ExportDatev(books.t.data, 1, books.out, Stamp()).written; });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "datafiles/text_files.h"
 #include "main/exports/gdpdu_export.h"
 #include "support/booking_fixture.h"
+#include "support/power_cut.h"
 
 namespace talkas::test {
 namespace {
@@ -327,6 +328,13 @@ TEST(GdpduExport, NothingWrittenWhereItCannotBeWhole) {
     ASSERT_TRUE(ExportGdpdu(books.t.data, books.out, Stamp()).written);
     EXPECT_TRUE(std::filesystem::exists(books.out / "GDPDU_2005" / "JEIN05.DAT"));
   }
+}
+
+// The export folder is filled under a hidden name, its files and the folder flushed, and renamed
+// into place, the folder above flushed after: a power cut leaves no export or the whole one.
+TEST(GdpduExport, APowerCutLeavesNoExportOrTheWholeOne) {
+  Books books;
+  ExpectWholeOrNotAtAllAfterPowerCuts(books.out, [&] { return ExportGdpdu(books.t.data, books.out, Stamp()).written; });
 }
 
 }  // namespace

@@ -537,6 +537,7 @@ TEST(YearChangeScript, TheCopiesAreFlushedBeforeTheArchiveIsMarked) {
   std::filesystem::remove_all(tools);
   for (const auto& [name, bytes] : DataFiles(t)) EXPECT_TRUE(flushedOpen.count("JAHR1992/" + name)) << name << " not flushed before the mark";
   EXPECT_TRUE(flushedOpen.count("JAHR1992/ARCHIV.UNVOLLSTAENDIG"));
+  EXPECT_TRUE(flushedOpen.count("JAHR1992"));  // the marker's name in the folder
   EXPECT_TRUE(flushedAfter.count("markiert JAHR1992/ARCHIV.TXT"));
   EXPECT_TRUE(flushedAfter.count("fertig JAHR1992"));  // the marker's removal
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/file_calls.h"
 #include "platform/record_file.h"
 #include "platform/signals.h"
 
@@ -31,7 +32,7 @@ std::string TemporaryName(std::string_view finalName) {
 std::string WriteOut(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = Calls().write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ErrorReason(errno);
     if (n == 0) return ErrorReason(ENOSPC);
@@ -42,16 +43,16 @@ std::string WriteOut(int fd, std::string_view bytes) {
 
 std::string WriteAll(int fd, std::string_view bytes) {
   if (std::string error = WriteOut(fd, bytes); !error.empty()) return error;
-  if (::fsync(fd) != 0) return ErrorReason(errno);
+  if (Calls().fsync(fd) != 0) return ErrorReason(errno);
   return "";
 }
 
 // Creates name in the folder fd (never through a link already there) and writes the bytes whole.
 std::string CreateFile(int folder, const std::string& name, std::string_view bytes) {
-  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = Calls().openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return ErrorReason(errno);
   std::string error = WriteAll(fd, bytes);
-  if (::close(fd) != 0 && error.empty()) error = ErrorReason(errno);
+  if (Calls().close(fd) != 0 && error.empty()) error = ErrorReason(errno);
   return error;
 }
 
@@ -112,7 +113,7 @@ std::filesystem::path ResolveTarget(const std::filesystem::path& dataRoot, const
 
 std::optional<TargetFolder> TargetFolder::Open(const std::filesystem::path& folder, std::string& error) {
   const std::string shown = Cp437FromUtf8(folder.string());
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = Calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) {
     const int e = errno;
     if (e == ENOENT)
@@ -125,7 +126,7 @@ std::optional<TargetFolder> TargetFolder::Open(const std::filesystem::path& fold
   }
   if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
     error = "In den Zielordner " + shown + " darf nicht geschrieben werden: " + ErrorReason(errno);
-    ::close(fd);
+    Calls().close(fd);
     return std::nullopt;
   }
   std::error_code ec;
@@ -135,7 +136,7 @@ std::optional<TargetFolder> TargetFolder::Open(const std::filesystem::path& fold
 }
 
 TargetFolder::~TargetFolder() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Calls().close(fd_);
 }
 
 std::string TargetFolder::Shown() const {
@@ -154,15 +155,16 @@ std::string TargetFolder::WriteFile(const ExportFile& file) {
   RemoveLeftTemporaries(fd_, file.name);
   const std::string temporary = TemporaryName(file.name);
   if (std::string error = CreateFile(fd_, temporary, file.bytes); !error.empty()) {
-    ::unlinkat(fd_, temporary.c_str(), 0);
+    Calls().unlinkat(fd_, temporary.c_str(), 0);
     return file.name + ": " + error;
   }
-  if (::renameat(fd_, temporary.c_str(), fd_, file.name.c_str()) != 0) {
+  if (Calls().renameat(fd_, temporary.c_str(), fd_, file.name.c_str()) != 0) {
     const int e = errno;
-    ::unlinkat(fd_, temporary.c_str(), 0);
+    Calls().unlinkat(fd_, temporary.c_str(), 0);
     return file.name + ": " + ErrorReason(e);
   }
-  ::fsync(fd_);
+  // Until the folder is flushed, a power cut may still take the new name away.
+  if (Calls().fsync(fd_) != 0) return file.name + ": " + ErrorReason(errno);
   return "";
 }
 
@@ -173,15 +175,15 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
   SignalsDeferred whole;
   RemoveLeftTemporaries(fd_, finalName);
   const std::string temporary = TemporaryName(finalName);
-  if (::mkdirat(fd_, temporary.c_str(), 0777) != 0) return finalName + ": " + ErrorReason(errno);
-  const int folder = ::openat(fd_, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (Calls().mkdirat(fd_, temporary.c_str(), 0777) != 0) return finalName + ": " + ErrorReason(errno);
+  const int folder = Calls().openat(fd_, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
   std::vector<std::string> created;
   auto cleanUp = [&] {
     if (folder >= 0) {
-      for (const auto& f : created) ::unlinkat(folder, f.c_str(), 0);
-      ::close(folder);
+      for (const auto& f : created) Calls().unlinkat(folder, f.c_str(), 0);
+      Calls().close(folder);
     }
-    ::unlinkat(fd_, temporary.c_str(), AT_REMOVEDIR);
+    Calls().unlinkat(fd_, temporary.c_str(), AT_REMOVEDIR);
   };
   if (folder < 0) {
     const int e = errno;
@@ -195,15 +197,15 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
       return finalName + "/" + file.name + ": " + error;
     }
   }
-  if (::fsync(folder) != 0) {
+  if (Calls().fsync(folder) != 0) {
     const int e = errno;
     cleanUp();
     return finalName + ": " + ErrorReason(e);
   }
   // Never over a folder that appeared meanwhile; where the file system cannot say so, a plain rename
   // still refuses a folder that holds anything.
-  int renamed = ::renameat2(fd_, temporary.c_str(), fd_, finalName.c_str(), RENAME_NOREPLACE);
-  if (renamed != 0 && errno == EINVAL) renamed = ::renameat(fd_, temporary.c_str(), fd_, finalName.c_str());
+  int renamed = Calls().renameat2(fd_, temporary.c_str(), fd_, finalName.c_str(), RENAME_NOREPLACE);
+  if (renamed != 0 && errno == EINVAL) renamed = Calls().renameat(fd_, temporary.c_str(), fd_, finalName.c_str());
   if (renamed != 0) {
     const int e = errno;
     cleanUp();
@@ -211,8 +213,8 @@ std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<E
       return "Den Ordner " + finalName + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
     return finalName + ": " + ErrorReason(e);
   }
-  ::close(folder);
-  ::fsync(fd_);
+  Calls().close(folder);
+  if (Calls().fsync(fd_) != 0) return finalName + ": " + ErrorReason(errno);
   return "";
 }
 
@@ -242,9 +244,9 @@ ExportFileWriter::~ExportFileWriter() { Discard(); }
 
 void ExportFileWriter::Discard() {
   if (fd_ < 0) return;
-  ::close(fd_);
+  Calls().close(fd_);
   fd_ = -1;
-  ::unlinkat(folder_, temporary_.c_str(), 0);
+  Calls().unlinkat(folder_, temporary_.c_str(), 0);
 }
 
 void ExportFileWriter::Fail(const std::string& reason) {
@@ -282,7 +284,7 @@ void ExportFileWriter::Overwrite(std::int64_t offset, std::string_view bytes) {
       continue;
     }
     ssize_t n;
-    do n = ::pwrite(fd_, &bytes[i], 1, at);
+    do n = Calls().pwrite(fd_, &bytes[i], 1, at);
     while (n < 0 && errno == EINTR);
     if (n != 1) return Fail(ErrorReason(n < 0 ? errno : ENOSPC));
   }
@@ -290,17 +292,18 @@ void ExportFileWriter::Overwrite(std::int64_t offset, std::string_view bytes) {
 
 std::string ExportFileWriter::Finish() {
   Flush();
-  if (!Failed() && ::fsync(fd_) != 0) Fail(ErrorReason(errno));
+  if (!Failed() && Calls().fsync(fd_) != 0) Fail(ErrorReason(errno));
   if (!Failed()) {
     const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) {
+    if (Calls().close(fd) != 0) {
       Fail(ErrorReason(errno));
-      ::unlinkat(folder_, temporary_.c_str(), 0);
-    } else if (temporary_ != finalName_ && ::renameat(folder_, temporary_.c_str(), folder_, finalName_.c_str()) != 0) {
+      Calls().unlinkat(folder_, temporary_.c_str(), 0);
+    } else if (temporary_ != finalName_ && Calls().renameat(folder_, temporary_.c_str(), folder_, finalName_.c_str()) != 0) {
       Fail(ErrorReason(errno));
-      ::unlinkat(folder_, temporary_.c_str(), 0);
-    } else if (temporary_ != finalName_) {
-      ::fsync(folder_);
+      Calls().unlinkat(folder_, temporary_.c_str(), 0);
+    } else if (temporary_ != finalName_ && Calls().fsync(folder_) != 0) {
+      // Until the folder is flushed, a power cut may still take the new name away.
+      Fail(ErrorReason(errno));
     }
   }
   Discard();
@@ -311,7 +314,7 @@ std::optional<ExportFileWriter> TargetFolder::StartFile(std::string_view name, s
   auto deferred = std::make_unique<SignalsDeferred>();  // a signal between the last byte and the rename would leave only the temporary
   const std::string finalName(name);
   const std::string temporary = TemporaryName(finalName);
-  const int fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = Calls().openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = finalName + ": " + ErrorReason(errno);
     return std::nullopt;
@@ -336,15 +339,15 @@ ExportFolderWriter::~ExportFolderWriter() { Discard(); }
 
 void ExportFolderWriter::Discard() {
   if (fd_ < 0) return;
-  for (const auto& f : created_) ::unlinkat(fd_, f.c_str(), 0);
-  ::close(fd_);
+  for (const auto& f : created_) Calls().unlinkat(fd_, f.c_str(), 0);
+  Calls().close(fd_);
   fd_ = -1;
-  ::unlinkat(parent_, temporary_.c_str(), AT_REMOVEDIR);
+  Calls().unlinkat(parent_, temporary_.c_str(), AT_REMOVEDIR);
 }
 
 std::optional<ExportFileWriter> ExportFolderWriter::StartFile(std::string_view name, std::string& error) {
   const std::string fileName(name);
-  const int fd = ::openat(fd_, fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = Calls().openat(fd_, fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = finalName_ + "/" + fileName + ": " + ErrorReason(errno);
     return std::nullopt;
@@ -357,15 +360,15 @@ std::optional<ExportFileWriter> ExportFolderWriter::StartFile(std::string_view n
 
 std::string ExportFolderWriter::Finish() {
   if (fd_ < 0) return finalName_ + ": " + ErrorReason(EBADF);
-  if (::fsync(fd_) != 0) {
+  if (Calls().fsync(fd_) != 0) {
     const int e = errno;
     Discard();
     return finalName_ + ": " + ErrorReason(e);
   }
   // Never over a folder that appeared meanwhile; where the file system cannot say so, a plain rename
   // still refuses a folder that holds anything.
-  int renamed = ::renameat2(parent_, temporary_.c_str(), parent_, finalName_.c_str(), RENAME_NOREPLACE);
-  if (renamed != 0 && errno == EINVAL) renamed = ::renameat(parent_, temporary_.c_str(), parent_, finalName_.c_str());
+  int renamed = Calls().renameat2(parent_, temporary_.c_str(), parent_, finalName_.c_str(), RENAME_NOREPLACE);
+  if (renamed != 0 && errno == EINVAL) renamed = Calls().renameat(parent_, temporary_.c_str(), parent_, finalName_.c_str());
   if (renamed != 0) {
     const int e = errno;
     Discard();
@@ -373,8 +376,9 @@ std::string ExportFolderWriter::Finish() {
       return "Den Ordner " + finalName_ + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
     return finalName_ + ": " + ErrorReason(e);
   }
-  ::close(std::exchange(fd_, -1));
-  ::fsync(parent_);
+  Calls().close(std::exchange(fd_, -1));
+  // Until the folder above is flushed, a power cut may still take the new name away.
+  if (Calls().fsync(parent_) != 0) return finalName_ + ": " + ErrorReason(errno);
   return "";
 }
 
@@ -386,14 +390,14 @@ std::optional<ExportFolderWriter> TargetFolder::StartFolder(std::string_view nam
   }
   auto deferred = std::make_unique<SignalsDeferred>();
   const std::string temporary = TemporaryName(finalName);
-  if (::mkdirat(fd_, temporary.c_str(), 0777) != 0) {
+  if (Calls().mkdirat(fd_, temporary.c_str(), 0777) != 0) {
     error = finalName + ": " + ErrorReason(errno);
     return std::nullopt;
   }
-  const int folder = ::openat(fd_, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int folder = Calls().openat(fd_, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (folder < 0) {
     error = finalName + ": " + ErrorReason(errno);
-    ::unlinkat(fd_, temporary.c_str(), AT_REMOVEDIR);
+    Calls().unlinkat(fd_, temporary.c_str(), AT_REMOVEDIR);
     return std::nullopt;
   }
   ExportFolderWriter writer(fd_, folder, temporary, finalName);
