@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"BackspaceAtOneDoesNothing", 6, AllChars, Join({Chars("ab"), {keys::Home, keys::Backspace}}), "ab",
                  0},
         EditCase{"OtherControlKeysIgnored", 6, AllChars,
-                 Join({Chars("a"), {keys::Escape, keys::Tab, keys::Up, keys::Down, keys::F1}, Chars("b")}), "ab", 0},
+                 Join({Chars("a"), {keys::Tab, keys::Up, keys::Down, std::string("\0<", 2)}, Chars("b")}), "ab", 0},  // F2
         EditCase{"UmlautsAdmitted", 6, AllChars, {"\x84", "\xE1"}, "\x84\xE1", 0},
         EditCase{"QuoteAtTildeBracesNeverTyped", 6, AllChars, Chars("\"@{}~x"), "x", 0}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -185,7 +185,7 @@ void PrintJournalTable(Printer& printer, JournalMode mode, const JournalData& da
 
 Next MonthlyJournal(Machine& m, JournalMode mode) {
   const auto chosen = SelectBookingMonth(m);
-  if (!chosen) return Next::MainMenu;
+  if (!chosen) return chosen.escaped ? Next::PrintMenu : Next::MainMenu;
   ClearWorkArea(m.console);
   if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
   JournalData data;
@@ -195,7 +195,10 @@ Next MonthlyJournal(Machine& m, JournalMode mode) {
   if (mode == JournalMode::SingleAccount) {
     // The headers are on paper already; the account list is only for choosing, no booking follows.
     BookingValues values;
-    SelectAccount(m, values, AccountListUse::View);
+    if (SelectAccount(m, values, AccountListUse::View) == StepEnd::Left) {
+      m.printer.DiscardRun();  // nothing of a run the user left goes out
+      return ReturnToPrintMenu(m);
+    }
     account = values.account.name;
   }
   PrintJournalTable(m.printer, mode, data, account);

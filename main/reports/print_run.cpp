@@ -43,6 +43,11 @@ Next ReturnToMainMenu(Machine& m) {
   return Next::MainMenu;
 }
 
+Next ReturnToPrintMenu(Machine& m) {
+  ClearWorkArea(m.console);
+  return Next::PrintMenu;
+}
+
 Next FinishPrintRun(Machine& m, std::string_view reportName) {
   // The change log's head at the foot: the paper anchors the log, so a later log that no longer reaches
   // this entry and seal is found.
