@@ -115,28 +115,29 @@ std::span<const std::string_view> HelpLines(HelpPlace place) {
 }  // namespace
 
 void ShowKeyHelp(Console& console, HelpPlace place) {
-  constexpr int kTop = 7, kLeft = 16, kInnerWidth = 46;
+  // Its foot on row 20, over the input boxes and questions low in the work area.
+  constexpr int kBottom = 20, kLeft = 16, kInnerWidth = 46;
   const std::span<const std::string_view> lines = HelpLines(place);
   const int innerHeight = static_cast<int>(lines.size()) + 3;
-  const int bottom = kTop + innerHeight + 1, right = kLeft + kInnerWidth + 1;
+  const int top = kBottom - innerHeight - 1, bottom = kBottom, right = kLeft + kInnerWidth + 1;
 
   std::vector<Cell> under;
-  for (int row = kTop; row <= bottom; ++row)
+  for (int row = top; row <= bottom; ++row)
     for (int column = kLeft; column <= right; ++column) under.push_back(console.At(row, column));
   const int foreground = console.Foreground(), background = console.Background();
   const int cursorRow = console.CursorRow(), cursorColumn = console.CursorColumn();
   const bool cursorVisible = console.CursorVisible();
 
   console.SetColours(15, 3);
-  DrawFrame(console, kTop, kLeft, kInnerWidth, innerHeight);
-  WriteAt(console, kTop + 1, kLeft + 2, "TASTEN"_cp);
+  DrawFrame(console, top, kLeft, kInnerWidth, innerHeight);
+  WriteAt(console, top + 1, kLeft + 2, "TASTEN"_cp);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    WriteAt(console, kTop + 2 + static_cast<int>(i), kLeft + 2, lines[i]);
+    WriteAt(console, top + 2 + static_cast<int>(i), kLeft + 2, lines[i]);
   WriteAt(console, bottom - 1, kLeft + 2, "Weiter mit beliebiger Taste."_cp);
   console.WaitKey();
 
   std::size_t at = 0;
-  for (int row = kTop; row <= bottom; ++row) {
+  for (int row = top; row <= bottom; ++row) {
     for (int column = kLeft; column <= right; ++column) {
       const Cell& cell = under[at++];
       console.SetColours(cell.fg | (cell.blink ? colours::Blinking : 0), cell.bg);
