@@ -77,7 +77,7 @@ constexpr std::string_view kMenuHelp[] = {
 constexpr std::string_view kMainMenuHelp[] = {
     "Up, Down    bewegen den Balken"_cp,
     "Return      wählt den Punkt"_cp,
-    "Beenden mit PROGRAMM BEENDEN"_cp,
+    "Esc, F10    tun hier nichts"_cp,
 };
 constexpr std::string_view kFieldHelp[] = {
     "Left, Right, Home, End  bewegen den Cursor"_cp,
@@ -90,10 +90,21 @@ constexpr std::string_view kFieldHelp[] = {
 constexpr std::string_view kListHelp[] = {
     "Up, Down    ein Eintrag weiter"_cp,
     "PgUp, PgDn  zehn Einträge, Home, End: Enden"_cp,
-    "Buchstaben  springen zum Namen"_cp,
-    "/ und n     suchen und weitersuchen"_cp,
     "Return      wählt den Eintrag"_cp,
     "Esc, F10    zurück, nichts wird gespeichert"_cp,
+};
+constexpr std::string_view kNameListHelp[] = {
+    "Up, Down    ein Eintrag weiter"_cp,
+    "PgUp, PgDn  zehn Einträge, Home, End: Enden"_cp,
+    "Buchstaben  springen zum Namen"_cp,
+    "Return      wählt den Eintrag"_cp,
+    "Esc, F10    zurück, nichts wird gespeichert"_cp,
+};
+constexpr std::string_view kTableListHelp[] = {
+    "Up, Down    eine Zeile weiter"_cp,
+    "PgUp, PgDn  zehn Zeilen, Home, End: Enden"_cp,
+    "/ und n     suchen und weitersuchen"_cp,
+    "Esc         beendet die Suche, dann die Liste"_cp,
 };
 constexpr std::string_view kQuestionHelp[] = {
     "N           nein"_cp,
@@ -107,6 +118,8 @@ std::span<const std::string_view> HelpLines(HelpPlace place) {
     case HelpPlace::Menu: return kMenuHelp;
     case HelpPlace::Field: return kFieldHelp;
     case HelpPlace::List: return kListHelp;
+    case HelpPlace::NameList: return kNameListHelp;
+    case HelpPlace::TableList: return kTableListHelp;
     case HelpPlace::Question: break;
   }
   return kQuestionHelp;

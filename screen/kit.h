@@ -51,7 +51,15 @@ struct Escapable : std::optional<T> {
 };
 
 // The kinds of place a key is read at, each with its own help box.
-enum class HelpPlace { MainMenu, Menu, Field, List, Question };
+enum class HelpPlace {
+  MainMenu,   // where Esc does nothing
+  Menu,
+  Field,
+  List,
+  NameList,   // typing jumps by name
+  TableList,  // "/" searches
+  Question,
+};
 // F1: a box with the keys that work at the place; any key closes it and puts back every cell under it,
 // the colours and the cursor as they were.
 void ShowKeyHelp(Console& console, HelpPlace place);

@@ -49,7 +49,8 @@ ListChoice BrowseList(Console& console, int first, int last, int start, const st
     if (std::find(endKeys.begin(), endKeys.end(), key) != endKeys.end()) return {index, std::move(key)};
     if (IsEscapeKey(key)) return {index, keys::Escape};
     if (key == keys::F1) {
-      ShowKeyHelp(console, HelpPlace::List);
+      const bool searches = std::find(endKeys.begin(), endKeys.end(), "/") != endKeys.end();
+      ShowKeyHelp(console, searches ? HelpPlace::TableList : nameOf ? HelpPlace::NameList : HelpPlace::List);
       typed.clear();
       continue;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "closing/closing_program.h"
 #include "main/accounts/account_menu.h"
 #include "main/admin/new_start.h"
 #include "main/bookings/booking_steps.h"
@@ -353,6 +354,39 @@ TEST(EscapeInNewStart, InTheCompanyDataAfterwardsTheNewBooksStayAndNothingOfTheF
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 }
 
+// --- KASSENSTURZ and the month closing.
+
+TEST(EscapeInCashCount, APieceCountLeftWritesNotEvenTheChangeLog) {
+  for (const std::string& escape : kEscapes) {
+    TestMachine t;
+    WriteBookingBooks(t);
+    const auto before = t.Snapshot();
+    PressAll(t, Typed("3", {keys::Return, "2", escape}));  // the first count taken, the second left
+    EXPECT_EQ(CountCash(t), Next::BookingMenu);
+    EXPECT_EQ(t.Snapshot(), before);
+    EXPECT_TRUE(t.printed.runs.empty());
+    ExpectWorkAreaCleared(t, "cash count");
+  }
+}
+
+TEST(EscapeInMonthClosing, TheMonthMenuLeadsBackAndTheWarningIsNo) {
+  for (const std::string& escape : kEscapes) {
+    TestMachine t;
+    WriteBookingBooks(t);
+    const auto before = t.Snapshot();
+    t.console.Press(escape);  // the month menu
+    EXPECT_EQ(RunMonthClosing(t), ClosingNext::Menu);
+    EXPECT_EQ(t.Snapshot(), before);
+
+    TestMachine u;
+    WriteBookingBooks(u);
+    u.console.Press({keys::Return, escape, "x"});  // January, "Sind Sie sicher", the restart notice
+    EXPECT_EQ(RunMonthClosing(u), ClosingNext::Exit);
+    EXPECT_EQ(u.Snapshot(), before);
+    EXPECT_EQ(u.console.PendingKeys(), 0u);
+  }
+}
+
 // --- F1.
 
 using Cells = std::vector<Cell>;
@@ -403,7 +437,7 @@ void ExpectHelpAndScreenBack(TestMachine& t, std::string_view line, const std::f
 TEST(KeyHelp, InTheMainMenu) {
   TestMachine t;
   t.console.Press({"x", "x"});  // the title screens
-  ExpectHelpAndScreenBack(t, "Beenden mit PROGRAMM BEENDEN", [&] { RunMainProgram(t); });
+  ExpectHelpAndScreenBack(t, "Esc, F10    tun hier nichts", [&] { RunMainProgram(t); });
   EXPECT_EQ(t.console.At(7, 4).bg, 7);  // still on its first item: the closing key chose nothing
 }
 
@@ -420,7 +454,7 @@ TEST(KeyHelp, InAList) {
   TestMachine t;
   WriteBookingBooks(t);
   PressAll(t, {keys::Return, keys::Down});
-  ExpectHelpAndScreenBack(t, "PgUp, PgDn  zehn Einträge", [&] { EnterBooking(t); });
+  ExpectHelpAndScreenBack(t, "Buchstaben  springen zum Namen", [&] { EnterBooking(t); });
 }
 
 TEST(KeyHelp, AtAQuestionTheAnswerIsTheKeyAfterTheBox) {

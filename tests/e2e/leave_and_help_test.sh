@@ -12,7 +12,7 @@ data_before=$(cd "$DATA" && ls -l --time-style=+%s.%N 2>/dev/null | md5sum)
 
 keys F1
 wait_for "TASTEN"
-screen_has "Beenden mit PROGRAMM BEENDEN" || fail "no main menu help"
+screen_has "Esc, F10    tun hier nichts" || fail "no main menu help"
 keys x
 wait_until eval '! screen_has "TASTEN"'
 expect_text 13 3 "│ PROGRAMM BEENDEN   │"
