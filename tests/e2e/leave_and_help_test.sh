@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Esc and F1 as the real terminal sends them: F1 in the main menu shows the key help and any key puts
 # the menu back; Esc in the month menu of "BUCHUNG EINGEBEN" goes back to the booking menu at once (not
-# after the terminal library's long wait for the rest of an escape sequence), Esc there to the main
+# after the terminal library's long wait for the rest of an escape sequence), F10 there to the main
 # menu. No data file is written.
 source "$(dirname "$0")/lib.sh"
 
@@ -32,7 +32,7 @@ screen_has " KASSENSTURZ " || fail "Esc in the month menu did not lead to the bo
 # The terminal library waits this long by default for the rest of an escape sequence.
 ((elapsed_ms < 900)) || fail "Esc took ${elapsed_ms} ms"
 
-keys Escape  # the booking menu's way back
+keys F10  # as Esc: the booking menu's way back
 wait_for " PROGRAMM BEENDEN "
 highlight_settled
 
