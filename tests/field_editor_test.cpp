@@ -101,6 +101,18 @@ TEST(EditField, UsesKeysTypedAhead) {
   EXPECT_EQ(EditField(console, 8, 17, 6, DigitChars), "12");
 }
 
+TEST(EditField, EscAndF10LeaveWithoutATextWhatEverWasTyped) {
+  for (const std::string& escape : {keys::Escape, keys::F10}) {
+    HeadlessConsole console;
+    console.Press({"a", "b", escape});
+    EXPECT_EQ(EditField(console, 18, 6, 6, AllChars, "xyz"), std::nullopt);
+    EXPECT_FALSE(console.CursorVisible());
+  }
+  HeadlessConsole console;  // F1's box takes the key after it, and the field goes on
+  console.Press({"a", keys::F1, "b", "c", keys::Return});
+  EXPECT_EQ(EditField(console, 18, 6, 6, AllChars), "ac");
+}
+
 TEST(EditField, FieldWithoutPlacesGivesAnEmptyText) {
   HeadlessConsole console;
   console.Press({"a", keys::End, "b", keys::Insert, "c", keys::Return});

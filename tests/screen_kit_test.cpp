@@ -207,6 +207,18 @@ TEST(ShowWriteFailure, TellsWhatFailedWaitsForAFreshKeyAndClearsTheWorkArea) {
   EXPECT_EQ(u.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
 }
 
+TEST(BrowseList, EscAndF10EndEveryListAsEscAndF1ShowsNothingOfTheList) {
+  for (const std::string& escape : {keys::Escape, keys::F10}) {
+    HeadlessConsole c;
+    std::vector<int> shown;
+    c.Press({keys::Down, keys::F1, keys::Down, escape});  // the Down after F1 only closes the box
+    const ListChoice choice = BrowseList(c, 0, 5, 0, [&](int i) { shown.push_back(i); });
+    EXPECT_EQ(choice.key, keys::Escape);
+    EXPECT_EQ(choice.index, 1);
+    EXPECT_EQ(shown, (std::vector<int>{0, 1}));
+  }
+}
+
 TEST(BrowseList, MovesWithinItsEndsBeepsThereAndEndsOnItsKeys) {
   HeadlessConsole c;
   std::vector<int> shown;
