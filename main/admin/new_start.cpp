@@ -25,8 +25,8 @@ constexpr int kMonths = 12;
 enum class PasswordEnd { Right, Wrong, Left };
 
 // Six keys, nothing echoed, joined in the order typed (an extended key gives two bytes); the keys are
-// wiped as soon as they are compared. Esc and F10 can be no part of a password (no control character
-// is), so either leaves the new start at once.
+// wiped as soon as they are compared. Esc and F10 can be no part of a password (none holds a control
+// character or an extended key), so either leaves the new start at once.
 PasswordEnd PasswordTyped(Machine& m) {
   Console& c = m.console;
   std::string typed;
