@@ -47,7 +47,7 @@ ClosingEnd RunClosingProgram(Machine& m) {
 ClosingNext ClosingMenu(Machine& m) {
   static const std::vector<std::string> kItems = {" MONATSABSCHLUSS    ", " JAHRESABSCHLUSS    ",
                                                   std::string(" ZURÜCK ZUM MENUE   "_cp)};
-  const int choice = RunMenuBar(m.console, kItems, 6, 3);
+  const int choice = RunMenuBar(m.console, kItems, 6, 3, kEscapeIgnored);
   if (choice == 3) {
     m.console.SetColours(7, 0);
     m.console.ClearScreen();

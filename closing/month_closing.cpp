@@ -20,8 +20,15 @@ bool ConfirmClosing(Console& c, std::string_view secondLine) {
   WriteAt(c, 13, 26, "keine Daten mehr verändert werden!"_cp);
   WriteAt(c, 14, 26, 4, 0, "Sind Sie sicher  (J)a  (N)ein ?");
   WriteAt(c, 14, 44, 20, 0, "J");
-  const std::string answer = WaitForKey(c);
-  return answer != "n" && answer != "N";
+  for (;;) {
+    const std::string answer = WaitForKey(c);
+    if (answer == keys::F1) {
+      ShowKeyHelp(c, HelpPlace::Question);
+      continue;
+    }
+    // An escape never starts a closing.
+    return answer != "n" && answer != "N" && !IsEscapeKey(answer);
+  }
 }
 
 void AddBookings(MonthTotals& t, std::span<const BookingAmounts> bookings, const RateClasses& rates) {

@@ -15,7 +15,8 @@ namespace talkas {
 inline constexpr std::string_view kMonthClosingWarning = "Nach dem Monatsabschluß können"_cp;
 inline constexpr std::string_view kYearClosingWarning = "Nach dem Jahresabschluß können"_cp;
 
-// The warning box of both closings around a yes/no question; false when the user declines ("n", "N").
+// The warning box of both closings around a yes/no question; false when the user declines ("n", "N",
+// Esc, F10).
 bool ConfirmClosing(Console& console, std::string_view secondLine);
 
 struct MonthTotals {

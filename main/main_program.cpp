@@ -93,7 +93,7 @@ Next RunMainMenu(Machine& m) {
   static const std::vector<std::string> kItems = {
       " BUCHEN             ", " KONTENBEARBEITUNG  ", " DRUCKEN            ", " STATISTIK          ",
       " ABSCHLUSSARBEITEN  ", " VERWALTUNG         ", " PROGRAMM BEENDEN   "};
-  const int choice = RunMenuBar(m.console, kItems, 6, 3);
+  const int choice = RunMenuBar(m.console, kItems, 6, 3, kEscapeIgnored);
   if (choice == 7) {
     m.console.SetColours(7, 0);
     m.console.ClearScreen();

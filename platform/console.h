@@ -29,6 +29,7 @@ inline const std::string End = std::string("\0O", 2);    // 79
 inline const std::string Insert = std::string("\0R", 2); // 82
 inline const std::string Delete = std::string("\0S", 2); // 83
 inline const std::string F1 = std::string("\0;", 2);     // 59
+inline const std::string F10 = std::string("\0D", 2);    // 68
 inline const std::string PageUp = std::string("\0I", 2);   // 73
 inline const std::string PageDown = std::string("\0Q", 2); // 81
 // A key the PC keyboard does not have (a terminal's own key, a character without a CP437 code): a

@@ -1,10 +1,12 @@
 #include "screen/field_editor.h"
 
+#include "screen/kit.h"
+
 namespace talkas {
 
-std::string EditField(Console& console, int row, int column, int width, std::string_view allowed,
+std::optional<std::string> EditField(Console& console, int row, int column, int width, std::string_view allowed,
                       std::string_view text) {
-  if (width < 1) return {};  // no place to type in
+  if (width < 1) return std::string();  // no place to type in
   std::string field(text.substr(0, static_cast<std::size_t>(width)));
   field.resize(static_cast<std::size_t>(width), ' ');
   const auto w = static_cast<std::size_t>(width);
@@ -20,6 +22,11 @@ std::string EditField(Console& console, int row, int column, int width, std::str
     std::string key = console.WaitKey();
     console.MoveCursor(0, 0, false);
     if (key.empty()) continue;
+    if (IsEscapeKey(key)) return std::nullopt;
+    if (key == keys::F1) {
+      ShowKeyHelp(console, HelpPlace::Field);
+      continue;
+    }
     const auto first = static_cast<unsigned char>(key[0]);
     if (first >= 32) {
       const char ch = key[0];

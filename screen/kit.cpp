@@ -1,5 +1,6 @@
 #include "screen/kit.h"
 
+#include <span>
 #include <string>
 
 #include "datafiles/number_text.h"
@@ -64,6 +65,103 @@ void ClearMenuColumn(Console& console) { ClearStandard(console, 3, 1, 6, 16, 3, 
 void ClearDialogArea(Console& console) { ClearStandard(console, 3, 1, 6, 12, 25, 49); }
 void ClearInputBox(Console& console) { ClearStandard(console, 7, 0, 17, 3, 4, 33); }
 
+bool IsEscapeKey(const std::string& key) { return key == keys::Escape || key == keys::F10; }
+
+namespace {
+
+constexpr std::string_view kMenuHelp[] = {
+    "Up, Down    bewegen den Balken"_cp,
+    "Return      wählt den Punkt"_cp,
+    "Esc, F10    zurück, ohne etwas zu tun"_cp,
+};
+constexpr std::string_view kMainMenuHelp[] = {
+    "Up, Down    bewegen den Balken"_cp,
+    "Return      wählt den Punkt"_cp,
+    "Esc, F10    tun hier nichts"_cp,
+};
+constexpr std::string_view kFieldHelp[] = {
+    "Left, Right, Home, End  bewegen den Cursor"_cp,
+    "Backspace   löscht davor, Del an der Stelle"_cp,
+    "Ins         Einfügen ein/aus (Start: aus)"_cp,
+    "Return      beendet die Eingabe"_cp,
+    "Esc, F10    verläßt den Dialog, nichts"_cp,
+    "            wird gespeichert"_cp,
+};
+constexpr std::string_view kListHelp[] = {
+    "Up, Down    ein Eintrag weiter"_cp,
+    "PgUp, PgDn  zehn Einträge, Home, End: Enden"_cp,
+    "Return      wählt den Eintrag"_cp,
+    "Esc, F10    zurück, nichts wird gespeichert"_cp,
+};
+constexpr std::string_view kNameListHelp[] = {
+    "Up, Down    ein Eintrag weiter"_cp,
+    "PgUp, PgDn  zehn Einträge, Home, End: Enden"_cp,
+    "Buchstaben  springen zum Namen"_cp,
+    "Return      wählt den Eintrag"_cp,
+    "Esc, F10    zurück, nichts wird gespeichert"_cp,
+};
+constexpr std::string_view kTableListHelp[] = {
+    "Up, Down    eine Zeile weiter"_cp,
+    "PgUp, PgDn  zehn Zeilen, Home, End: Enden"_cp,
+    "/ und n     suchen und weitersuchen"_cp,
+    "Esc         beendet die Suche, dann die Liste"_cp,
+};
+constexpr std::string_view kQuestionHelp[] = {
+    "N           nein"_cp,
+    "Esc, F10    nein"_cp,
+    "jede andere Taste (auch Return)  ja"_cp,
+};
+
+std::span<const std::string_view> HelpLines(HelpPlace place) {
+  switch (place) {
+    case HelpPlace::MainMenu: return kMainMenuHelp;
+    case HelpPlace::Menu: return kMenuHelp;
+    case HelpPlace::Field: return kFieldHelp;
+    case HelpPlace::List: return kListHelp;
+    case HelpPlace::NameList: return kNameListHelp;
+    case HelpPlace::TableList: return kTableListHelp;
+    case HelpPlace::Question: break;
+  }
+  return kQuestionHelp;
+}
+
+}  // namespace
+
+void ShowKeyHelp(Console& console, HelpPlace place) {
+  // Its foot on row 20, over the input boxes and questions low in the work area.
+  constexpr int kBottom = 20, kLeft = 16, kInnerWidth = 46;
+  const std::span<const std::string_view> lines = HelpLines(place);
+  const int innerHeight = static_cast<int>(lines.size()) + 3;
+  const int top = kBottom - innerHeight - 1, bottom = kBottom, right = kLeft + kInnerWidth + 1;
+
+  std::vector<Cell> under;
+  for (int row = top; row <= bottom; ++row)
+    for (int column = kLeft; column <= right; ++column) under.push_back(console.At(row, column));
+  const int foreground = console.Foreground(), background = console.Background();
+  const int cursorRow = console.CursorRow(), cursorColumn = console.CursorColumn();
+  const bool cursorVisible = console.CursorVisible();
+
+  console.SetColours(15, 3);
+  DrawFrame(console, top, kLeft, kInnerWidth, innerHeight);
+  WriteAt(console, top + 1, kLeft + 2, "TASTEN"_cp);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    WriteAt(console, top + 2 + static_cast<int>(i), kLeft + 2, lines[i]);
+  WriteAt(console, bottom - 1, kLeft + 2, "Weiter mit beliebiger Taste."_cp);
+  console.WaitKey();
+
+  std::size_t at = 0;
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = kLeft; column <= right; ++column) {
+      const Cell& cell = under[at++];
+      console.SetColours(cell.fg | (cell.blink ? colours::Blinking : 0), cell.bg);
+      console.MoveCursor(row, column);
+      console.WriteText(std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
+    }
+  }
+  console.SetColours(foreground, background);
+  console.MoveCursor(cursorRow, cursorColumn, cursorVisible);
+}
+
 std::string WaitForKey(Console& console) {
   while (!console.ReadKey().empty()) {
   }
@@ -72,7 +170,7 @@ std::string WaitForKey(Console& console) {
   return key;
 }
 
-int RunMenuBar(Console& console, const std::vector<std::string>& items, int top, int left) {
+int RunMenuBar(Console& console, const std::vector<std::string>& items, int top, int left, int onEscape) {
   const int count = static_cast<int>(items.size());
   console.SetColours(7, 0);
   console.MoveCursor(top, left);
@@ -95,6 +193,8 @@ int RunMenuBar(Console& console, const std::vector<std::string>& items, int top,
     for (;;) {
       std::string key = console.WaitKey();
       if (key == keys::Return) return selection;
+      if (IsEscapeKey(key) && onEscape != kEscapeIgnored) return onEscape;
+      if (key == keys::F1) ShowKeyHelp(console, onEscape == kEscapeIgnored ? HelpPlace::MainMenu : HelpPlace::Menu);
       if (key == keys::Up || key == keys::Down) {
         paint(7, 0);
         selection += key == keys::Up ? -1 : 1;
@@ -109,8 +209,14 @@ int RunMenuBar(Console& console, const std::vector<std::string>& items, int top,
 bool AskYesNo(Console& console, int row, int column, std::string_view question, int jColumn) {
   WriteAt(console, row, column, 4, 7, question);
   WriteAt(console, row, jColumn, 20, 7, "J");
-  std::string key = WaitForKey(console);
-  return !(key == "n" || key == "N");
+  for (;;) {
+    const std::string key = WaitForKey(console);
+    if (key == keys::F1) {
+      ShowKeyHelp(console, HelpPlace::Question);
+      continue;
+    }
+    return !(key == "n" || key == "N" || IsEscapeKey(key));
+  }
 }
 
 void WriteNumber(Console& console, Money value, bool lineEnd) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,15 +33,54 @@ void ClearMenuColumn(Console& console);  // 3 on 1, rows 6-21, columns 3-26
 void ClearDialogArea(Console& console);  // 3 on 1, rows 6-17, columns 25-73
 void ClearInputBox(Console& console);    // 7 on 0, rows 17-19, columns 4-36
 
+// Esc and F10 leave a dialog before its final question; nothing of what was typed there is kept.
+bool IsEscapeKey(const std::string& key);
+
+// What a step of a dialog chose, or nothing: the step's own way back, or an escape, which the dialog
+// tells apart by where it goes next.
+template <class T>
+struct Escapable : std::optional<T> {
+  using std::optional<T>::optional;
+  bool escaped = false;  // Esc or F10: back to the dialog's own menu
+
+  static Escapable Escaped() {
+    Escapable none;
+    none.escaped = true;
+    return none;
+  }
+};
+
+// The kinds of place a key is read at, each with its own help box.
+enum class HelpPlace {
+  MainMenu,   // where Esc does nothing
+  Menu,
+  Field,
+  List,
+  NameList,   // typing jumps by name
+  TableList,  // "/" searches
+  Question,
+};
+// F1: a box with the keys that work at the place; any key closes it and puts back every cell under it,
+// the colours and the cursor as they were.
+void ShowKeyHelp(Console& console, HelpPlace place);
+
 // Discards the keys typed ahead, then waits for one; remembered as the console's LastKey.
 std::string WaitForKey(Console& console);
 
-// A vertical menu of 20-character items in a box at top/left; returns the chosen item, 1..count. Up and
-// Down wrap around; Return chooses; every other key is ignored. The box stays on the screen.
-int RunMenuBar(Console& console, const std::vector<std::string>& items, int top, int left);
+// What RunMenuBar returns for Esc: kMenuEscaped for a menu without a way back of its own (the caller
+// leaves its dialog), kEscapeIgnored where Esc does nothing (the programs' main menus); a menu with an
+// item that goes back names that item.
+inline constexpr int kMenuEscaped = 0;
+inline constexpr int kEscapeIgnored = -1;
 
-// Writes the question in 4 on 7 and a blinking "J" at jColumn, then waits for a key: only "n" and "N"
-// mean no. The colours 20 on 7 stay set.
+// A vertical menu of 20-character items in a box at top/left; returns the chosen item, 1..count, or
+// onEscape for Esc and F10 (unless it is kEscapeIgnored). Up and Down wrap around; Return chooses; F1
+// shows the help; every other key is ignored. The box stays on the screen.
+int RunMenuBar(Console& console, const std::vector<std::string>& items, int top, int left, int onEscape);
+
+// Writes the question in 4 on 7 and a blinking "J" at jColumn, then waits for a key: only "n", "N"
+// and an escape (Esc, F10) mean no; F1 shows the help and the question waits on. The colours 20 on 7
+// stay set.
 bool AskYesNo(Console& console, int row, int column, std::string_view question, int jColumn);
 
 // The number text of the data files and one blank, at the current position.

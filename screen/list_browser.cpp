@@ -47,6 +47,13 @@ ListChoice BrowseList(Console& console, int first, int last, int start, const st
     std::string key = console.WaitKey();
     const auto now = console.Now();
     if (std::find(endKeys.begin(), endKeys.end(), key) != endKeys.end()) return {index, std::move(key)};
+    if (IsEscapeKey(key)) return {index, keys::Escape};
+    if (key == keys::F1) {
+      const bool searches = std::find(endKeys.begin(), endKeys.end(), "/") != endKeys.end();
+      ShowKeyHelp(console, searches ? HelpPlace::TableList : nameOf ? HelpPlace::NameList : HelpPlace::List);
+      typed.clear();
+      continue;
+    }
 
     if (nameOf) {
       const bool refining = !typed.empty() && now - typedAt < kListTypingPause && ContinuesNameSearch(key);
@@ -91,7 +98,7 @@ std::string AskListSearch(Console& console, int row, int column, int rowWidth, s
   std::string line = "SUCHEN: >" + std::string(kSearchWidth, ' ') + "<";
   line.resize(static_cast<std::size_t>(rowWidth), ' ');
   WriteAt(console, row, column, 7, 0, line);
-  return EditField(console, row, column + 9, kSearchWidth, AllChars, previous);
+  return EditField(console, row, column + 9, kSearchWidth, AllChars, previous).value_or("");
 }
 
 std::string ListSearchHint(std::string_view search) {

@@ -41,13 +41,14 @@ inline int WindowStartFor(int start, int index, int height) {
 //   shown entry included. Letters count in capitals as ToUpperText makes them. No match beeps and
 //   stays.
 // After each of these keys the entry is shown again, also when it stays. A key of `endKeys` ends the
+// list, and so do Esc and F10 (as keys::Escape: the caller leaves its dialog); F1 shows the help of a
 // list; every other key is ignored. first <= start <= last.
 ListChoice BrowseList(Console& console, int first, int last, int start, const std::function<void(int)>& show,
                       const std::vector<std::string>& endKeys = {keys::Return}, const ListEntryName& nameOf = {});
 
 // The search of the table lists (the booking list, the print viewer) in their hint row: the field
 // "SUCHEN: >...<" over rowWidth columns from column, the previous search offered for editing; the
-// text typed, "" for none. While a search stands, its hint says how to go on.
+// text typed, "" for none (Esc and F10 too). While a search stands, its hint says how to go on.
 std::string AskListSearch(Console& console, int row, int column, int rowWidth, std::string_view previous);
 std::string ListSearchHint(std::string_view search);
 

@@ -9,23 +9,29 @@ int RunMonthMenu(Console& console) {
   console.SetColours(7, 0);
   DrawFrame(console, 6, 30, 33, 3);
   WriteAt(console, 7, 32, "BITTE BUCHUNGSMONAT AUSWÄHLEN."_cp);
-  return RunMenuBar(console, MonthMenuItems(), 6, 3);
+  return RunMenuBar(console, MonthMenuItems(), 6, 3, kMenuEscaped);
 }
 
-std::optional<ChosenMonth> SelectBookingMonth(Machine& m) {
+Escapable<ChosenMonth> SelectBookingMonth(Machine& m) {
   Console& c = m.console;
   const int choice = RunMonthMenu(c);
-  if (choice == 13) {
+  if (choice == 13 || choice == kMenuEscaped) {
     ClearWorkArea(c);
-    return std::nullopt;
+    Escapable<ChosenMonth> none;
+    none.escaped = choice == kMenuEscaped;
+    return none;
   }
   return ChosenMonth{BookingMonthOf(choice), LoadMonthStatus(m.data, choice)};
 }
 
-std::optional<BookingMonth> SelectOpenBookingMonth(Machine& m) {
+Escapable<BookingMonth> SelectOpenBookingMonth(Machine& m) {
   for (;;) {
     auto chosen = SelectBookingMonth(m);
-    if (!chosen) return std::nullopt;
+    if (!chosen) {
+      Escapable<BookingMonth> none;
+      none.escaped = chosen.escaped;
+      return none;
+    }
     if (chosen->status.IsClosed()) {
       // In the colours the menu left: 7 on 0.
       Console& c = m.console;

@@ -7,6 +7,7 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_month.h"
 #include "platform/platform.h"
+#include "screen/kit.h"
 
 namespace talkas {
 
@@ -15,16 +16,17 @@ struct ChosenMonth {
   MonthStatusRecord status;
 };
 
-// The prompt box and the 13-item month menu; returns the chosen item (13 is "ZURÜCK ZUM MENUE").
+// The prompt box and the 13-item month menu; returns the chosen item (13 is "ZURÜCK ZUM MENUE"), or
+// kMenuEscaped for Esc and F10.
 int RunMonthMenu(Console& console);
 
-// The month menu, and the chosen month's record of MONAT.DAT. nullopt for "ZURÜCK ZUM MENUE": the
+// The month menu, and the chosen month's record of MONAT.DAT. None for "ZURÜCK ZUM MENUE": the
 // work area is cleared and the caller's dialog ends in its program's menu (the main menu in the main
-// program, the closing menu in the closing program).
-std::optional<ChosenMonth> SelectBookingMonth(Machine& m);
+// program, the closing menu in the closing program); for an escape the same, marked escaped.
+Escapable<ChosenMonth> SelectBookingMonth(Machine& m);
 
 // SelectBookingMonth until an open month is chosen, then FinishMonthSelection.
-std::optional<BookingMonth> SelectOpenBookingMonth(Machine& m);
+Escapable<BookingMonth> SelectOpenBookingMonth(Machine& m);
 
 // What follows a successful choice: the month menu and the dialog area are cleared.
 void FinishMonthSelection(Machine& m);

@@ -402,7 +402,7 @@ TEST(ChangeBooking, BrowsingStopsAtBothEndsAndIgnoresOtherKeys) {
   WriteBooks(t);
   ChooseMenuItem(t, 1);
   ChooseMenuItem(t, 2);
-  t.console.Press({keys::Up, "x", keys::Left, keys::Escape});  // on the first: a tone, the rest nothing
+  t.console.Press({keys::Up, "x", keys::Left, keys::Tab});  // on the first: a tone, the rest nothing
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
   EXPECT_EQ(t.console.Beeps(), 1);
   EXPECT_EQ(t.console.Line(7, 5, 24), "BITTE BUCHUNG AUSWÄHLEN.");

@@ -151,13 +151,13 @@ TEST_F(AccountList, LayoutAndColoursByType) {
     EXPECT_EQ(t.console.At(16, 35).bg, 7);
   });
   t.console.Press(keys::Return);
-  ASSERT_TRUE(SelectAccount(t, values));
+  ASSERT_EQ(SelectAccount(t, values), StepEnd::Done);
   EXPECT_EQ(values.accountRecordNumber, 3);
 }
 
 TEST_F(AccountList, UpOnTheFirstAndDownOnTheLastBeepAndStay) {
-  t.console.Press({keys::Up, "@", keys::Down, keys::Down, keys::Down, keys::Down, keys::Escape, keys::Return});
-  ASSERT_TRUE(SelectAccount(t, values));
+  t.console.Press({keys::Up, "@", keys::Down, keys::Down, keys::Down, keys::Down, keys::Tab, keys::Return});
+  ASSERT_EQ(SelectAccount(t, values), StepEnd::Done);
   EXPECT_EQ(t.console.Beeps(), 3);
   EXPECT_EQ(values.accountRecordNumber, 4);
   EXPECT_EQ(values.account.name, Field("PORTO", 20));
@@ -173,7 +173,7 @@ TEST_F(AccountList, UpOnTheFirstAndDownOnTheLastBeepAndStay) {
   f.accounts = {IncomeAccount15()};
   f.WriteTo(u);
   u.console.Press({keys::Down, keys::Up, keys::Return});
-  ASSERT_TRUE(SelectAccount(u, values));
+  ASSERT_EQ(SelectAccount(u, values), StepEnd::Done);
   EXPECT_EQ(u.console.Beeps(), 2);
   EXPECT_EQ(values.accountRecordNumber, 2);
 }
@@ -184,7 +184,7 @@ TEST_F(AccountList, HeaderClaimingMoreAccountsThanTheFileHoldsStopsAtTheEnd) {
   t.WriteFile("KONTO.DAT", file);
   t.console.Press(keys::Down, 5);
   t.console.Press(keys::Return);
-  ASSERT_TRUE(SelectAccount(t, values));
+  ASSERT_EQ(SelectAccount(t, values), StepEnd::Done);
   EXPECT_EQ(values.accountRecordNumber, 4);
   EXPECT_EQ(t.console.Beeps(), 3);
 }
@@ -201,7 +201,7 @@ TEST(AccountListEmpty, ChoosingSaysSoAndReturnsFalse) {
     EXPECT_EQ(t.console.At(12, 24).bg, 7);
   });
   t.console.Press(keys::Return);
-  EXPECT_FALSE(SelectAccount(t, values));
+  EXPECT_EQ(SelectAccount(t, values), StepEnd::Failed);
   EXPECT_EQ(values.accountRecordNumber, 0);
   ExpectText(t.console, 12, 24, std::string(27, ' '));
   EXPECT_EQ(t.Snapshot(), before);  // KONTO.DAT is not created
@@ -211,7 +211,7 @@ TEST(AccountListEmpty, ViewShowsOneEmptyRecord) {
   TestMachine t;
   BookingValues values;
   t.console.Press({keys::Down, keys::Up, keys::Return});
-  EXPECT_TRUE(SelectAccount(t, values, AccountListUse::View));
+  EXPECT_EQ(SelectAccount(t, values, AccountListUse::View), StepEnd::Done);
   EXPECT_EQ(t.console.Beeps(), 2);
   EXPECT_EQ(values.accountRecordNumber, 2);
   EXPECT_FALSE(t.Exists("KONTO.DAT"));

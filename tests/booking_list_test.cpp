@@ -159,7 +159,7 @@ TEST(BookingList, SlashSearchesNGoesOnAndRoundNoMatchBeepsEscLeavesSearchThenLis
   x.console.Press("/");
   x.console.Type("bank");
   x.console.Press({keys::Return, keys::Escape, keys::Escape});
-  EXPECT_EQ(BookingList(x), Next::MainMenu);
+  EXPECT_EQ(BookingList(x), Next::BookingMenu);
   EXPECT_EQ(x.console.PendingKeys(), 0u);
   for (int row = 6; row <= 21; ++row) EXPECT_EQ(x.console.Line(row, 3, 76), std::string(76, ' '));
 }

@@ -30,7 +30,8 @@ TEST(ClosingProgram, ZurueckClearsToBlackAndStartsTheMainProgram) {
 
 TEST(ClosingProgram, MenuWrapsAndIgnoresOtherKeys) {
   TestMachine t;
-  t.console.Press({keys::Down, keys::Down, keys::Down, "x", keys::Escape, keys::F1, keys::Up});  // 1 -> ... -> 3
+  // 1 -> ... -> 3; F1's help box takes the key after it
+  t.console.Press({keys::Down, keys::Down, keys::Down, "x", keys::Escape, keys::F10, keys::F1, keys::Down, keys::Up});
   EXPECT_TRUE(RunUntilKeysRunOut([&] { RunClosingProgram(t); }));
   EXPECT_EQ(t.console.At(9, 4).bg, 7);
 }

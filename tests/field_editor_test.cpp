@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"BackspaceAtOneDoesNothing", 6, AllChars, Join({Chars("ab"), {keys::Home, keys::Backspace}}), "ab",
                  0},
         EditCase{"OtherControlKeysIgnored", 6, AllChars,
-                 Join({Chars("a"), {keys::Escape, keys::Tab, keys::Up, keys::Down, keys::F1}, Chars("b")}), "ab", 0},
+                 Join({Chars("a"), {keys::Tab, keys::Up, keys::Down, std::string("\0<", 2)}, Chars("b")}), "ab", 0},  // F2
         EditCase{"UmlautsAdmitted", 6, AllChars, {"\x84", "\xE1"}, "\x84\xE1", 0},
         EditCase{"QuoteAtTildeBracesNeverTyped", 6, AllChars, Chars("\"@{}~x"), "x", 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -99,6 +99,18 @@ TEST(EditField, UsesKeysTypedAhead) {
   HeadlessConsole console;
   console.Burst({"1", "2", keys::Return});
   EXPECT_EQ(EditField(console, 8, 17, 6, DigitChars), "12");
+}
+
+TEST(EditField, EscAndF10LeaveWithoutATextWhatEverWasTyped) {
+  for (const std::string& escape : {keys::Escape, keys::F10}) {
+    HeadlessConsole console;
+    console.Press({"a", "b", escape});
+    EXPECT_EQ(EditField(console, 18, 6, 6, AllChars, "xyz"), std::nullopt);
+    EXPECT_FALSE(console.CursorVisible());
+  }
+  HeadlessConsole console;  // F1's box takes the key after it, and the field goes on
+  console.Press({"a", keys::F1, "b", "c", keys::Return});
+  EXPECT_EQ(EditField(console, 18, 6, 6, AllChars), "ac");
 }
 
 TEST(EditField, FieldWithoutPlacesGivesAnEmptyText) {

@@ -191,7 +191,7 @@ TEST(ListJumps, TypingDoesNotFindTheCommentListsNewEntry) {
   t.console.Type("NEU");
   t.console.Press(keys::Return);
   BookingValues values;
-  ASSERT_TRUE(EnterComment(t, values));
+  ASSERT_EQ(EnterComment(t, values), StepEnd::Done);
   EXPECT_EQ(t.console.Beeps(), 1);  // the "U": "NEUEINGABE" is no text
   EXPECT_EQ(values.comment, Field("NEBENKOSTEN", 20));
 }
@@ -204,7 +204,7 @@ TEST(ListJumps, TheEntryFoundIsTheOneChosen) {
   t.console.Type("str");
   t.console.Press(keys::Return);
   BookingValues values;
-  ASSERT_TRUE(SelectAccount(t, values));
+  ASSERT_EQ(SelectAccount(t, values), StepEnd::Done);
   EXPECT_EQ(values.accountRecordNumber, 14);
   EXPECT_EQ(values.account.name, Field(Cp("STRAßENREINIGUNG"), 20));
 

@@ -435,11 +435,11 @@ TEST(ConfirmPrintStart, TheBoxAndItsColours) {
   EXPECT_TRUE(t.console.At(14, 44).blink);
 }
 
-TEST(ConfirmPrintStart, OnlyNCancelsAndCancellingLeavesTheWorkAreaBlank) {
+TEST(ConfirmPrintStart, OnlyNAndAnEscapeCancelAndCancellingLeavesTheWorkAreaBlank) {
   struct Case {
     std::string key;
     bool prints;
-  } cases[] = {{"J", true}, {"j", true}, {keys::Return, true}, {keys::Escape, true},
+  } cases[] = {{"J", true}, {"j", true}, {keys::Return, true}, {keys::Escape, false}, {keys::F10, false},
                {keys::Down, true}, {"x", true}, {"n", false}, {"N", false}};
   for (const Case& c : cases) {
     TestMachine t;

@@ -94,7 +94,7 @@ std::vector<std::string> ThreeItems() {
 TEST(RunMenuBar, DrawsTheBoxAndHighlightsTheFirstItem) {
   HeadlessConsole c;
   c.Press(keys::Return);
-  EXPECT_EQ(RunMenuBar(c, ThreeItems(), 6, 3), 1);
+  EXPECT_EQ(RunMenuBar(c, ThreeItems(), 6, 3, kEscapeIgnored), 1);
   EXPECT_EQ(c.Line(6, 3, 22), "┌────────────────────┐");
   EXPECT_EQ(c.Line(7, 3, 22), "│ EINS               │");
   EXPECT_EQ(c.Line(9, 3, 22), "│ DREI               │");
@@ -122,9 +122,27 @@ TEST(RunMenuBar, KeysMoveWrapAndOthersAreIgnored) {
     HeadlessConsole c;
     for (const auto& k : mc.keys) c.Press(k);
     c.Press(keys::Return);
-    EXPECT_EQ(RunMenuBar(c, ThreeItems(), 6, 3), mc.chosen);
+    EXPECT_EQ(RunMenuBar(c, ThreeItems(), 6, 3, kEscapeIgnored), mc.chosen);
     // Only the chosen item is highlighted.
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(c.At(6 + i, 4).bg, i == mc.chosen ? 7 : 0);
+  }
+}
+
+TEST(RunMenuBar, EscAndF10GiveWhatTheMenuSaysUnlessIgnored) {
+  struct EscapeCase {
+    std::string key;
+    int onEscape;
+    int result;  // with Return pressed after the key
+  };
+  const EscapeCase cases[] = {
+      {keys::Escape, kMenuEscaped, kMenuEscaped}, {keys::F10, kMenuEscaped, kMenuEscaped},
+      {keys::Escape, 3, 3},                       {keys::F10, 3, 3},
+      {keys::Escape, kEscapeIgnored, 2},          {keys::F10, kEscapeIgnored, 2},
+  };
+  for (const auto& ec : cases) {
+    HeadlessConsole c;
+    c.Press({keys::Down, ec.key, keys::Return});
+    EXPECT_EQ(RunMenuBar(c, ThreeItems(), 6, 3, ec.onEscape), ec.result) << ec.onEscape;
   }
 }
 
@@ -132,18 +150,19 @@ TEST(RunMenuBar, ThirteenItemsCoverRowsSixToTwenty) {
   HeadlessConsole c;
   std::vector<std::string> items(13, " ITEM               ");
   c.Press(keys::Return);
-  RunMenuBar(c, items, 6, 3);
+  RunMenuBar(c, items, 6, 3, kEscapeIgnored);
   EXPECT_EQ(c.Line(20, 3, 1), "└");
   EXPECT_EQ(c.Line(19, 3, 1), "│");
 }
 
-TEST(AskYesNo, OnlyNMeansNo) {
+TEST(AskYesNo, OnlyNAndAnEscapeMeanNo) {
   struct YesNoCase {
     std::string key;
     bool yes;
   };
   for (const auto& k : {YesNoCase{"n", false}, YesNoCase{"N", false}, YesNoCase{"j", true},
-                        YesNoCase{keys::Return, true}, YesNoCase{keys::Escape, true}, YesNoCase{"x", true},
+                        YesNoCase{keys::Return, true}, YesNoCase{keys::Escape, false}, YesNoCase{keys::F10, false},
+                        YesNoCase{"x", true},
                         YesNoCase{keys::Down, true}}) {
     HeadlessConsole c;
     c.Press(k.key);
@@ -186,6 +205,18 @@ TEST(ShowWriteFailure, TellsWhatFailedWaitsForAFreshKeyAndClearsTheWorkArea) {
   EXPECT_EQ(u.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
   EXPECT_EQ(u.console.Line(11, 12, 34), "Keine gewöhnliche Datei: KONTO.DAT");
   EXPECT_EQ(u.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
+}
+
+TEST(BrowseList, EscAndF10EndEveryListAsEscAndF1ShowsNothingOfTheList) {
+  for (const std::string& escape : {keys::Escape, keys::F10}) {
+    HeadlessConsole c;
+    std::vector<int> shown;
+    c.Press({keys::Down, keys::F1, keys::Down, escape});  // the Down after F1 only closes the box
+    const ListChoice choice = BrowseList(c, 0, 5, 0, [&](int i) { shown.push_back(i); });
+    EXPECT_EQ(choice.key, keys::Escape);
+    EXPECT_EQ(choice.index, 1);
+    EXPECT_EQ(shown, (std::vector<int>{0, 1}));
+  }
 }
 
 TEST(BrowseList, MovesWithinItsEndsBeepsThereAndEndsOnItsKeys) {

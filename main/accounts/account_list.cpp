@@ -24,12 +24,12 @@ void ShowAccount(Console& c, const AccountRecord& account) {
 
 }  // namespace
 
-bool SelectAccount(Machine& m, BookingValues& values, AccountListUse use, const WriteBatch* pending) {
+StepEnd SelectAccount(Machine& m, BookingValues& values, AccountListUse use, const WriteBatch* pending) {
   Console& c = m.console;
   const Accounts accounts = pending ? LoadAccounts(*pending) : LoadAccounts(m.data);
   if (accounts.error) {
     ShowReadFailure(c, accounts.error);
-    return false;
+    return StepEnd::Failed;
   }
 
   c.SetColours(7, 0);
@@ -39,7 +39,7 @@ bool SelectAccount(Machine& m, BookingValues& values, AccountListUse use, const 
     WriteAt(c, 14, 24, texts::kPressKey);
     WaitForKey(c);
     ClearWorkArea(c);
-    return false;
+    return StepEnd::Failed;
   }
   WriteAt(c, 8, 24, "BITTE KONTO AUSWÄHLEN."_cp);
   WriteAt(c, 10, 24, 4, 7, texts::ArrowHint());
@@ -56,12 +56,17 @@ bool SelectAccount(Machine& m, BookingValues& values, AccountListUse use, const 
   const int last = accounts.accounts.empty() ? 0 : static_cast<int>(accounts.accounts.size()) - 1;
   auto show = [&](int index) { ShowAccount(c, accountAt(index)); };
   auto nameOf = [&](int index) { return accountAt(index).name; };
-  const int chosen = BrowseList(c, 0, last, 0, show, {keys::Return}, nameOf).index;
+  const ListChoice choice = BrowseList(c, 0, last, 0, show, {keys::Return}, nameOf);
+  if (choice.key == keys::Escape) {
+    ClearWorkArea(c);
+    return StepEnd::Left;
+  }
+  const int chosen = choice.index;
 
   values.accountRecordNumber = Accounts::RecordNumberOf(static_cast<std::size_t>(chosen));
   values.account = accountAt(chosen);
   ClearWorkArea(c);
-  return true;
+  return StepEnd::Done;
 }
 
 }  // namespace talkas

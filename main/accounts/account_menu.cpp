@@ -18,25 +18,30 @@ namespace {
 
 constexpr std::string_view kAccountInputOk = "Eingabe O.K. (J)a (N)ein";
 
-std::string AskAccountName(Console& c) {
+// nullopt for Esc.
+std::optional<std::string> AskAccountName(Console& c) {
   for (;;) {
     c.SetColours(7, 0);
     DrawFrame(c, 6, 3, 24, 3);
     WriteAt(c, 7, 4, 4, 7, "Bitte Kontoname eingeben");
     WriteAt(c, 8, 4, " >                    < ");
     WriteAt(c, 9, 4, texts::Blanks(24));
-    const std::string typed = EditField(c, 8, 6, 20, AllChars);
-    if (AskYesNo(c, 9, 4, kAccountInputOk, 18)) return ToUpperText(typed);
+    const std::optional<std::string> typed = EditField(c, 8, 6, 20, AllChars);
+    if (!typed) return std::nullopt;
+    if (AskYesNo(c, 9, 4, kAccountInputOk, 18)) return ToUpperText(*typed);
   }
 }
 
-Money AskOpeningBalance(Console& c) {
+// nullopt for Esc.
+std::optional<Money> AskOpeningBalance(Console& c) {
   for (;;) {
     c.SetColours(7, 0);
     DrawFrame(c, 6, 3, 24, 3);
     WriteAt(c, 7, 7, 4, 7, "Betrag eingeben :");
     WriteAt(c, 8, 9, ">        <");
-    const Money amount = ParseTypedPfennig(EditField(c, 8, 10, 9, DigitChars));
+    const std::optional<std::string> typed = EditField(c, 8, 10, 9, DigitChars);
+    if (!typed) return std::nullopt;
+    const Money amount = ParseTypedPfennig(*typed);
     WriteAt(c, 8, 5, texts::Blanks(12));
     WriteAt(c, 8, 5, FormatTemplate(texts::kAmountTemplate, {amount}));
     if (AskYesNo(c, 9, 4, kAccountInputOk, 18)) return amount;
@@ -88,24 +93,35 @@ Next CreateAccount(Machine& m) {
   WriteAt(c, 11, 32, "MEHRWERTSTEUER  : ");
   WriteAt(c, 13, 32, "ANFANGSBESTAND  : . ... ...,..");
 
+  // Esc at any step before "EINGABEN O.K." leaves without an account.
+  auto leave = [&] {
+    ClearWorkArea(c);
+    return Next::AccountMenu;
+  };
   AccountRecord account;
-  account.name = AskAccountName(c);
+  const std::optional<std::string> name = AskAccountName(c);
+  if (!name) return leave();
+  account.name = *name;
   ClearAccountInputColumn(c);
   WriteAt(c, 7, 50, 3, 0, account.name);
   WriteAt(c, 15, 32, 7, 0, texts::Blanks(27));
 
-  const int type = RunMenuBar(c, {" E I N N A H M E    ", " A U S G A B E      "}, 6, 3);
+  const int type = RunMenuBar(c, {" E I N N A H M E    ", " A U S G A B E      "}, 6, 3, kMenuEscaped);
+  if (type == kMenuEscaped) return leave();
   account.type = type == 1 ? "EINNAHME" : "AUSGABE";
   WriteAt(c, 9, 50, 3, 0, account.type);
 
-  const int item = RunMenuBar(c, rates.items, 6, 3);
+  const int item = RunMenuBar(c, rates.items, 6, 3, kMenuEscaped);
+  if (item == kMenuEscaped) return leave();
   const VatRateRecord& rate = rates.rates[static_cast<std::size_t>(item - 1)];
   account.rateText = rate.rateText;
   account.rateCode = rate.rateCode;
   ClearMenuColumn(c);
   WriteAt(c, 11, 50, 3, 0, rates.items[static_cast<std::size_t>(item - 1)]);
 
-  account.total = AskOpeningBalance(c);
+  const std::optional<Money> balance = AskOpeningBalance(c);
+  if (!balance) return leave();
+  account.total = *balance;
   const std::string shownBalance = FormatTemplate(texts::kAmountTemplate, {account.total});
   WriteAt(c, 13, 50, 7, 0, shownBalance);
   ClearAccountInputColumn(c);
@@ -133,7 +149,7 @@ Next RunAccountMenu(Machine& m) {
   Console& c = m.console;
   static const std::vector<std::string> kItems = {" KONTEN ANLEGEN     ", " KONTEN ANSCHAUEN   ",
                                                   std::string(" ZURÜCK ZUM MENUE   "_cp)};
-  const int choice = RunMenuBar(c, kItems, 6, 3);
+  const int choice = RunMenuBar(c, kItems, 6, 3, 3);
   if (choice == 3) {
     ClearDialogArea(c);
     return Next::MainMenu;
@@ -141,9 +157,9 @@ Next RunAccountMenu(Machine& m) {
   ClearMenuColumn(c);
   if (choice == 1) return Next::CreateAccount;
   BookingValues values;
-  SelectAccount(m, values, AccountListUse::View);
+  const StepEnd end = SelectAccount(m, values, AccountListUse::View);
   ClearDialogArea(c);
-  return Next::MainMenu;
+  return end == StepEnd::Left ? Next::AccountMenu : Next::MainMenu;
 }
 
 }  // namespace talkas

@@ -8,7 +8,7 @@ Next AdminMenu(Machine& m) {
   static const std::vector<std::string> kItems = {" BUCHUNGSTEXTE      ", " MEHRWERTSTEUER     ",
                                                   " NEUSTART           ", std::string(" FIRMA ÄNDERN       "_cp),
                                                   " DATENEXPORT        ", std::string(" ZURÜCK ZUM MENUE   "_cp)};
-  const int choice = RunMenuBar(m.console, kItems, 6, 3);
+  const int choice = RunMenuBar(m.console, kItems, 6, 3, 6);
   if (choice == 6) {
     ClearWorkArea(m.console);
     return Next::MainMenu;

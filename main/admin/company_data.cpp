@@ -33,17 +33,25 @@ Next Leave(Machine& m, bool afterNewStart) {
   return Next::MainMenu;
 }
 
+// Esc before the last field: nothing of the typed data is kept, and after a new start the VAT rates
+// are not asked either (the new books have theirs).
+Next Escape(Machine& m) {
+  ClearWorkArea(m.console);
+  return Next::AdminMenu;
+}
+
 }  // namespace
 
-std::string AskCompanyField(Console& c, std::string_view promptName) {
+std::optional<std::string> AskCompanyField(Console& c, std::string_view promptName) {
   for (;;) {
     c.SetColours(7, 0);
     DrawFrame(c, 10, 5, 27, 3);
     WriteAt(c, 11, 6, 3, 0, "Bitte " + std::string(promptName) + " eingeben:");
     WriteAt(c, 12, 6, 4, 7, ">                    <     ");
     WriteAt(c, 13, 6, std::string(27, ' '));
-    const std::string text = EditField(c, 12, 7, 20, AllChars);
-    if (AskYesNo(c, 13, 6, "Eingabe O.K.  (J)a  (N)ein ", 21)) return ToUpperText(text);
+    const std::optional<std::string> text = EditField(c, 12, 7, 20, AllChars);
+    if (!text) return std::nullopt;
+    if (AskYesNo(c, 13, 6, "Eingabe O.K.  (J)a  (N)ein ", 21)) return ToUpperText(*text);
   }
 }
 
@@ -64,8 +72,15 @@ Next EditCompanyData(Machine& m, bool afterNewStart) {
   WriteAt(c, 18, 6, "  lich ändern?"_cp);
   WriteAt(c, 19, 6, "  (J)a  (N)ein"_cp);
   WriteAt(c, 19, 9, 20, 7, "J");
-  const std::string answer = WaitForKey(c);
-  if (answer == "n" || answer == "N") return Leave(m, afterNewStart);
+  for (;;) {
+    const std::string answer = WaitForKey(c);
+    if (answer == keys::F1) {
+      ShowKeyHelp(c, HelpPlace::Question);
+      continue;
+    }
+    if (answer == "n" || answer == "N" || IsEscapeKey(answer)) return Leave(m, afterNewStart);
+    break;
+  }
 
   c.SetColours(3, 1);
   ClearArea(c, 7, 13, 48, 26);
@@ -73,7 +88,9 @@ Next EditCompanyData(Machine& m, bool afterNewStart) {
   ClearArea(c, 9, 12, 5, 26);
   CompanyRecord typed;
   for (int i = 0; i < CompanyRecord::FieldCount; ++i) {
-    const std::string value = AskCompanyField(c, kFields[i].prompt);
+    const std::optional<std::string> asked = AskCompanyField(c, kFields[i].prompt);
+    if (!asked) return Escape(m);
+    const std::string& value = *asked;
     typed.fields[static_cast<std::size_t>(i)] = value;
     WriteAt(c, kFields[i].row, kFields[i].valueColumn, 14, 12, " " + value + " ");
   }

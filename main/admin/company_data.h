@@ -1,6 +1,7 @@
 // "FIRMA ÄNDERN": the company and tax-office data of FIRMA.DAT, shown and, if wanted, typed anew.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,11 @@
 namespace talkas {
 
 // Shows the stored data and asks whether to change them; yes asks all ten fields and writes them at
-// once. After a new start it goes on to the VAT rates, else back to the main menu.
+// once. After a new start it goes on to the VAT rates, else back to the main menu. Esc or F10 in a field
+// leaves for the administration menu with nothing written.
 Next EditCompanyData(Machine& m, bool afterNewStart);
 
-// Asks one field in the input box until the user confirms it; returns it in capitals.
-std::string AskCompanyField(Console& c, std::string_view promptName);
+// Asks one field in the input box until the user confirms it; returns it in capitals, nullopt for Esc.
+std::optional<std::string> AskCompanyField(Console& c, std::string_view promptName);
 
 }  // namespace talkas

@@ -22,22 +22,32 @@ namespace {
 
 constexpr int kMonths = 12;
 
+enum class PasswordEnd { Right, Wrong, Left };
+
 // Six keys, nothing echoed, joined in the order typed (an extended key gives two bytes); the keys are
-// wiped as soon as they are compared.
-bool PasswordTyped(Machine& m) {
+// wiped as soon as they are compared. Esc and F10 can be no part of a password (none holds a control
+// character or an extended key), so either leaves the new start at once.
+PasswordEnd PasswordTyped(Machine& m) {
   Console& c = m.console;
   std::string typed;
   typed.reserve(2 * kNewStartPasswordLength + 4);  // six extended keys fit without a reallocation
-  for (std::size_t i = 0; i < kNewStartPasswordLength; ++i) {
+  bool left = false;
+  for (std::size_t i = 0; i < kNewStartPasswordLength && !left; ++i) {
     std::string key = WaitForKey(c);
+    left = IsEscapeKey(key);
     typed += key;
     WipeText(key);
   }
   c.RememberKey(std::string(8, '\0'));  // the copy the console keeps of the last key
   c.RememberKey({});
-  const bool right = IsNewStartPassword(m.settings, typed);
+  const bool right = !left && IsNewStartPassword(m.settings, typed);
   WipeText(typed);
-  return right;
+  return left ? PasswordEnd::Left : right ? PasswordEnd::Right : PasswordEnd::Wrong;
+}
+
+Next Leave(Console& c) {
+  ClearWorkArea(c);
+  return Next::AdminMenu;
 }
 
 Next Refuse(Console& c) {
@@ -91,14 +101,16 @@ struct YearStart {
 };
 
 // The opening cash balance (typed in pfennigs) and the two-character booking year, asked again as a
-// pair until both are confirmed.
-YearStart AskYearStart(Console& c) {
+// pair until both are confirmed; nullopt for Esc.
+std::optional<YearStart> AskYearStart(Console& c) {
   for (;;) {
     DrawValueFrame(c);
     WriteAt(c, 7, 27, "BITTE GEBEN SIE DEN KASSEN-");
     WriteAt(c, 8, 27, "ANGSBESTAND AN: >          <");
     YearStart start;
-    start.openingBalance = ParseTypedPfennig(EditField(c, 8, 44, 10, DigitChars));
+    const std::optional<std::string> balance = EditField(c, 8, 44, 10, DigitChars);
+    if (!balance) return std::nullopt;
+    start.openingBalance = ParseTypedPfennig(*balance);
     // VERW.DAT keeps ten characters of the balance: up to 999,999.99 DM.
     if (!CashBalanceFits(start.openingBalance)) {
       c.Beep();
@@ -116,7 +128,9 @@ YearStart AskYearStart(Console& c) {
     DrawValueFrame(c);
     WriteAt(c, 7, 27, "BITTE GEBEN SIE DAS");
     WriteAt(c, 8, 27, "BUCHUNGSJAHR AN: (JJ) >  <");
-    start.year = EditField(c, 8, 50, 2, DigitChars);
+    const std::optional<std::string> year = EditField(c, 8, 50, 2, DigitChars);
+    if (!year) return std::nullopt;
+    start.year = *year;
     if (start.year.size() < 2) {
       c.Beep();
       ClearWorkArea(c);
@@ -175,12 +189,16 @@ Next NewStart(Machine& m) {
   c.SetColours(3, 0);
   DrawFrame(c, 12, 29, 24, 1);
   WriteAt(c, 13, 37, "- - - - - -");
-  if (!PasswordTyped(m)) return Refuse(c);
+  const PasswordEnd password = PasswordTyped(m);
+  if (password == PasswordEnd::Left) return Leave(c);
+  if (password == PasswordEnd::Wrong) return Refuse(c);
 
   WriteAt(c, 15, 27, "Bitte warten Sie ...");
   c.Flush();
   ClearWorkArea(c);
-  const YearStart start = AskYearStart(c);
+  const std::optional<YearStart> asked = AskYearStart(c);
+  if (!asked) return Leave(c);
+  const YearStart& start = *asked;
 
   // Only now do the old books go: a program ended while the values were typed leaves them untouched.
   std::vector<std::string> dataFiles;

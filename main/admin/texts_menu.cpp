@@ -20,8 +20,8 @@ constexpr int kFirstChangeableRecord = 3;
 
 std::string TextNumber(int record) { return FormatNumberText(std::int64_t{record - 1}); }
 
-// The prompt, the empty input line and the editor; the typed text as it stands.
-std::string AskText(Console& c, int record) {
+// The prompt, the empty input line and the editor; the typed text as it stands, nullopt for Esc.
+std::optional<std::string> AskText(Console& c, int record) {
   WriteAt(c, 7, 34, 3, 0, "Bitte Text Nr." + TextNumber(record) + " eingeben:");
   WriteAt(c, 8, 34, 4, 7, ">                    <       ");
   WriteAt(c, 9, 34, std::string(29, ' '));
@@ -29,6 +29,13 @@ std::string AskText(Console& c, int record) {
 }
 
 bool Confirmed(Console& c) { return AskYesNo(c, 9, 34, "Eingabe O.K.  (J)a  (N)ein   ", 49); }
+
+// Esc before a text is confirmed: nothing is written.
+Next Leave(Console& c) {
+  c.SetColours(7, 0);
+  ClearArea(c, 7, 7, 34, 36);
+  return Next::TextsMenu;
+}
 
 // Writes the text (and the header, when given) and comes back to the submenu.
 Next Store(Machine& m, WriteBatch& batch) {
@@ -52,7 +59,7 @@ Next TextsMenu(Machine& m) {
   WriteAt(c, 7, 7, 3, 0, "- BUCHUNGSTEXTE -");
   static const std::vector<std::string> kItems = {"   ANLEGEN          ", std::string("   ÄNDERN           "_cp),
                                                   std::string("   ZURÜCK           "_cp)};
-  switch (RunMenuBar(c, kItems, 10, 5)) {
+  switch (RunMenuBar(c, kItems, 10, 5, 3)) {
     case 1: return Next::AddText;
     case 2: return Next::ChangeText;
     default: ClearWorkArea(c); return Next::MainMenu;
@@ -67,13 +74,14 @@ Next AddText(Machine& m) {
     return Next::TextsMenu;
   }
   const int record = NewTextRecord(texts);
-  std::string text;
+  std::optional<std::string> text;
   do {
     text = AskText(c, record);
+    if (!text) return Leave(c);
   } while (!Confirmed(c));
   WriteBatch batch(m.data, m.system, "BUCHUNGSTEXT NEU");
   batch.WriteRecord(kTextFileName, kTextRecordLength, 1, TextFileHeader{record}.Encode());
-  batch.WriteRecord(kTextFileName, kTextRecordLength, record, TextRecord{ToUpperText(text)}.Encode());
+  batch.WriteRecord(kTextFileName, kTextRecordLength, record, TextRecord{ToUpperText(*text)}.Encode());
   return Store(m, batch);
 }
 
@@ -102,16 +110,19 @@ Next ChangeText(Machine& m) {
     // Padded to the box, so a shorter number leaves nothing of the text before behind.
     WriteAt(c, 9, 35, 3, 0, shown + std::string(shown.size() < 35 ? 35 - shown.size() : 0, ' '));
   };
-  const int record =
-      BrowseList(c, kFirstChangeableRecord, last, kFirstChangeableRecord, show, {keys::Return}, textIn).index;
-  std::string text;
+  const ListChoice choice =
+      BrowseList(c, kFirstChangeableRecord, last, kFirstChangeableRecord, show, {keys::Return}, textIn);
+  if (choice.key == keys::Escape) return Leave(c);
+  const int record = choice.index;
+  std::optional<std::string> text;
   do {
     c.SetColours(7, 0);
     ClearArea(c, 7, 7, 34, 36);
     text = AskText(c, record);
+    if (!text) return Leave(c);
   } while (!Confirmed(c));
   WriteBatch batch(m.data, m.system, "BUCHUNGSTEXT ÄNDERN"_cp);
-  batch.WriteRecord(kTextFileName, kTextRecordLength, record, TextRecord{ToUpperText(text)}.Encode());
+  batch.WriteRecord(kTextFileName, kTextRecordLength, record, TextRecord{ToUpperText(*text)}.Encode());
   return Store(m, batch);
 }
 

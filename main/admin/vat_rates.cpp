@@ -19,6 +19,11 @@ void ShowRate(Console& c, int rateNumber, VatRate rate) {
   WriteAt(c, 7 + rateNumber, 56, FormatTemplate("##.#", {rate}));
 }
 
+Next LeaveVatRates(Console& c) {
+  ClearWorkArea(c);
+  return Next::AdminMenu;
+}
+
 }  // namespace
 
 // The first three characters of the number text of 100 / (100 + rate): " 1" for rate 0, else a blank, the
@@ -56,7 +61,9 @@ Next ChangeVatRates(Machine& m, bool afterNewStart) {
   for (;;) {
     WriteAt(c, 11, 8, "   > <   ");
     WriteAt(c, 10, 7, "(9 = zurück)"_cp);
-    const std::int64_t typed = ParseWholeNumberText(EditField(c, 11, 12, 1, DigitChars));
+    const std::optional<std::string> field = EditField(c, 11, 12, 1, DigitChars);
+    if (!field) return LeaveVatRates(c);
+    const std::int64_t typed = ParseWholeNumberText(*field);
     if (typed == kBack) {
       ClearWorkArea(c);
       return Next::MainMenu;
@@ -71,7 +78,10 @@ Next ChangeVatRates(Machine& m, bool afterNewStart) {
   for (;;) {
     WriteAt(c, 13, 8, "PROZENTSATZ ?");
     WriteAt(c, 15, 8, "  >    <  ");
-    rate = ParseRateText(EditField(c, 15, 11, 4, DigitChars));
+    // The rate is written as soon as it is typed: Esc here still leaves it as it was.
+    const std::optional<std::string> field = EditField(c, 15, 11, 4, DigitChars);
+    if (!field) return LeaveVatRates(c);
+    rate = ParseRateText(*field);
     if (rate >= VatRate() && rate <= VatRate::Percent(99)) break;
     c.Beep();
     WriteAt(c, 15, 11, "    ");

@@ -52,7 +52,7 @@ std::string RecordBeforeChange(const WriteBatch& batch, std::string_view file, i
 void EnterCheckedAmount(Machine& m, Money cash, BookingValues& values) {
   const Money previous = values.gross;
   for (;;) {
-    EnterAmount(m, values);
+    if (EnterAmount(m, values) == StepEnd::Left) return;  // the amount stays as it was
     const bool refused = (values.account.IsExpense() && cash - values.gross < Money()) ||
                          (values.account.IsIncome() && cash + values.gross < Money());
     if (!refused) return;
@@ -67,10 +67,10 @@ void EnterCheckedAmount(Machine& m, Money cash, BookingValues& values) {
 
 // KONTO: a new account from the list (KONTO.DAT as the batch holds it). False when there is no account
 // at all or KONTO.DAT cannot be read: the list has said so and cleared the work area, and the change
-// ends without a write.
+// ends without a write. Left with Esc, the account stays as it was.
 bool ChangeAccount(Machine& m, const WriteBatch& batch, BookingValues& values) {
   ClearWorkArea(m.console);
-  if (!SelectAccount(m, values, AccountListUse::Choose, &batch)) return false;
+  if (SelectAccount(m, values, AccountListUse::Choose, &batch) == StepEnd::Failed) return false;
   ShowBookingBox(m.console, values);
   return true;
 }
@@ -267,7 +267,12 @@ Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
       " KOMMENTAR          ", " BETRAG             ", std::string(" ÄNDERUNG BEENDEN   "_cp)};
   BookingValues& values = change.current;
   for (;;) {
-    const int item = RunMenuBar(c, kItems, 6, 3);
+    const int item = RunMenuBar(c, kItems, 6, 3, kMenuEscaped);
+    // Nothing is written before "ÄNDERUNG BEENDEN": leaving here keeps the booking as it was.
+    if (item == kMenuEscaped) {
+      ClearWorkArea(c);
+      return Next::BookingMenu;
+    }
     c.SetColours(7, 0);
     DrawFrame(c, 16, 3, 33, 3);
     switch (item) {
@@ -282,7 +287,8 @@ Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
         if (!ChangeAccount(m, batch, values)) return Next::BookingMenu;
         break;
       case 4:
-        if (!EnterComment(m, values)) return Next::BookingMenu;  // TEXTE.DAT unreadable: nothing written
+        // TEXTE.DAT unreadable: nothing written
+        if (EnterComment(m, values) == StepEnd::Failed) return Next::BookingMenu;
         break;
       case 5: EnterCheckedAmount(m, change.cashAfterReversal, values); break;
       default:
@@ -294,7 +300,7 @@ Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
 
 Next ChangeBooking(Machine& m) {
   auto chosen = SelectBooking(m, DialogMode::Change);
-  if (!chosen) return Next::MainMenu;
+  if (!chosen) return chosen.escaped ? Next::BookingMenu : Next::MainMenu;
   return ChangeChosenBooking(m, *chosen);
 }
 

@@ -13,6 +13,7 @@
 #include "main/bookings/booking_steps.h"
 #include "main/next.h"
 #include "platform/platform.h"
+#include "screen/kit.h"
 
 namespace talkas {
 
@@ -30,11 +31,12 @@ struct ChosenBooking {
 // Month choice, the search menu and the lookup or browsing. nullopt when the dialog is over (the user
 // left a menu, the number was not found, the change was declined, the month has no bookings, or
 // browsing in mode View ended): the work area is cleared and the main menu follows. In mode View a
-// booking is returned only by the lookup, with its box still on the screen.
-std::optional<ChosenBooking> SelectBooking(Machine& m, DialogMode mode);
+// booking is returned only by the lookup, with its box still on the screen. Marked escaped when Esc or
+// F10 ended it: the work area is cleared and the booking menu follows.
+Escapable<ChosenBooking> SelectBooking(Machine& m, DialogMode mode);
 // run: the month and the admin values of the month choice.
-std::optional<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, const BookingValues& run);
-std::optional<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const BookingValues& run);
+Escapable<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, const BookingValues& run);
+Escapable<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const BookingValues& run);
 // The booking box at rows 6-20, columns 40-78; every value starts at column 56.
 void ShowBookingBox(Console& console, const BookingValues& values);
 

@@ -56,12 +56,17 @@ void AppendBooking(WriteBatch& batch, const BookingValues& values) {
   batch.WriteRecord(file, kBookingRecordLength, count + 1, BookingRecordOf(values).Encode());
 }
 
-void EnterAmount(Machine& m, BookingValues& values) {
+StepEnd EnterAmount(Machine& m, BookingValues& values) {
   Console& c = m.console;
   for (;;) {
     WriteAt(c, 17, 5, 4, 7, "Betrag eingeben ->");
     WriteAt(c, 18, 5, ">         <");
-    const Money amount = ParseTypedPfennig(EditField(c, 18, 6, 9, DigitChars));
+    const std::optional<std::string> typed = EditField(c, 18, 6, 9, DigitChars);
+    if (!typed) {
+      ClearInputBox(c);
+      return StepEnd::Left;
+    }
+    const Money amount = ParseTypedPfennig(*typed);
     WriteAt(c, 18, 5, texts::Blanks(12));
     WriteAt(c, 18, 5, FormatTemplate(texts::kAmountTemplate, {amount}));
     if (!AskYesNo(c, 19, 5, texts::kInputOk, 20)) {
@@ -72,7 +77,7 @@ void EnterAmount(Machine& m, BookingValues& values) {
     values.gross = amount;
     WriteAt(c, 19, 56, 7, 0, FormatTemplate(texts::kAmountTemplate, {amount}));
     ClearInputBox(c);
-    return;
+    return StepEnd::Done;
   }
 }
 

@@ -23,6 +23,11 @@ std::int64_t DatePart(std::string_view date, std::size_t from) {
   return ParseHundredths(date.substr(from, 2));
 }
 
+StepEnd LeaveStep(Console& c) {
+  ClearInputBox(c);
+  return StepEnd::Left;
+}
+
 }  // namespace
 
 void RefuseBookingNumber(Console& c) {
@@ -67,13 +72,15 @@ void DrawBookingScreen(Machine& m, const BookingValues& values) {
   DrawFrame(c, 16, 3, 33, 3);
 }
 
-void EnterReceiptNumber(Machine& m, BookingValues& values) {
+StepEnd EnterReceiptNumber(Machine& m, BookingValues& values) {
   Console& c = m.console;
   for (;;) {
     WriteAt(c, 17, 5, 4, 7, "Belegnummer (max. 6)");
     WriteAt(c, 18, 5, ">      <");
     // The record keeps a number of six places: a letter or a sign typed here would be lost.
-    const ReceiptNumber number = ParseReceiptNumberText(EditField(c, 18, 6, 6, WholeNumberChars));
+    const std::optional<std::string> typed = EditField(c, 18, 6, 6, WholeNumberChars);
+    if (!typed) return LeaveStep(c);
+    const ReceiptNumber number = ParseReceiptNumberText(*typed);
     if (!AskYesNo(c, 19, 5, texts::kInputOk, 20)) {
       WriteAt(c, 18, 5, texts::Blanks(14));
       WriteAt(c, 19, 5, texts::Blanks(26));
@@ -85,16 +92,18 @@ void EnterReceiptNumber(Machine& m, BookingValues& values) {
     c.MoveCursor(7, 56);
     WriteNumber(c, number);
     ClearInputBox(c);
-    return;
+    return StepEnd::Done;
   }
 }
 
-void EnterReceiptDate(Machine& m, BookingValues& values) {
+StepEnd EnterReceiptDate(Machine& m, BookingValues& values) {
   Console& c = m.console;
   for (;;) {
     WriteAt(c, 17, 5, 4, 7, "Belegdatum  (TTMMJJ) ->");
     WriteAt(c, 18, 5, ">      <");
-    const std::string date = EditField(c, 18, 6, 6, AllChars);
+    const std::optional<std::string> typed = EditField(c, 18, 6, 6, AllChars);
+    if (!typed) return LeaveStep(c);
+    const std::string& date = *typed;
     const ReceiptDateCheck check = CheckReceiptDate(date);
     if (check == ReceiptDateCheck::OutOfRange) {
       c.Beep();
@@ -117,16 +126,16 @@ void EnterReceiptDate(Machine& m, BookingValues& values) {
     WriteAt(c, 9, 56, 7, 0, texts::Blanks(8));
     WriteAt(c, 9, 56, date);
     ClearInputBox(c);
-    return;
+    return StepEnd::Done;
   }
 }
 
-bool EnterComment(Machine& m, BookingValues& values) {
+StepEnd EnterComment(Machine& m, BookingValues& values) {
   Console& c = m.console;
   const Texts textFile = LoadTexts(m.data);
   if (textFile.error) {
     ShowReadFailure(c, textFile.error);
-    return false;
+    return StepEnd::Failed;
   }
   // Position 1 is "NEUEINGABE", position p >= 2 the text in record p. A missing or empty TEXTE.DAT
   // leaves "NEUEINGABE" alone.
@@ -142,7 +151,9 @@ bool EnterComment(Machine& m, BookingValues& values) {
     auto show = [&](int p) { WriteAt(c, 18, 5, 7, 0, textAt(p)); };
     // Typing finds the texts; "NEUEINGABE" is not one of them.
     auto nameOf = [&](int p) { return p == 1 ? std::string() : textAt(p); };
-    const int position = BrowseList(c, 1, lastPosition, 1, show, {keys::Return}, nameOf).index;
+    const ListChoice choice = BrowseList(c, 1, lastPosition, 1, show, {keys::Return}, nameOf);
+    if (choice.key == keys::Escape) return LeaveStep(c);
+    const int position = choice.index;
     if (position >= 2) {
       comment = textAt(position);
       break;
@@ -150,9 +161,10 @@ bool EnterComment(Machine& m, BookingValues& values) {
     WriteAt(c, 17, 5, 4, 7, "Bitte Kommentar eingeben:       ");
     WriteAt(c, 18, 5, ">                    <       ");
     WriteAt(c, 19, 5, texts::Blanks(29));
-    const std::string typed = EditField(c, 18, 6, 20, AllChars);
+    const std::optional<std::string> typed = EditField(c, 18, 6, 20, AllChars);
+    if (!typed) return LeaveStep(c);
     if (AskYesNo(c, 19, 5, "Eingabe O.K.  (J)a  (N)ein   ", 20)) {
-      comment = ToUpperText(typed);
+      comment = ToUpperText(*typed);
       break;
     }
   }
@@ -160,12 +172,12 @@ bool EnterComment(Machine& m, BookingValues& values) {
   WriteAt(c, 17, 56, 7, 0, texts::Blanks(20));
   WriteAt(c, 17, 56, comment);
   ClearInputBox(c);
-  return true;
+  return StepEnd::Done;
 }
 
 Next EnterBooking(Machine& m) {
   const auto month = SelectOpenBookingMonth(m);
-  if (!month) return Next::MainMenu;
+  if (!month) return month.escaped ? Next::BookingMenu : Next::MainMenu;
   for (;;) {
     BookingValues values;
     values.month = *month;
@@ -181,12 +193,15 @@ Next EnterBooking(Machine& m) {
       ShowReadFailure(m.console, month.error());
       return Next::BookingMenu;
     }
-    if (!SelectAccount(m, values)) return Next::BookingMenu;
+    if (SelectAccount(m, values) != StepEnd::Done) return Next::BookingMenu;
     DrawBookingScreen(m, values);
-    EnterReceiptNumber(m, values);
-    EnterReceiptDate(m, values);
-    if (!EnterComment(m, values)) return Next::BookingMenu;
-    EnterAmount(m, values);
+    // An escape at any step leaves the booking unwritten: nothing is stored before "Buchung O.K.".
+    for (StepEnd (*step)(Machine&, BookingValues&) : {EnterReceiptNumber, EnterReceiptDate, EnterComment, EnterAmount}) {
+      if (step(m, values) != StepEnd::Done) {
+        ClearWorkArea(m.console);
+        return Next::BookingMenu;
+      }
+    }
     if (CommitBooking(m, values) != AfterBooking::Another) return Next::BookingMenu;
   }
 }

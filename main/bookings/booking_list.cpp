@@ -174,7 +174,7 @@ std::optional<std::size_t> FindInMonth(const MonthTable& table, std::string_view
 Next BookingList(Machine& m) {
   Console& c = m.console;
   const auto chosen = SelectBookingMonth(m);
-  if (!chosen) return Next::MainMenu;
+  if (!chosen) return chosen.escaped ? Next::BookingMenu : Next::MainMenu;
   FinishMonthSelection(m);
   MonthTable table;
   if (FileError error = LoadMonthTable(m.data, chosen->month.month, table)) {
@@ -220,7 +220,10 @@ Next BookingList(Machine& m) {
     const ListChoice choice = BrowseList(c, 0, last, index, show, {keys::Return, keys::Escape, "/", "n", "N"});
     index = choice.index;
     if (choice.key == keys::Escape) {
-      if (search.empty()) break;
+      if (search.empty()) {
+        ClearWorkArea(c);
+        return Next::BookingMenu;
+      }
       search.clear();
       ShowHints(c, search);
       continue;
@@ -243,8 +246,6 @@ Next BookingList(Machine& m) {
     else
       c.Beep();
   }
-  ClearWorkArea(c);
-  return Next::MainMenu;
 }
 
 }  // namespace talkas

@@ -9,7 +9,7 @@ Next RunBookingMenu(Machine& m) {
   static const std::vector<std::string> kItems = {
       " BUCHUNG EINGEBEN   ", std::string(" BUCHUNG ÄNDERN     "_cp), " BUCHUNG ANSCHAUEN  ", " BUCHUNGSLISTE      ",
       " KASSE NEUTRAL      ", " KASSENSTURZ        ",         std::string(" ZURÜCK ZUM MENUE   "_cp)};
-  const int choice = RunMenuBar(m.console, kItems, 6, 3);
+  const int choice = RunMenuBar(m.console, kItems, 6, 3, 7);
   if (choice == 7) {
     ClearWorkArea(m.console);
     return Next::MainMenu;

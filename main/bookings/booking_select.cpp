@@ -76,16 +76,16 @@ void ShowBookingBox(Console& c, const BookingValues& v) {
   WriteAt(c, 19, 42, FormatTemplate("BETRAG      : #,###,###.## DM", {v.gross}));
 }
 
-std::optional<ChosenBooking> SelectBooking(Machine& m, DialogMode mode) {
+Escapable<ChosenBooking> SelectBooking(Machine& m, DialogMode mode) {
   Console& c = m.console;
   BookingValues run;
   if (mode == DialogMode::Change) {
     auto month = SelectOpenBookingMonth(m);
-    if (!month) return std::nullopt;
+    if (!month) return month.escaped ? Escapable<ChosenBooking>::Escaped() : std::nullopt;
     run.month = *month;
   } else {
     auto chosen = SelectBookingMonth(m);
-    if (!chosen) return std::nullopt;
+    if (!chosen) return chosen.escaped ? Escapable<ChosenBooking>::Escaped() : std::nullopt;
     run.month = chosen->month;
     FinishMonthSelection(m);
   }
@@ -93,21 +93,26 @@ std::optional<ChosenBooking> SelectBooking(Machine& m, DialogMode mode) {
 
   static const std::vector<std::string> kSearchItems = {" BUCHUNGSNUMMER     ", " SUCHEN MIT CURSOR  ",
                                                          std::string(" ZURÜCK ZUM MENUE   "_cp)};
-  const int item = RunMenuBar(c, kSearchItems, 6, 3);
-  if (item == 3) {
+  const int item = RunMenuBar(c, kSearchItems, 6, 3, kMenuEscaped);
+  if (item == 3 || item == kMenuEscaped) {
     ClearWorkArea(c);
-    return std::nullopt;
+    return item == kMenuEscaped ? Escapable<ChosenBooking>::Escaped() : std::nullopt;
   }
   ClearMenuColumn(c);
   return item == 1 ? FindBookingByNumber(m, mode, run) : BrowseBookings(m, mode, run);
 }
 
-std::optional<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, const BookingValues& run) {
+Escapable<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, const BookingValues& run) {
   Console& c = m.console;
   DrawSearchBox(c);
   WriteAt(c, 7, 5, 4, 7, "Bitte Buchungsnummer eingeben:");
   WriteAt(c, 8, 16, ">      <");
-  const std::int64_t wanted = ParseCountText(EditField(c, 8, 17, 6, DigitChars));
+  const std::optional<std::string> typed = EditField(c, 8, 17, 6, DigitChars);
+  if (!typed) {
+    ClearWorkArea(c);
+    return Escapable<ChosenBooking>::Escaped();
+  }
+  const std::int64_t wanted = ParseCountText(*typed);
 
   // Booking numbers are whole numbers: a wanted number with a fraction matches none. The first booking
   // that carries the number counts, and only a file read to its end without an error.
@@ -142,7 +147,7 @@ std::optional<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, co
   return chosen;
 }
 
-std::optional<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const BookingValues& run) {
+Escapable<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const BookingValues& run) {
   Console& c = m.console;
   // The month stays in its file: only the booking shown is read and decoded.
   const BookingFileView month = BookingFileView::Open(m.data, run.month.bookingFileName);
@@ -176,7 +181,12 @@ std::optional<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const B
     const auto at = static_cast<std::size_t>(index);
     ShowBookingBox(c, LoadChosen(bookingAt(at), run, at).values);
   };
-  const auto chosenIndex = static_cast<std::size_t>(BrowseList(c, 0, last, 0, show).index);
+  const ListChoice choice = BrowseList(c, 0, last, 0, show);
+  if (choice.key == keys::Escape) {
+    ClearWorkArea(c);
+    return Escapable<ChosenBooking>::Escaped();
+  }
+  const auto chosenIndex = static_cast<std::size_t>(choice.index);
   const ChosenBooking shown = LoadChosen(bookingAt(chosenIndex), run, chosenIndex);
 
   c.SetColours(3, 1);

@@ -39,13 +39,16 @@ void DrawBookingScreen(Machine& m, const BookingValues& values);
 // 30 February, 29 February outside a leap year) gives " Ungültiges Datum! ". The century is 1900.
 enum class ReceiptDateCheck { Valid, OutOfRange, NoSuchDay };
 ReceiptDateCheck CheckReceiptDate(std::string_view date);
-void EnterReceiptNumber(Machine& m, BookingValues& values);
-void EnterReceiptDate(Machine& m, BookingValues& values);
-// The comment from the list of TEXTE.DAT or typed anew. False when TEXTE.DAT cannot be read: the
-// failure has been shown, the work area cleared and the comment left as it was.
-bool EnterComment(Machine& m, BookingValues& values);
+// How an input step ended. Left: Esc or F10, the value stays as it was and the input box is cleared
+// (the list of the comment step as well); the entry dialog ends there, the change dialog goes back to
+// its menu. Failed: a file could not be read, the failure has been shown and the work area cleared.
+enum class StepEnd { Done, Left, Failed };
+StepEnd EnterReceiptNumber(Machine& m, BookingValues& values);
+StepEnd EnterReceiptDate(Machine& m, BookingValues& values);
+// The comment from the list of TEXTE.DAT or typed anew.
+StepEnd EnterComment(Machine& m, BookingValues& values);
 // Asks the amount in Pfennig, shows it at 19, 56 and returns before any booking question.
-void EnterAmount(Machine& m, BookingValues& values);
+StepEnd EnterAmount(Machine& m, BookingValues& values);
 
 // After the amount of a new booking: "Buchung O.K.", the cash rule, the four files in one batch and
 // "Weitere Buchungen im selben Monat?". The work area is cleared on every path.

@@ -6,7 +6,9 @@ namespace talkas {
 
 Next ViewBooking(Machine& m) {
   // Found by its number, the booking stays on the screen until a key; browsing ends by itself.
-  if (SelectBooking(m, DialogMode::View)) {
+  const auto chosen = SelectBooking(m, DialogMode::View);
+  if (chosen.escaped) return Next::BookingMenu;
+  if (chosen) {
     Console& c = m.console;
     WriteAt(c, 10, 5, 7, 0, texts::kPressKey);
     WaitForKey(c);

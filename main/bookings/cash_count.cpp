@@ -115,9 +115,14 @@ Next CountCash(Machine& m) {
     DrawCountScreen(c, count);
     for (std::size_t i = 0; i < kDenominations.size(); ++i) {
       const std::int64_t shown = count.pieces[i];
-      const std::string typed = EditField(c, RowOf(i), LeftOf(i) + 9, kPiecesWidth, DigitChars,
-                                          shown ? FormatNumberText(shown).substr(1) : std::string());
-      const std::int64_t pieces = ParseCountText(typed);
+      const std::optional<std::string> typed = EditField(c, RowOf(i), LeftOf(i) + 9, kPiecesWidth, DigitChars,
+                                                         shown ? FormatNumberText(shown).substr(1) : std::string());
+      // Before the count is confirmed nothing is kept of it, not even in the change log.
+      if (!typed) {
+        ClearWorkArea(c);
+        return Next::BookingMenu;
+      }
+      const std::int64_t pieces = ParseCountText(*typed);
       count.pieces[i] = pieces > 0 ? pieces : 0;
       ShowRow(c, count, i);
       ShowTotals(c, count);

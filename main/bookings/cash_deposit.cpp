@@ -28,8 +28,9 @@ AccountRecord NeutralAccount(NeutralKind kind) {
 
 // The amount box: the old balance, the amount, the new balance and the confirmation, asked until an
 // amount is confirmed that keeps the balance within 0 and the ten places of VERW.DAT. nullopt when no
-// amount can pass (a balance as read that is too long already): the dialog then ends.
-std::optional<Money> EnterNeutralAmount(Machine& m, NeutralKind kind, Money cash) {
+// amount can pass (a balance as read that is too long already), marked escaped for Esc: the dialog then
+// ends.
+Escapable<Money> EnterNeutralAmount(Machine& m, NeutralKind kind, Money cash) {
   Console& c = m.console;
   ClearWorkArea(c);
   for (;;) {
@@ -38,7 +39,9 @@ std::optional<Money> EnterNeutralAmount(Machine& m, NeutralKind kind, Money cash
     WriteAt(c, 7, 27, FormatTemplate("Alter Kassenstand: #,###,###.## DM", {cash}));
     WriteAt(c, 9, 27, "Bitte geben Sie den Kassen-");
     WriteAt(c, 10, 27, kind == NeutralKind::In ? "zugang an:      >          <" : "abgang an:      >          <");
-    const Money amount = ParseTypedPfennig(EditField(c, 10, 44, 10, DigitChars));
+    const std::optional<std::string> typed = EditField(c, 10, 44, 10, DigitChars);
+    if (!typed) return Escapable<Money>::Escaped();
+    const Money amount = ParseTypedPfennig(*typed);
     const Money newCash = kind == NeutralKind::In ? cash + amount : cash - amount;
     WriteAt(c, 12, 27, FormatTemplate("Neuer Kassenstand: #,###,###.## DM", {newCash}));
     // A balance too long for the ten places of VERW.DAT would be stored cut: ask again instead. When
@@ -65,17 +68,17 @@ std::optional<Money> EnterNeutralAmount(Machine& m, NeutralKind kind, Money cash
 Next DepositCash(Machine& m) {
   Console& c = m.console;
   const auto month = SelectOpenBookingMonth(m);
-  if (!month) return Next::MainMenu;
+  if (!month) return month.escaped ? Next::BookingMenu : Next::MainMenu;
   static const std::vector<std::string> kKinds = {" EINZAHLUNG         ", " AUSZAHLUNG         ",
                                                   std::string(" ZURÜCK ZUM MENUE   "_cp)};
   // Beside the menu, as the month menu says what it asks for.
   c.SetColours(7, 0);
   DrawFrame(c, 6, 30, 33, 3);
   WriteAt(c, 7, 32, "EINZAHLUNG ODER AUSZAHLUNG?");
-  const int choice = RunMenuBar(c, kKinds, 6, 3);
-  if (choice == 3) {
+  const int choice = RunMenuBar(c, kKinds, 6, 3, kMenuEscaped);
+  if (choice == 3 || choice == kMenuEscaped) {
     ClearWorkArea(c);
-    return Next::MainMenu;
+    return choice == kMenuEscaped ? Next::BookingMenu : Next::MainMenu;
   }
   ClearMenuColumn(c);
   ClearDialogArea(c);
@@ -103,13 +106,17 @@ Next DepositCash(Machine& m) {
   values.accountRecordNumber = 0;
   values.account = NeutralAccount(kind);
   DrawBookingScreen(m, values);
-  EnterReceiptNumber(m, values);
-  EnterReceiptDate(m, values);
-  if (!EnterComment(m, values)) return Next::MainMenu;
+  for (StepEnd (*step)(Machine&, BookingValues&) : {EnterReceiptNumber, EnterReceiptDate, EnterComment}) {
+    if (const StepEnd end = step(m, values); end != StepEnd::Done) {
+      ClearWorkArea(c);
+      return end == StepEnd::Left ? Next::BookingMenu : Next::MainMenu;
+    }
+  }
 
   const Money cash = values.admin.cashBalance;
-  const std::optional<Money> amount = EnterNeutralAmount(m, kind, cash);
+  const Escapable<Money> amount = EnterNeutralAmount(m, kind, cash);
   ClearWorkArea(c);
+  if (amount.escaped) return Next::BookingMenu;
   // Nothing to book: no record of a movement that did not happen.
   if (!amount || amount->IsZero()) return Next::MainMenu;
   values.gross = *amount;

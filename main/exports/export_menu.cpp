@@ -16,8 +16,8 @@ constexpr int kFolderWidth = 62;
 constexpr int kTextWidth = 70;
 constexpr int kFirstLine = 7, kLastLine = 19;
 
-// The folder the user names; empty means the data directory.
-std::filesystem::path AskFolder(Machine& m, std::string_view title) {
+// The folder the user names; empty means the data directory. nullopt for Esc.
+std::optional<std::filesystem::path> AskFolder(Machine& m, std::string_view title) {
   Console& c = m.console;
   for (;;) {
     ClearWorkArea(c);
@@ -26,9 +26,10 @@ std::filesystem::path AskFolder(Machine& m, std::string_view title) {
     WriteAt(c, 7, 6, 3, 0, title);
     WriteAt(c, 8, 6, 7, 0, "Zielordner (leer = Datenverzeichnis):");
     WriteAt(c, 9, 6, 4, 7, ">" + std::string(kFolderWidth, ' ') + "<");
-    const std::string typed = EditField(c, 9, 7, kFolderWidth, AllChars);
+    const std::optional<std::string> typed = EditField(c, 9, 7, kFolderWidth, AllChars);
+    if (!typed) return std::nullopt;
     if (AskYesNo(c, 11, 6, "Eingabe O.K.  (J)a  (N)ein", 21))
-      return ResolveTarget(m.data.Root(), std::filesystem::path(Utf8FromCp437(typed)));
+      return ResolveTarget(m.data.Root(), std::filesystem::path(Utf8FromCp437(*typed)));
   }
 }
 
@@ -46,6 +47,11 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& lines) {
     out.push_back(rest);
   }
   return out;
+}
+
+Next LeaveExport(Machine& m) {
+  ClearWorkArea(m.console);
+  return Next::ExportMenu;
 }
 
 Next ShowResult(Machine& m, const ExportResult& result) {
@@ -71,23 +77,26 @@ Next ShowResult(Machine& m, const ExportResult& result) {
 Next DatevMonth(Machine& m) {
   ClearWorkArea(m.console);
   const int month = RunMonthMenu(m.console);
-  if (month == 13) {
+  if (month == 13 || month == kMenuEscaped) {
     ClearWorkArea(m.console);
-    return Next::MainMenu;
+    return month == kMenuEscaped ? Next::ExportMenu : Next::MainMenu;
   }
   FinishMonthSelection(m);
   const auto folder = AskFolder(m, "DATEV-EXPORT " + TrimmedName(BookingMonthOf(month).monthName));
-  return ShowResult(m, ExportDatev(m.data, month, folder, ExportStamp::Now()));
+  if (!folder) return LeaveExport(m);
+  return ShowResult(m, ExportDatev(m.data, month, *folder, ExportStamp::Now()));
 }
 
 Next DatevYear(Machine& m) {
   const auto folder = AskFolder(m, "DATEV-EXPORT BUCHUNGSJAHR");
-  return ShowResult(m, ExportDatev(m.data, kDatevWholeYear, folder, ExportStamp::Now()));
+  if (!folder) return LeaveExport(m);
+  return ShowResult(m, ExportDatev(m.data, kDatevWholeYear, *folder, ExportStamp::Now()));
 }
 
 Next Audit(Machine& m) {
   const auto folder = AskFolder(m, std::string("DATEN FÜR DIE BETRIEBSPRÜFUNG"_cp));
-  return ShowResult(m, ExportGdpdu(m.data, folder, ExportStamp::Now()));
+  if (!folder) return LeaveExport(m);
+  return ShowResult(m, ExportGdpdu(m.data, *folder, ExportStamp::Now()));
 }
 
 }  // namespace
@@ -100,7 +109,7 @@ Next ExportMenu(Machine& m) {
   static const std::vector<std::string> kItems = {" DATEV MONAT        ", " DATEV JAHR         ",
                                                   std::string(" BETRIEBSPRÜFUNG    "_cp),
                                                   std::string(" ZURÜCK ZUM MENUE   "_cp)};
-  switch (RunMenuBar(c, kItems, 10, 5)) {
+  switch (RunMenuBar(c, kItems, 10, 5, 4)) {
     case 1: return DatevMonth(m);
     case 2: return DatevYear(m);
     case 3: return Audit(m);

@@ -240,12 +240,14 @@ std::optional<std::string> RangeDate(std::string_view typed) {
   return std::string(iso);
 }
 
-// Asks one date of the range until it is empty or a calendar date.
-std::string AskRangeDate(Console& c, int row, std::string_view label) {
+// Asks one date of the range until it is empty or a calendar date; nullopt for Esc.
+std::optional<std::string> AskRangeDate(Console& c, int row, std::string_view label) {
   for (;;) {
     c.SetColours(4, 7);
     WriteAt(c, row, 5, std::string(label) + ">      <");
-    const auto date = RangeDate(EditField(c, row, 11, 6, DigitChars));
+    const std::optional<std::string> typed = EditField(c, row, 11, 6, DigitChars);
+    if (!typed) return std::nullopt;
+    const auto date = RangeDate(*typed);
     if (date) return *date;
     c.Beep();
   }
@@ -289,8 +291,11 @@ Next ChangeLogReport(Machine& m) {
   c.SetColours(4, 7);
   WriteAt(c, 7, 5, "Zeitraum (TTMMJJ, leer = alles)");
   ChangeLogRange range;
-  range.from = AskRangeDate(c, 9, "von: ");
-  range.to = AskRangeDate(c, 11, "bis: ");
+  const std::optional<std::string> from = AskRangeDate(c, 9, "von: ");
+  const std::optional<std::string> to = from ? AskRangeDate(c, 11, "bis: ") : std::nullopt;
+  if (!to) return ReturnToPrintMenu(m);
+  range.from = *from;
+  range.to = *to;
   ClearWorkArea(c);
   if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
   PrintChangeLogReport(m.printer, LoadCompanyRecord(m.data), m.data, range);

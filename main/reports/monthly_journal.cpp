@@ -299,7 +299,7 @@ std::string JournalTitle(JournalMode mode, const std::string& chosenAccount) {
 
 Next MonthlyJournal(Machine& m, JournalMode mode) {
   const auto chosen = SelectBookingMonth(m);
-  if (!chosen) return Next::MainMenu;
+  if (!chosen) return chosen.escaped ? Next::PrintMenu : Next::MainMenu;
   ClearWorkArea(m.console);
   if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
   JournalData data;
@@ -309,7 +309,10 @@ Next MonthlyJournal(Machine& m, JournalMode mode) {
   if (mode == JournalMode::SingleAccount) {
     // The headers are on paper already; the account list is only for choosing, no booking follows.
     BookingValues values;
-    SelectAccount(m, values, AccountListUse::View);
+    if (SelectAccount(m, values, AccountListUse::View) == StepEnd::Left) {
+      m.printer.DiscardRun();  // nothing of a run the user left goes out
+      return ReturnToPrintMenu(m);
+    }
     account = values.account.name;
   }
   if (FileError error = PrintJournalTable(m.printer, mode, data, account)) return RefuseReport(m, error);

@@ -14,7 +14,7 @@ Next PrintMenu(Machine& m) {
       " BUCHUNGEN          ", " GRAFIKEN           ", " STATISTIKEN        ", " VORSTEUERANMELDUNG ",
       std::string(" KONTENÜBERSICHT    "_cp), std::string(" ÄNDERUNGSPROTOKOLL "_cp),
       " DRUCKE ANSEHEN     ", std::string(" ZURÜCK ZUM MENUE   "_cp)};
-  const int item = RunMenuBar(m.console, kItems, 6, 3);
+  const int item = RunMenuBar(m.console, kItems, 6, 3, 8);
   if (item == 8) return ReturnToMainMenu(m);
   ClearMenuColumn(m.console);
   switch (item) {
@@ -33,7 +33,8 @@ Next BookingPrintMenu(Machine& m) {
                                                   " EINZELNE KONTEN    ", std::string(" ZURÜCK ZUM MENUE   "_cp)};
   static constexpr JournalMode kModes[] = {JournalMode::WholeMonth, JournalMode::ByAccount,
                                            JournalMode::SingleAccount};
-  const int item = RunMenuBar(m.console, kItems, 6, 3);
+  const int item = RunMenuBar(m.console, kItems, 6, 3, kMenuEscaped);
+  if (item == kMenuEscaped) return ReturnToPrintMenu(m);
   if (item == 4) return ReturnToMainMenu(m);
   ClearMenuColumn(m.console);
   return MonthlyJournal(m, kModes[item - 1]);
@@ -41,7 +42,8 @@ Next BookingPrintMenu(Machine& m) {
 
 Next YearlyPrintMenu(Machine& m, YearlyPrintTarget target) {
   static constexpr SeriesKind kKinds[] = {SeriesKind::Income, SeriesKind::Expenses, SeriesKind::CashBalance};
-  const int item = RunMenuBar(m.console, YearSeriesMenuItems(), 6, 3);
+  const int item = RunMenuBar(m.console, YearSeriesMenuItems(), 6, 3, kMenuEscaped);
+  if (item == kMenuEscaped) return ReturnToPrintMenu(m);
   if (item == 4) return ReturnToMainMenu(m);
   // The menu stays standing above the confirmation box.
   const SeriesKind kind = kKinds[item - 1];

@@ -86,6 +86,11 @@ Next ReturnToMainMenu(Machine& m) {
   return Next::MainMenu;
 }
 
+Next ReturnToPrintMenu(Machine& m) {
+  ClearWorkArea(m.console);
+  return Next::PrintMenu;
+}
+
 Next FinishPrintRun(Machine& m, std::string_view reportName, const ReportHeading& heading) {
   // The reports' head names the company: a run without it (FIRMA.DAT planted as a FIFO, a link, a
   // folder) would go out as if the file were empty.

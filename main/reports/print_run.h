@@ -25,12 +25,14 @@ std::string YearPeriod(const DataDirectory& data);
 // A menu item as a title: without the blanks around it.
 std::string TitleOfItem(std::string_view item);
 
-// The "A C H T U N G ! ! !" box at top row T with inner height H, and one fresh key. On "n" or "N" the
-// work area is blanked (the report then ends in the main menu) and false comes back.
+// The "A C H T U N G ! ! !" box at top row T with inner height H, and one fresh key. On "n", "N", Esc
+// or F10 the work area is blanked (the report then ends in the main menu) and false comes back.
 bool ConfirmPrintStart(Machine& m, int top, int innerHeight);
 
 // Blanks the work area; the main menu follows.
 Next ReturnToMainMenu(Machine& m);
+// The same after an escape: the print menu follows.
+Next ReturnToPrintMenu(Machine& m);
 
 // Prints the change log's head at the foot and hands the print run to its destination, with the heading
 // for its pages. When the destination fails, its reason is shown and waits for a key: the report was

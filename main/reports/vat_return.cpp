@@ -116,13 +116,14 @@ Next VatReturn(Machine& m) {
   for (;;) {
     static const std::vector<std::string> kPeriods = {" ANMELDUNG MONAT    ", " ANMELDUNG 1/4 JAHR ",
                                                       std::string(" ZURÜCK ZUM MENUE   "_cp)};
-    const int item = RunMenuBar(c, kPeriods, 6, 3);
+    const int item = RunMenuBar(c, kPeriods, 6, 3, kMenuEscaped);
+    if (item == kMenuEscaped) return ReturnToPrintMenu(m);
     if (item == 3) return ReturnToMainMenu(m);
     const VatPeriodKind kind = item == 1 ? VatPeriodKind::Month : VatPeriodKind::Quarter;
-    std::optional<ChosenMonth> chosen;
+    Escapable<ChosenMonth> chosen;
     for (;;) {
       chosen = SelectBookingMonth(m);
-      if (!chosen) return Next::MainMenu;
+      if (!chosen) return chosen.escaped ? Next::PrintMenu : Next::MainMenu;
       if (kind == VatPeriodKind::Month || chosen->month.month <= 10) break;
       c.Beep();  // a quarter needs three months of the same year
     }

@@ -18,11 +18,15 @@ using texts::kAmountTemplate;
 Next StatisticsMenu(Machine& m) {
   Console& c = m.console;
   static constexpr SeriesKind kKinds[] = {SeriesKind::Income, SeriesKind::Expenses, SeriesKind::CashBalance};
-  const int kind = RunMenuBar(c, YearSeriesMenuItems(), 6, 3);
+  const int kind = RunMenuBar(c, YearSeriesMenuItems(), 6, 3, 4);
   if (kind == 4) return ReturnFromStatistics(m);
   static const std::vector<std::string> kViews = {" ZAHLENDARSTELLUNG  ", " BALKENDIAGRAMM     ",
                                                   std::string(" ZURÜCK ZUM MENUE   "_cp)};
-  const int view = RunMenuBar(c, kViews, 6, 50);
+  const int view = RunMenuBar(c, kViews, 6, 50, kMenuEscaped);
+  if (view == kMenuEscaped) {
+    ReturnFromStatistics(m);
+    return Next::StatisticsMenu;
+  }
   if (view == 3) return ReturnFromStatistics(m);
   ClearWorkArea(c);
   const YearSeries series = LoadYearSeries(m.data, kKinds[kind - 1], MonthLabels::Full);

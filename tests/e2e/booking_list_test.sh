@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # "BUCHUNGSLISTE" on the real terminal over a January of 999 bookings: End shows the last one with the
 # foot of the month, a word typed after "/" (an umlaut as UTF-8, in small letters) finds booking 500,
-# and Esc leaves the search and then the list. Nothing of the books changes.
+# and Esc leaves the search, then the list for the booking menu, then that menu. Nothing of the books
+# changes.
 source "$(dirname "$0")/lib.sh"
 
 # January opened with 100 DM; 999 incomes of 11.50 DM on MIETEINNAHMEN, booking 500 with the comment
@@ -53,9 +54,11 @@ keys -l "500"  # typed without "/": no search, the list stays
 keys Escape
 wait_for "/ Suchen  Return Anzeigen  Esc Ende"
 keys Escape
+wait_for " KASSENSTURZ "
+screen_has "BESTAND" && fail "the list stayed after the second Esc"
+keys Escape  # the booking menu's way back
 wait_for " PROGRAMM BEENDEN "
 highlight_settled
-screen_has "BESTAND" && fail "the list stayed after the second Esc"
 keys Up Enter  # PROGRAMM BEENDEN
 wait_for_line '^EXIT=0$'
 

@@ -23,13 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HeadlessConsole console;
   for (std::size_t i = 5 + textLength; i < size && i < 5 + textLength + 400; ++i)
     console.Press(test::SessionKey(data[i]));
-  console.Press(keys::Return);
+  // A second Return for a help box (F1) that the first one only closes.
+  console.Press(keys::Return, 2);
   console.SetColours(4, 7);
   std::string before[kScreenRows];
   for (int r = 1; r <= kScreenRows; ++r) before[r - 1] = console.Text(r);
   std::string result;
   try {
-    result = EditField(console, row, column, width, allowed, text);
+    result = EditField(console, row, column, width, allowed, text).value_or("");  // "" when left by Esc
   } catch (const KeysExhausted&) {
     talkas::fuzz::Fail("the field did not end on Return");
   }
