@@ -65,26 +65,9 @@ class KnownFile {
   std::vector<std::pair<std::int64_t, std::string>> parts_;  // a later part lies over an earlier one
 };
 
-std::string Hex(std::string_view bytes) {
-  if (bytes.empty()) return "-";
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (unsigned char ch : bytes) {
-    hex += kDigits[ch >> 4];
-    hex += kDigits[ch & 15];
-  }
-  return hex;
-}
+std::string Hex(std::string_view bytes) { return bytes.empty() ? "-" : HashHex(bytes); }
 
-std::string Sha256Raw(std::string_view bytes) {
-  sha256_ctx context;
-  sha256_init(&context);
-  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
-  char digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&context, SHA256_DIGEST_SIZE, reinterpret_cast<std::uint8_t*>(digest));
-  return std::string(digest, SHA256_DIGEST_SIZE);
-}
+std::string Sha256Raw(std::string_view bytes) { return Sha256Of(bytes); }
 
 // SHA-256 in lower-case hexadecimal.
 std::string Sha256Hex(std::string_view bytes) { return Hex(Sha256Raw(bytes)); }

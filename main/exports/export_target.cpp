@@ -41,21 +41,6 @@ std::string WriteOut(int fd, std::string_view bytes) {
   return "";
 }
 
-std::string WriteAll(int fd, std::string_view bytes) {
-  if (std::string error = WriteOut(fd, bytes); !error.empty()) return error;
-  if (Calls().fsync(fd) != 0) return ErrorReason(errno);
-  return "";
-}
-
-// Creates name in the folder fd (never through a link already there) and writes the bytes whole.
-std::string CreateFile(int folder, const std::string& name, std::string_view bytes) {
-  const int fd = Calls().openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return ErrorReason(errno);
-  std::string error = WriteAll(fd, bytes);
-  if (Calls().close(fd) != 0 && error.empty()) error = ErrorReason(errno);
-  return error;
-}
-
 // "." NAME "." eight hex digits ".neu": what TemporaryName gave an earlier export of this name.
 bool IsTemporaryOf(std::string_view entry, std::string_view finalName) {
   const std::size_t head = 1 + finalName.size() + 1;
@@ -148,74 +133,6 @@ std::string TargetFolder::Shown() const {
 bool TargetFolder::Holds(std::string_view name) const {
   struct stat st {};
   return ::fstatat(fd_, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-std::string TargetFolder::WriteFile(const ExportFile& file) {
-  SignalsDeferred whole;  // a signal between the last byte and the rename would leave only the temporary
-  RemoveLeftTemporaries(fd_, file.name);
-  const std::string temporary = TemporaryName(file.name);
-  if (std::string error = CreateFile(fd_, temporary, file.bytes); !error.empty()) {
-    Calls().unlinkat(fd_, temporary.c_str(), 0);
-    return file.name + ": " + error;
-  }
-  if (Calls().renameat(fd_, temporary.c_str(), fd_, file.name.c_str()) != 0) {
-    const int e = errno;
-    Calls().unlinkat(fd_, temporary.c_str(), 0);
-    return file.name + ": " + ErrorReason(e);
-  }
-  // Until the folder is flushed, a power cut may still take the new name away.
-  if (Calls().fsync(fd_) != 0) return file.name + ": " + ErrorReason(errno);
-  return "";
-}
-
-std::string TargetFolder::WriteFolder(std::string_view name, const std::vector<ExportFile>& files) {
-  const std::string finalName(name);
-  if (Holds(finalName))
-    return "Den Ordner " + finalName + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
-  SignalsDeferred whole;
-  RemoveLeftTemporaries(fd_, finalName);
-  const std::string temporary = TemporaryName(finalName);
-  if (Calls().mkdirat(fd_, temporary.c_str(), 0777) != 0) return finalName + ": " + ErrorReason(errno);
-  const int folder = Calls().openat(fd_, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-  std::vector<std::string> created;
-  auto cleanUp = [&] {
-    if (folder >= 0) {
-      for (const auto& f : created) Calls().unlinkat(folder, f.c_str(), 0);
-      Calls().close(folder);
-    }
-    Calls().unlinkat(fd_, temporary.c_str(), AT_REMOVEDIR);
-  };
-  if (folder < 0) {
-    const int e = errno;
-    cleanUp();
-    return finalName + ": " + ErrorReason(e);
-  }
-  for (const auto& file : files) {
-    created.push_back(file.name);
-    if (std::string error = CreateFile(folder, file.name, file.bytes); !error.empty()) {
-      cleanUp();
-      return finalName + "/" + file.name + ": " + error;
-    }
-  }
-  if (Calls().fsync(folder) != 0) {
-    const int e = errno;
-    cleanUp();
-    return finalName + ": " + ErrorReason(e);
-  }
-  // Never over a folder that appeared meanwhile; where the file system cannot say so, a plain rename
-  // still refuses a folder that holds anything.
-  int renamed = Calls().renameat2(fd_, temporary.c_str(), fd_, finalName.c_str(), RENAME_NOREPLACE);
-  if (renamed != 0 && errno == EINVAL) renamed = Calls().renameat(fd_, temporary.c_str(), fd_, finalName.c_str());
-  if (renamed != 0) {
-    const int e = errno;
-    cleanUp();
-    if (e == EEXIST || e == ENOTEMPTY)
-      return "Den Ordner " + finalName + " gibt es dort schon; bitte erst umbenennen oder entfernen.";
-    return finalName + ": " + ErrorReason(e);
-  }
-  Calls().close(folder);
-  if (Calls().fsync(fd_) != 0) return finalName + ": " + ErrorReason(errno);
-  return "";
 }
 
 namespace {
@@ -313,6 +230,7 @@ std::string ExportFileWriter::Finish() {
 std::optional<ExportFileWriter> TargetFolder::StartFile(std::string_view name, std::string& error) {
   auto deferred = std::make_unique<SignalsDeferred>();  // a signal between the last byte and the rename would leave only the temporary
   const std::string finalName(name);
+  RemoveLeftTemporaries(fd_, finalName);
   const std::string temporary = TemporaryName(finalName);
   const int fd = Calls().openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -389,6 +307,7 @@ std::optional<ExportFolderWriter> TargetFolder::StartFolder(std::string_view nam
     return std::nullopt;
   }
   auto deferred = std::make_unique<SignalsDeferred>();
+  RemoveLeftTemporaries(fd_, finalName);
   const std::string temporary = TemporaryName(finalName);
   if (Calls().mkdirat(fd_, temporary.c_str(), 0777) != 0) {
     error = finalName + ": " + ErrorReason(errno);

@@ -33,13 +33,11 @@ class TargetFolder {
   TargetFolder(const TargetFolder&) = delete;
   ~TargetFolder();
 
-  // The file under name, replacing an earlier export of the same name. "" on success, else why not.
-  std::string WriteFile(const ExportFile& file);
-  // A new folder under name holding the files; refused when name exists already.
-  std::string WriteFolder(std::string_view name, const std::vector<ExportFile>& files);
   bool Holds(std::string_view name) const;
-  // As WriteFile and WriteFolder, but written as they are made (ExportFileWriter, ExportFolderWriter);
-  // nullopt and why not in error when not even the temporary can be made.
+  // The file under name, replacing an earlier export of the same name, or a new folder under name
+  // (refused when name exists already), written as they are made (ExportFileWriter,
+  // ExportFolderWriter); what a killed export of the same name left is removed first. nullopt and why
+  // not in error when not even the temporary can be made.
   std::optional<ExportFileWriter> StartFile(std::string_view name, std::string& error);
   std::optional<ExportFolderWriter> StartFolder(std::string_view name, std::string& error);
 
