@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_calls.h"
+
 namespace talkas {
 
 namespace {
@@ -17,7 +19,6 @@ namespace {
 // The descriptor of the lock this process holds; -1 when it holds none.
 int g_heldLock = -1;
 // What every create in a data directory fails with, for the tests (0: nothing).
-int g_createFault = 0;
 
 bool IsLockFileOf(int fd, const DataDirectory& dir) {
   struct stat held {}, named {};
@@ -48,27 +49,24 @@ int HandedOverLock(const DataDirectory& dir) {
 bool IsWriteRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 int CreateErrorIn(const DataDirectory& dir, std::string_view name) {
-  if (g_createFault != 0) return g_createFault;
   const auto path = dir.PathOf(name);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int fd = Calls().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
-  ::close(fd);
-  ::unlink(path.c_str());
+  Calls().close(fd);
+  Calls().unlink(path.c_str());
   return 0;
 }
-
-void SetCreateFaultForTests(int error) { g_createFault = error; }
 
 std::optional<DataLock> DataLock::Take(const DataDirectory& dir, std::string& refusal) {
   if (const int handed = HandedOverLock(dir); handed >= 0) return DataLock(handed, 0);
   const auto path = dir.PathOf(kLockFileName);
-  int createError = g_createFault;
-  int fd = createError != 0 ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0 && createError == 0) createError = errno;
+  int createError = 0;
+  int fd = Calls().open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) createError = errno;
   if (fd < 0 && IsWriteRefusal(createError)) {
     // flock takes a descriptor opened for reading as well: a lock file that is there still keeps a
     // second program out of a folder this one cannot write.
-    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    fd = Calls().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     // Where there is none and none can be made, there is nothing to lock: this program only shows and
     // prints, unlocked.
     if (fd < 0 && errno == ENOENT) return DataLock(-1, createError);

@@ -49,11 +49,6 @@ bool IsWriteRefusal(int error);
 // removed again at once); 0 when it can.
 int CreateErrorIn(const DataDirectory& dir, std::string_view name);
 
-// Tests only: every create of talkas.lock and of CreateErrorIn fails with this error number (0: none),
-// as in a folder that cannot be written, also where the tests run with the rights to write anywhere.
-// Nothing in the programs sets it.
-void SetCreateFaultForTests(int error);
-
 // While one lives, the lock of this process passes to the program that the next exec starts: its
 // descriptor stays open across exec and its number is in the environment. No other child gets it
 // (a script, a printer command): the descriptor is closed on exec at every other time. When the

@@ -17,6 +17,7 @@
 #include "main/main_program.h"
 #include "platform/data_lock.h"
 #include "screen/archive_notice.h"
+#include "platform/file_calls.h"
 #include "support/test_machine.h"
 #include "support/writing_places.h"
 
@@ -24,16 +25,25 @@ namespace talkas::test {
 namespace {
 
 // The data directory of t made read-only for as long as this lives: mode 0555, and every create
-// there refused with `error` through the programs' own seam where the mode cannot do it (the tests run
-// as root, whom no mode keeps out, or the error is not the one a mode gives).
+// refused with `error` through the file-call table where the mode cannot do it (the tests run as root,
+// whom no mode keeps out, or the error is not the one a mode gives).
 class ReadOnlyFolder {
  public:
-  explicit ReadOnlyFolder(const TestMachine& t, int error = EACCES) : dir_(t.Dir()) {
+  explicit ReadOnlyFolder(const TestMachine& t, int error = EACCES) : dir_(t.Dir()), system_(Calls()) {
     ::chmod(dir_.c_str(), 0555);
-    if (::geteuid() == 0 || error != EACCES) SetCreateFaultForTests(error);
+    if (::geteuid() == 0 || error != EACCES) {
+      refusal_ = error;
+      Calls().open = [](const char* path, int flags, mode_t mode) {
+        if ((flags & O_CREAT) != 0) {
+          errno = refusal_;
+          return -1;
+        }
+        return SystemFileCalls().open(path, flags, mode);
+      };
+    }
   }
   ~ReadOnlyFolder() {
-    SetCreateFaultForTests(0);
+    Calls() = system_;
     ::chmod(dir_.c_str(), 0755);
   }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
@@ -41,6 +51,8 @@ class ReadOnlyFolder {
 
  private:
   std::filesystem::path dir_;
+  FileCalls system_;
+  static inline int refusal_ = 0;
 };
 
 std::string Reason(int error) { return Utf8FromCp437(ErrorReason(error)); }
