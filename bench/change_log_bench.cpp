@@ -26,6 +26,8 @@
 #include "datafiles/readers.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
+#include "datafiles/year_archive.h"
+#include "closing/year_closing.h"
 #include "main/bookings/booking_steps.h"
 #include "platform/testing/headless_console.h"
 #include "platform/testing/test_doubles.h"
@@ -339,6 +341,53 @@ void BM_ProtokollPruefenYearOf13Entries(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
 }
 BENCHMARK(BM_ProtokollPruefenYearOf13Entries)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same year after its closing: the archive JAHR1992 holds the year's files, the closing's own
+// batch has moved the booking files out and logged them by length and hash, and the check proves each
+// against the log's state and against the archive's copy. 14 entries.
+void BM_ProtokollPruefenAfterTheYearClosing(benchmark::State& state) {
+  const YearLog log;
+  const DataDirectory& dir = log.dir();
+  const std::filesystem::path archive = dir.PathOf("JAHR1992");
+  std::filesystem::create_directories(archive);
+  for (const auto& file : std::filesystem::directory_iterator(dir.Root()))
+    if (file.is_regular_file()) {
+      std::filesystem::copy_file(file.path(), archive / file.path().filename());
+      std::filesystem::permissions(archive / file.path().filename(), std::filesystem::perms::owner_read |
+                                                                         std::filesystem::perms::group_read |
+                                                                         std::filesystem::perms::others_read);
+    }
+  std::ofstream(archive / std::string(kArchiveMarkName)) << "JAHR 1992\n";
+  ArchivedFiles archived;
+  archived.folder = "JAHR1992";
+  if (const std::string reason = CheckYearArchive(dir, archived.folder, &archived.hashes); !reason.empty()) {
+    state.SkipWithError(reason.c_str());
+    return;
+  }
+  const MonthStatuses months = LoadMonthStatuses(dir);
+  const AdminFile admin = LoadAdminFile(dir);
+  const Accounts accounts = LoadAccounts(dir);
+  CarriedAccounts carried;
+  carried.kept = accounts.accounts;
+  WriteBatch batch(dir);
+  StoreNewYear(batch, months, admin.admin, "93", accounts.accounts.size(), carried, archived);
+  if (FileError error = batch.Apply()) {
+    state.SkipWithError(error.message.c_str());
+    return;
+  }
+  const std::string talkas = std::string(TALKAS_BIN_DIR) + "/talkas";
+  double check = 0;
+  long peak = 0;
+  for (auto _ : state) {
+    const ChildRun checked = RunInDirectory(dir.Root(), talkas + " --protokoll-pruefen");
+    if (checked.status != 0) state.SkipWithError("the log does not check whole");
+    check += checked.seconds;
+    peak = std::max(peak, checked.peakKilobytes);
+  }
+  state.counters["check_s"] = check / static_cast<double>(state.iterations());
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
+}
+BENCHMARK(BM_ProtokollPruefenAfterTheYearClosing)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace talkas
