@@ -40,15 +40,18 @@ bool IsTwoDigits(std::string_view text) {
   return text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9';
 }
 
-// Asks until two digits other than the old year's are typed and confirmed with "J" or "j".
-std::string AskNewYear(Console& c, std::string_view oldYear) {
+// Asks until two digits other than the old year's are typed and confirmed with "J" or "j"; nullopt
+// when Esc or F10 leaves the question.
+std::optional<std::string> AskNewYear(Console& c, std::string_view oldYear) {
   std::string note;
   for (;;) {
     c.SetColours(7, 0);
     DrawFrame(c, 10, 24, 36, 4);
     if (!note.empty()) WriteAt(c, 12, 30, 3, 0, note);
     WriteAt(c, 11, 30, 4, 0, " Buchungsjahr (JJ) : ");
-    const std::string typed = c.ReadLine(2);
+    const std::optional<std::string> line = c.ReadLineOrLeave(2);
+    if (!line) return std::nullopt;
+    const std::string& typed = *line;
     note.clear();
     if (!IsTwoDigits(typed)) {
       c.Beep();
@@ -209,7 +212,8 @@ void StoreNewYear(WriteBatch& batch, const MonthStatuses& months, const AdminRec
 }
 
 
-CarriedAccounts CarryOverAccounts(Console& c, const std::vector<AccountRecord>& accounts) {
+// Every account, kept or dropped; nullopt when Esc or F10 leaves the dialog.
+std::optional<CarriedAccounts> CarryOverAccounts(Console& c, const std::vector<AccountRecord>& accounts) {
   c.SetColours(7, 0);
   DrawFrame(c, 7, 22, 33, 11);
   WriteAt(c, 8, 24, "BITTE KONTEN AUSWÄHLEN."_cp);
@@ -228,6 +232,7 @@ CarriedAccounts CarryOverAccounts(Console& c, const std::vector<AccountRecord>& 
     WriteAt(c, 18, 24, 7, 0, "KONTO übernehmen  (J)a  (N)ein ?"_cp);
     WriteAt(c, 18, 43, 20, 0, "J");
     const std::string answer = WaitForKey(c);
+    if (IsEscapeKey(answer)) return std::nullopt;
     if (answer == "n" || answer == "N")
       ++carried.dropped;
     else
@@ -236,6 +241,12 @@ CarriedAccounts CarryOverAccounts(Console& c, const std::vector<AccountRecord>& 
     ClearArea(c, 10, 7, 31, 21);
   }
   return carried;
+}
+
+// Esc or F10 before the closing's batch: nothing of the books written, back to the closing menu.
+ClosingNext LeaveYearClosing(Machine& m) {
+  ClearWorkArea(m.console);
+  return ClosingNext::Menu;
 }
 
 ClosingNext RunYearClosing(Machine& m) {
@@ -258,7 +269,9 @@ ClosingNext RunYearClosing(Machine& m) {
   const std::optional<std::string> folder = ArchiveFolderName(admin.admin.bookingYear);
   const ArchiveStart start = folder ? FindArchiveStart(m.data, *folder) : ArchiveStart::Make;
   if (start == ArchiveStart::Taken) return RefuseTakenFolder(m, *folder);
-  const std::string newYear = AskNewYear(c, admin.admin.bookingYear.substr(0, 2));
+  const std::optional<std::string> year = AskNewYear(c, admin.admin.bookingYear.substr(0, 2));
+  if (!year) return LeaveYearClosing(m);
+  const std::string& newYear = *year;
 
   c.Flush();
   if (start == ArchiveStart::Make)
@@ -266,7 +279,11 @@ ClosingNext RunYearClosing(Machine& m) {
 
   const Accounts accounts = LoadAccounts(m.data);
   if (accounts.error) return ShowClosingFailure(m, accounts.error);
-  const CarriedAccounts carried = CarryOverAccounts(c, accounts.accounts);
+  // Left here, the books stay as they were; the archive made already is the one a later closing finds
+  // and checks.
+  const std::optional<CarriedAccounts> chosen = CarryOverAccounts(c, accounts.accounts);
+  if (!chosen) return LeaveYearClosing(m);
+  const CarriedAccounts& carried = *chosen;
 
   // The batch removes the old bookings: the archive is checked once more right before, as it stands.
   ArchivedFiles archived;

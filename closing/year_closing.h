@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,8 @@ struct CarriedAccounts {
   std::vector<AccountRecord> kept;
   int dropped = 0;
 };
-// Shows every account and asks whether it goes on into the new year.
-CarriedAccounts CarryOverAccounts(Console& console, const std::vector<AccountRecord>& accounts);
+// Shows every account and asks whether it goes on into the new year; nullopt when Esc or F10 leaves.
+std::optional<CarriedAccounts> CarryOverAccounts(Console& console, const std::vector<AccountRecord>& accounts);
 
 // The archive the closing has checked, and the length and hash of every data file it compared.
 struct ArchivedFiles {

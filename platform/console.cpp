@@ -64,13 +64,21 @@ std::string Console::WaitKey() {
   return KeyHandedOut(NextKey(true));
 }
 
-std::string Console::ReadLine(std::size_t maxLength) {
+std::string Console::ReadLine(std::size_t maxLength) { return *ReadTypedLine(maxLength, false); }
+
+std::optional<std::string> Console::ReadLineOrLeave(std::size_t maxLength) { return ReadTypedLine(maxLength, true); }
+
+std::optional<std::string> Console::ReadTypedLine(std::size_t maxLength, bool leavable) {
   std::string typed;
   bool wasVisible = cursorVisible_;
   for (;;) {
     cursorVisible_ = true;
     std::string key = WaitKey();
     if (key == keys::Return) break;
+    if (leavable && (key == keys::Escape || key == keys::F10)) {
+      cursorVisible_ = wasVisible;
+      return std::nullopt;
+    }
     if (key == keys::Backspace) {
       if (!typed.empty()) {
         typed.pop_back();

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,8 @@ class Console {
   // Echoes what is typed up to Return and returns it (the caller parses it as a number); characters
   // beyond maxLength are not taken, so the echo stays inside its box.
   std::string ReadLine(std::size_t maxLength = std::string::npos);
+  // The same, but Esc or F10 leaves it: nullopt, and what was typed so far stays on the screen.
+  std::optional<std::string> ReadLineOrLeave(std::size_t maxLength = std::string::npos);
   void Beep();
   // The time a key was read at: keys typed in quick succession count together (a list's typed search).
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
@@ -105,6 +108,7 @@ class Console {
   virtual void OutputLimitReached() {}
 
  private:
+  std::optional<std::string> ReadTypedLine(std::size_t maxLength, bool leavable);
   void Put(std::uint8_t ch);
   std::string KeyHandedOut(std::string key);
 

@@ -195,7 +195,8 @@ TEST(YearClosing, KeepingEveryAccount) {
   WriteClosedYear(v);
   UseYearChangeScript(v);
   PressUpToAccounts(v);
-  v.console.Press({"j", "J", keys::Return, keys::Escape});
+  // Every key but "n" keeps an account; Esc and F10 leave the dialog (below).
+  v.console.Press({"j", "J", keys::Return, "x"});
   EXPECT_TRUE(RunUntilKeysRunOut([&] { RunYearClosing(v); }));  // at the restart notice
   EXPECT_EQ(v.console.Line(9, 24, 25), " Nach dem Monatsabschluß ");
   EXPECT_EQ(v.ReadFile("MONAT.DAT"), ReopenedMonths());
@@ -240,6 +241,32 @@ TEST(YearClosing, DroppingAccountsClosesUpTheRest) {
     EXPECT_EQ(t.ReadFile("KONTO.DAT"), c.expected);
     EXPECT_EQ(t.ReadFile("VERW.DAT"), AdminBytes(" 0", " 1069", "93 "));
     EXPECT_EQ(t.ReadFile("MONAT.DAT"), ReopenedMonths());
+  }
+}
+
+// Esc or F10 in the year's field or at an account's question leaves for the closing menu: the books
+// stay as they were (the archive made before the account dialog stays for the next closing).
+TEST(YearClosing, EscInTheYearOrTheAccountDialogLeavesWithTheBooksAsBefore) {
+  for (const std::string& escape : {keys::Escape, keys::F10}) {
+    for (const bool inAccounts : {false, true}) {
+      SCOPED_TRACE(std::string(inAccounts ? "at an account" : "in the year") + (escape == keys::F10 ? ", F10" : ", Esc"));
+      TestMachine t;
+      WriteClosedYear(t);
+      UseYearChangeScript(t);
+      const auto before = DataFiles(t);
+      if (inAccounts) {
+        PressUpToAccounts(t);
+        t.console.Press("n");  // the first account answered
+      } else {
+        t.console.Press("j");
+        t.console.Type("9");
+      }
+      t.console.Press(escape);
+      EXPECT_EQ(RunYearClosing(t), ClosingNext::Menu);
+      EXPECT_EQ(DataFiles(t), before);
+      EXPECT_EQ(t.console.PendingKeys(), 0u);
+      EXPECT_EQ(t.console.Line(11, 30, 21), Blank(21));
+    }
   }
 }
 
