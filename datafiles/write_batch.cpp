@@ -383,7 +383,7 @@ std::optional<std::string> FilesOfTheBatch(const DataDirectory& dir, const Journ
 // The removal of a file the batch holds aside: a rename into the holding folder. Run again, it finds
 // the file there already; a file of the same name in the data directory is then one a later operation
 // of the batch made, which goes again before that operation makes it afresh.
-FileError MoveAside(const DataDirectory& dir, std::string_view file) {
+FileError MoveAside(const DataDirectory& dir, std::string_view file, bool madeAfresh) {
   if (const auto fault = Before(StepKind::Remove, file); fault.error) return Failed(StepKind::Remove, file, fault.error);
   if (FileError error = MakeHoldingFolder(dir)) return error;
   const auto held = HeldPath(dir, file);
@@ -395,8 +395,10 @@ FileError MoveAside(const DataDirectory& dir, std::string_view file) {
     if (errno == ENOENT) return {};
     return Failed(StepKind::Remove, file, errno);
   }
-  // Both names on the disk before the batch goes on: a file the batch makes afresh under the old name
-  // must never reach the disk while the moved one has not, or a power cut would lose the old bytes.
+  // A file the batch makes afresh under the old name must never reach the disk while the moved one
+  // has not, or a power cut would lose the old bytes: both names go to the disk first. A name the batch
+  // does not use again is flushed with the others at the batch's end.
+  if (!madeAfresh) return {};
   if (FileError error = SyncFolder(dir.PathOf(kHoldingFolderName))) return error;
   return SyncDirectory(dir);
 }
@@ -428,7 +430,9 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
       handle.reset();
       const FileBefore* before = BeforeOf(journal, op.file);
       if (firstOfFile && before && before->heldAside) {
-        if (FileError error = MoveAside(dir, op.file)) return error;
+        const bool madeAfresh = std::any_of(&op + 1, journal.operations.data() + journal.operations.size(),
+                                            [&](const BatchOperation& later) { return later.file == op.file; });
+        if (FileError error = MoveAside(dir, op.file, madeAfresh)) return error;
         continue;
       }
       if (const auto fault = Before(StepKind::Remove, op.file); fault.error) return Failed(StepKind::Remove, op.file, fault.error);
