@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/record_file.h"
+#include "platform/whole_file.h"
 
 namespace talkas {
 
@@ -140,26 +141,7 @@ bool Settings::Store(const std::filesystem::path& file, std::string_view key, st
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  return !WriteAsideAndRename(fd, temp, file, text, SystemFileCalls());
 }
 
 }  // namespace talkas
