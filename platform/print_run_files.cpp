@@ -16,6 +16,7 @@
 #include "platform/cp437.h"
 #include "platform/pdf_renderer.h"
 #include "platform/whole_file.h"
+#include "platform/text.h"
 
 namespace talkas {
 
@@ -240,8 +241,7 @@ FileError WritePdfOfPrintFile(const std::filesystem::path& raw, std::filesystem:
     return {shownRaw + ": " + error.message};
 
   pdf = raw;
-  std::string extension = raw.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string extension = Lower(raw.extension().string());
   if (extension == ".txt") pdf.replace_extension(".pdf");
   else pdf += ".pdf";
   PdfRendering pages = RenderPrintStreamAsPdf(bytes, raw.stem().string());

@@ -12,25 +12,19 @@
 #include "platform/cp437.h"
 #include "platform/record_file.h"
 #include "platform/whole_file.h"
+#include "platform/text.h"
 
 namespace talkas {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string_view::npos) return "";
-  std::size_t e = s.find_last_not_of(" \t\r");
-  return std::string(s.substr(b, e - b + 1));
-}
-
 // The key of a "key = value" line, or "" for comments and other lines.
 std::string KeyOf(std::string_view line) {
-  std::string t = Trim(line);
+  std::string t = Trimmed(line);
   if (t.empty() || t[0] == '#') return "";
   std::size_t eq = t.find('=');
   if (eq == std::string::npos) return "";
-  return Trim(std::string_view(t).substr(0, eq));
+  return Trimmed(std::string_view(t).substr(0, eq));
 }
 
 // A few "key = value" lines: anything larger is not a settings file.
@@ -101,7 +95,7 @@ Settings Settings::Load(const std::filesystem::path& file) {
   for (const auto& line : lines) {
     std::string key = KeyOf(line);
     if (key.empty()) continue;
-    s.values_[key] = Trim(std::string_view(line).substr(line.find('=') + 1));
+    s.values_[key] = Trimmed(std::string_view(line).substr(line.find('=') + 1));
   }
   return s;
 }
