@@ -34,13 +34,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Held until the process ends or hands it on to talkas through exec.
-  std::string refusal, report;
+  std::string report;
   DataDirectory data(".");
-  const std::optional<DataLock> lock = TakeBooks(data, refusal, &report);
-  if (!lock) {
-    std::fprintf(stderr, "talkas1: %s\n", refusal.c_str());
-    return 1;
-  }
+  const std::optional<DataLock> lock =
+      TakeOrRefuse("talkas1", [&](std::string& refusal) { return TakeBooks(data, refusal, &report); });
+  if (!lock) return 1;
   // After the lock, so that a start beside a running program names that first.
   if (!RequireTerminal("talkas1")) return 1;
   // The hand-over replaces this process; a run that still ends with it could not start the main

@@ -16,6 +16,7 @@
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 #include "datafiles/year_archive.h"
+#include "platform/whole_file.h"
 #include "screen/kit.h"
 
 namespace talkas {
@@ -123,7 +124,7 @@ void AppendToLog(const DataDirectory& books, const std::string& line) {
   const int fd = OpenYearChangeLog(books.PathOf(kYearChangeLogName).string());
   if (fd < 0) return;
   const std::string text = line + '\n';
-  [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+  WriteAll(fd, text, SystemFileCalls());
   ::close(fd);
 }
 
@@ -135,7 +136,7 @@ void MarkUnfinished(const DataDirectory& archive, const std::string& year) {
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     const std::string text = "JAHR " + year + '\n';
-    [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+    WriteAll(fd, text, SystemFileCalls());
   }
   ::close(fd);
 }

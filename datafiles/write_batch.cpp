@@ -15,6 +15,7 @@
 #include "datafiles/year_archive.h"
 #include "platform/cp437.h"
 #include "platform/file_calls.h"
+#include "platform/whole_file.h"
 #include "platform/signals.h"
 
 namespace talkas {
@@ -165,13 +166,8 @@ FileError WriteJournalFile(const DataDirectory& dir, const std::string& bytes) {
   if (fd < 0) return errno == ELOOP ? FileError{std::string("Keine gewöhnliche Datei: "_cp) + name} : Failed(StepKind::JournalWrite, name, errno);
   FileError error;
   const std::size_t size = fault.error ? std::min(fault.keepBytes, bytes.size()) : bytes.size();
-  std::size_t done = 0;
-  while (done < size && !error) {
-    const ssize_t n = Calls().write(fd, bytes.data() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = Failed(StepKind::JournalWrite, name, n < 0 ? errno : ENOSPC);
-    else done += static_cast<std::size_t>(n);
-  }
+  if (const int written = WriteAll(fd, std::string_view(bytes.data(), size)); written != 0)
+    error = Failed(StepKind::JournalWrite, name, written);
   if (!error && fault.error) error = Failed(StepKind::JournalWrite, name, fault.error);
   if (!error) {
     if (const auto syncFault = Before(StepKind::JournalSync, name); syncFault.error) {
@@ -307,16 +303,9 @@ FileError WriteIdentity(const DataDirectory& dir, std::string& id) {
   Calls().unlink(temp.c_str());
   const int fd = Calls().open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Failed(StepKind::Write, name, errno);
-  int error = 0;
-  if (Calls().write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) error = errno ? errno : ENOSPC;
-  if (!error && Calls().fsync(fd) != 0) error = errno;
-  Calls().close(fd);
-  if (!error && Calls().rename(temp.c_str(), dir.PathOf(name).c_str()) != 0) error = errno;
-  if (error) {
-    Calls().unlink(temp.c_str());
-    return Failed(StepKind::Write, name, error);
-  }
-  return SyncDirectory(dir);
+  const AsideResult written = WriteAsideAndRename(fd, temp, dir.PathOf(name), line);
+  if (written.step == AsideResult::Step::FolderSync) return written ? Failed(StepKind::DirectorySync, {}, written.error) : FileError{};
+  return Failed(StepKind::Write, name, written.error);
 }
 
 bool FolderIdentity(const DataDirectory& dir, BooksIdentity& books) {

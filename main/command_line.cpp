@@ -71,12 +71,9 @@ bool ReadHiddenLine(const char* prompt, std::string& line) {
 int SetNewStartPassword() {
   // talkas.conf is not written while a program works on the books.
   DataDirectory data(".");
-  std::string inUse;
-  const std::optional<DataLock> lock = DataLock::Take(data, inUse);
-  if (!lock) {
-    std::fprintf(stderr, "talkas: %s\n", inUse.c_str());
-    return 1;
-  }
+  const std::optional<DataLock> lock =
+      TakeOrRefuse("talkas", [&](std::string& refusal) { return DataLock::Take(data, refusal); });
+  if (!lock) return 1;
   // The archive holds the password of its year as it was closed, like every other file of it; a folder
   // that cannot be written is found out before the password is typed, not after.
   FindOutWhetherWritable(data, *lock);
@@ -188,12 +185,9 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
     // A program at work, or a batch that a start has yet to finish, would show the data files ahead of
     // the log: that is no damage, so the check waits for the books at rest.
     const DataDirectory data(".");
-    std::string inUse;
-    const std::optional<DataLock> lock = DataLock::Take(data, inUse);
-    if (!lock) {
-      std::fprintf(stderr, "talkas: %s\n", inUse.c_str());
-      return 2;
-    }
+    const std::optional<DataLock> lock =
+        TakeOrRefuse("talkas", [&](std::string& refusal) { return DataLock::Take(data, refusal); });
+    if (!lock) return 2;
     if (std::filesystem::exists(data.PathOf(kJournalFileName))) {
       std::fprintf(stderr, "talkas: eine Speicherung ist nicht abgeschlossen (%s); talkas einmal starten, dann pruefen\n",
                    std::string(kJournalFileName).c_str());

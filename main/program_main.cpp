@@ -14,13 +14,11 @@ int main(int argc, char** argv) {
   if (auto handled = HandleMainCommandLine(argc, argv)) return *handled;
 
   // Held until the process ends or hands it on to talkas1 through exec.
-  std::string refusal, report;
+  std::string report;
   DataDirectory data(".");
-  const std::optional<DataLock> lock = TakeBooks(data, refusal, &report);
-  if (!lock) {
-    std::fprintf(stderr, "talkas: %s\n", refusal.c_str());
-    return 1;
-  }
+  const std::optional<DataLock> lock =
+      TakeOrRefuse("talkas", [&](std::string& refusal) { return TakeBooks(data, refusal, &report); });
+  if (!lock) return 1;
   // After the lock, so that a start beside a running program names that first.
   if (!RequireTerminal("talkas")) return 1;
 

@@ -35,24 +35,14 @@ std::string Cp437FromUtf8(std::string_view s) {
   std::string out;
   std::size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp = c;
-    std::size_t len = 1;
-    if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      len = 4;
-    } else if (c >= 0x80) {
+    const detail::Utf8Character ch = detail::DecodeUtf8At(s.data(), i);
+    if (ch.length == 0) {
       ++i;  // stray continuation byte
       continue;
     }
-    if (i + len > s.size()) break;
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    if (i + ch.length > s.size()) break;
+    const char32_t cp = detail::Utf8CodePoint(s.data(), i, ch);
+    const std::size_t len = ch.length;
     int b = UnicodeToCp437(cp);
     if (b >= 0) out += static_cast<char>(b);
     i += len;

@@ -60,6 +60,29 @@ struct Utf8Literal {
   }
 };
 
+// The character that starts at byte i: its code point and its length in bytes (which may reach past
+// the end of a cut-off text; the caller looks). Length 0 for a byte that starts no character.
+struct Utf8Character {
+  char32_t cp;
+  std::size_t length;
+};
+constexpr Utf8Character DecodeUtf8At(const char* s, std::size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  Utf8Character ch{c, 1};
+  if (c < 0x80) return ch;
+  if ((c & 0xE0) == 0xC0) ch = {static_cast<char32_t>(c & 0x1F), 2};
+  else if ((c & 0xF0) == 0xE0) ch = {static_cast<char32_t>(c & 0x0F), 3};
+  else if ((c & 0xF8) == 0xF0) ch = {static_cast<char32_t>(c & 0x07), 4};
+  else return {0, 0};
+  return ch;
+}
+// The code point of a whole character whose first byte DecodeUtf8At has read.
+constexpr char32_t Utf8CodePoint(const char* s, std::size_t i, Utf8Character ch) {
+  char32_t cp = ch.cp;
+  for (std::size_t k = 1; k < ch.length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return cp;
+}
+
 struct Cp437Buffer {
   std::array<char, 512> bytes{};
   std::size_t size = 0;
@@ -69,26 +92,10 @@ consteval Cp437Buffer ConvertUtf8(const char* s, std::size_t n) {
   Cp437Buffer out;
   std::size_t i = 0;
   while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp = 0;
-    std::size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      len = 4;
-    } else {
-      throw "invalid UTF-8 in a text literal";
-    }
+    const auto [cp, len] = DecodeUtf8At(s, i);
+    if (len == 0) throw "invalid UTF-8 in a text literal";
     if (i + len > n) throw "truncated UTF-8 in a text literal";
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    int b = UnicodeToCp437(cp);
+    int b = UnicodeToCp437(Utf8CodePoint(s, i, {cp, len}));
     if (b < 0) throw "character without a code page 437 code in a text literal";
     if (out.size >= out.bytes.size()) throw "text literal too long";
     out.bytes[out.size++] = static_cast<char>(b);

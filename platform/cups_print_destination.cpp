@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/print_run_files.h"
 #include "platform/record_file.h"
+#include "platform/spawn.h"
 
 namespace talkas {
 
@@ -22,55 +23,18 @@ struct LpOutcome {
 };
 
 // lp with its own argument vector, no shell between. Its output goes nowhere: the screen belongs to the
-// program, and lp's "request id is ..." would land in the middle of it. The child keeps no descriptor
-// of ours but the pipe that tells when exec failed.
+// program, and lp's "request id is ..." would land in the middle of it.
 LpOutcome RunLp(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  int execFailed[2];
-  if (::pipe2(execFailed, O_CLOEXEC) != 0) return {errno, 0};
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    const int error = errno;
-    ::close(execFailed[0]);
-    ::close(execFailed[1]);
-    return {error, 0};
-  }
-  if (pid == 0) {
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
-    const int devNull = ::open("/dev/null", O_RDWR);
-    if (devNull >= 0)
-      for (int fd = 0; fd <= 2; ++fd) ::dup2(devNull, fd);
-    int report = execFailed[1];
-    if (report != 3) {
-      ::dup2(report, 3);
-      report = 3;
-    }
-    ::close_range(4, ~0U, 0);
-    if (devNull > 3) ::close(devNull);
-    ::fcntl(report, F_SETFD, FD_CLOEXEC);
-    ::execvp(argv[0], argv.data());
-    const int error = errno;
-    [[maybe_unused]] ssize_t ignored = ::write(report, &error, sizeof error);
-    ::_exit(127);
-  }
-  ::close(execFailed[1]);
-  LpOutcome outcome;
+  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (devNull < 0) return {errno, 0};
+  SpawnRequest request{arguments, true, devNull, devNull, devNull, false};
   int error = 0;
-  ssize_t n;
-  while ((n = ::read(execFailed[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  const pid_t pid = Spawn(request, error);
+  ::close(devNull);
+  if (pid < 0) return {error, 0};
+  LpOutcome outcome;
+  while (::waitpid(pid, &outcome.status, 0) < 0 && errno == EINTR) {
   }
-  ::close(execFailed[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (n == static_cast<ssize_t>(sizeof error)) outcome.startError = error;
-  else outcome.status = status;
   return outcome;
 }
 

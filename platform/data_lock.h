@@ -3,6 +3,7 @@
 // new start removes it; its existence means nothing, only the lock does.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,16 @@ class DataLock {
   int fd_ = -1;
   int createError_ = 0;
 };
+
+// What `take` (a function of the refusal text, giving the lock or nullopt) gave; on a refusal it has
+// been said on stderr as "PROGRAM: reason" before the program ends for it.
+template <class Take>
+std::optional<DataLock> TakeOrRefuse(const char* program, Take take) {
+  std::string refusal;
+  std::optional<DataLock> lock = take(refusal);
+  if (!lock) std::fprintf(stderr, "%s: %s\n", program, refusal.c_str());
+  return lock;
+}
 
 // A create refused for want of permission or on a read-only file system: the folder cannot be written
 // (a full disk or another fault is not that, and is reported where it happens).

@@ -7,14 +7,11 @@
 #include <cctype>
 
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace talkas {
 
 namespace {
-
-bool Digits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch); });
-}
 
 // "YYYY-MM-DD_HHMMSS_REPORT" as the file destination names a run.
 KeptPrintRun RunOf(const std::filesystem::path& raw) {
@@ -22,8 +19,8 @@ KeptPrintRun RunOf(const std::filesystem::path& raw) {
   run.raw = raw;
   const std::string stem = raw.stem().string();
   const std::string_view s(stem);
-  if (s.size() > 18 && Digits(s.substr(0, 4)) && s[4] == '-' && Digits(s.substr(5, 2)) && s[7] == '-' &&
-      Digits(s.substr(8, 2)) && s[10] == '_' && Digits(s.substr(11, 6)) && s[17] == '_') {
+  if (s.size() > 18 && AllDigits(s.substr(0, 4)) && s[4] == '-' && AllDigits(s.substr(5, 2)) && s[7] == '-' &&
+      AllDigits(s.substr(8, 2)) && s[10] == '_' && AllDigits(s.substr(11, 6)) && s[17] == '_') {
     run.date = stem.substr(8, 2) + "." + stem.substr(5, 2) + "." + stem.substr(0, 4);
     run.time = stem.substr(11, 2) + ":" + stem.substr(13, 2) + ":" + stem.substr(15, 2);
     run.reportInName = stem.substr(18);
@@ -43,8 +40,7 @@ FileError ListKeptPrintRuns(const std::filesystem::path& folder, std::vector<Kep
   if (!std::filesystem::exists(folder, ec)) return {};
   std::filesystem::directory_iterator it(folder, ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    std::string extension = it->path().extension().string();
-    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string extension = Lower(it->path().extension().string());
     std::error_code typeError;
     // A link is not a kept run: it would lead the viewer to a file outside the data directory.
     if (extension == ".txt" && it->symlink_status(typeError).type() == std::filesystem::file_type::regular)

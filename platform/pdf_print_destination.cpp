@@ -7,6 +7,7 @@
 
 #include "platform/cups_print_destination.h"
 #include "platform/print_run_files.h"
+#include "platform/text.h"
 
 namespace talkas {
 
@@ -14,15 +15,6 @@ FileError PdfPrintDestination::AfterRawFile(const PrintRunFiles& files, const Pr
   delivered_ = "Druck in " + ShownPrintFile(files.pdf);
   return WritePdfOfRun(files, run);
 }
-
-namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-}  // namespace
 
 std::unique_ptr<PrintDestination> MakePagePrintDestination(std::string_view setting, const DataDirectory& data) {
   std::istringstream words{std::string(setting)};

@@ -15,33 +15,21 @@
 
 #include "platform/cp437.h"
 #include "platform/pdf_renderer.h"
+#include "platform/whole_file.h"
+#include "platform/text.h"
 
 namespace talkas {
 
 namespace {
 
-bool WriteWhole(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // 0 when the file holds the bytes on disk, else the error number; a part written is removed.
 int WriteNewFile(const std::filesystem::path& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
-  bool ok = WriteWhole(fd, bytes) && ::fsync(fd) == 0;
-  int error = ok ? 0 : (errno != 0 ? errno : EIO);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) ::unlink(path.c_str());
+  int error = WriteAll(fd, bytes, SystemFileCalls());
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(path.c_str());
   return error;
 }
 
@@ -171,7 +159,7 @@ FileError RawPrintFileWriter::Write(const std::filesystem::path& folder, std::st
       }
     }
   }
-  if (!WriteWhole(fd_, bytes)) return Fail("Druckdatei: ", errno != 0 ? errno : EIO);
+  if (const int error = WriteAll(fd_, bytes, SystemFileCalls()); error != 0) return Fail("Druckdatei: ", error);
   return {};
 }
 
@@ -253,8 +241,7 @@ FileError WritePdfOfPrintFile(const std::filesystem::path& raw, std::filesystem:
     return {shownRaw + ": " + error.message};
 
   pdf = raw;
-  std::string extension = raw.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string extension = Lower(raw.extension().string());
   if (extension == ".txt") pdf.replace_extension(".pdf");
   else pdf += ".pdf";
   PdfRendering pages = RenderPrintStreamAsPdf(bytes, raw.stem().string());
@@ -264,13 +251,10 @@ FileError WritePdfOfPrintFile(const std::filesystem::path& raw, std::filesystem:
   std::filesystem::path part = pdf;
   part += ".part";
   ::unlink(part.c_str());
-  if (const int error = WriteNewFile(part, pages.pdf); error != 0)
-    return {Cp437FromUtf8(part.string()) + ": " + ErrorReason(error)};
-  if (::rename(part.c_str(), pdf.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(part.c_str());
-    return {Cp437FromUtf8(pdf.string()) + ": " + ErrorReason(error)};
-  }
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return {Cp437FromUtf8(part.string()) + ": " + ErrorReason(errno)};
+  if (const AsideResult result = WriteAsideAndRename(fd, part, pdf, pages.pdf, SystemFileCalls()))
+    return {Cp437FromUtf8((result.step < AsideResult::Step::Rename ? part : pdf).string()) + ": " + ErrorReason(result.error)};
   return {};
 }
 

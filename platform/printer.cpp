@@ -2,7 +2,9 @@
 
 #include "platform/print_run_files.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/pdf_print_destination.h"
+#include "platform/spawn.h"
 
 namespace talkas {
 
@@ -100,10 +103,23 @@ FileError CommandPrintDestination::Write(std::string_view bytes) {
   if (!pipe_) {
     // A printer command that ends early must not kill the program with SIGPIPE.
     previousSigpipe_ = std::signal(SIGPIPE, SIG_IGN);
-    pipe_ = ::popen(command_.c_str(), "w");
+    // The shell, the way a pipe in a shell starts the command: the bytes on its standard input, the
+    // screen's descriptors and whatever else is not closed on exec as they are.
+    int ends[2];
+    int error = ::pipe2(ends, O_CLOEXEC) == 0 ? 0 : errno;
+    if (error == 0) {
+      child_ = Spawn(SpawnRequest{{"/bin/sh", "-c", command_}, false, ends[0], -1, -1, false, false}, error);
+      ::close(ends[0]);
+      if (child_ >= 0 && (pipe_ = ::fdopen(ends[1], "w")) == nullptr) error = errno;
+      if (!pipe_) ::close(ends[1]);
+      if (!pipe_ && child_ >= 0) {
+        while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+      }
+      if (!pipe_) child_ = -1;
+    }
     taken_ = true;
     if (!pipe_) {
-      const int error = errno;
       std::signal(SIGPIPE, previousSigpipe_);
       return {"Druckbefehl kann nicht gestartet werden: " + PrintFileReason(error)};
     }
@@ -116,9 +132,15 @@ FileError CommandPrintDestination::Write(std::string_view bytes) {
 int CommandPrintDestination::Close() {
   if (!pipe_) return 0;
   if (taken_) taken_ = std::fflush(pipe_) == 0;
-  const int status = ::pclose(pipe_);
-  const int error = errno;
+  std::fclose(pipe_);  // the command sees the end of its input
   pipe_ = nullptr;
+  int status = 0;
+  pid_t ended;
+  while ((ended = ::waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
+  }
+  const int error = errno;
+  if (ended < 0) status = -1;
+  child_ = -1;
   std::signal(SIGPIPE, previousSigpipe_);
   errno = error;
   return status;

@@ -3,6 +3,8 @@
 // report ends, so that no report is held whole in memory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -112,6 +114,7 @@ class CommandPrintDestination : public PrintDestination {
 
   std::string command_;
   FILE* pipe_ = nullptr;
+  pid_t child_ = -1;  // the shell that runs the command
   void (*previousSigpipe_)(int) = nullptr;
   bool taken_ = true;  // every byte so far went into the pipe
 };

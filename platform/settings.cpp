@@ -11,25 +11,20 @@
 
 #include "platform/cp437.h"
 #include "platform/record_file.h"
+#include "platform/whole_file.h"
+#include "platform/text.h"
 
 namespace talkas {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string_view::npos) return "";
-  std::size_t e = s.find_last_not_of(" \t\r");
-  return std::string(s.substr(b, e - b + 1));
-}
-
 // The key of a "key = value" line, or "" for comments and other lines.
 std::string KeyOf(std::string_view line) {
-  std::string t = Trim(line);
+  std::string t = Trimmed(line);
   if (t.empty() || t[0] == '#') return "";
   std::size_t eq = t.find('=');
   if (eq == std::string::npos) return "";
-  return Trim(std::string_view(t).substr(0, eq));
+  return Trimmed(std::string_view(t).substr(0, eq));
 }
 
 // A few "key = value" lines: anything larger is not a settings file.
@@ -100,7 +95,7 @@ Settings Settings::Load(const std::filesystem::path& file) {
   for (const auto& line : lines) {
     std::string key = KeyOf(line);
     if (key.empty()) continue;
-    s.values_[key] = Trim(std::string_view(line).substr(line.find('=') + 1));
+    s.values_[key] = Trimmed(std::string_view(line).substr(line.find('=') + 1));
   }
   return s;
 }
@@ -140,26 +135,7 @@ bool Settings::Store(const std::filesystem::path& file, std::string_view key, st
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  return !WriteAsideAndRename(fd, temp, file, text, SystemFileCalls());
 }
 
 }  // namespace talkas

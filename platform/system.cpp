@@ -18,6 +18,7 @@
 
 #include "platform/data_lock.h"
 #include "platform/signals.h"
+#include "platform/spawn.h"
 
 namespace talkas {
 
@@ -114,28 +115,18 @@ int RealSystemServices::RunScript(const std::string& scriptPath) {
   // A signal that comes while the script copies waits until it has ended: the program holds the data
   // lock until then, so no other program starts on books the script still reads.
   const SignalsDeferred untilTheScriptHasEnded;
-  pid_t pid = ::fork();
+  // Its own process group, so that an overrun ends whatever it started as well; the signals this
+  // program holds back are the script's to take. The screen belongs to the program: the script reads
+  // nothing and writes into a log beside the data.
+  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  SpawnRequest request{{"/bin/sh", scriptPath}, false, in, log, log, true};
+  int error = 0;
+  const pid_t pid = Spawn(request, error);
+  if (in >= 0) ::close(in);
   if (pid < 0) {
     ::close(log);
-    return -1;
+    return error == EAGAIN || error == ENOMEM ? -1 : 127;  // no process at all, or no shell to run it
   }
-  if (pid == 0) {
-    // Its own process group, so that an overrun ends whatever it started as well; the signals this
-    // program holds back are the script's to take.
-    ::setpgid(0, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    // The screen belongs to the program: the script reads nothing and writes into a log beside the data.
-    int in = ::open("/dev/null", O_RDONLY);
-    if (in >= 0) ::dup2(in, 0);
-    ::dup2(log, 1);
-    ::dup2(log, 2);
-    const char* argv[] = {"/bin/sh", scriptPath.c_str(), nullptr};
-    ::execv("/bin/sh", const_cast<char* const*>(argv));
-    ::_exit(127);
-  }
-  ::setpgid(pid, pid);
 #ifdef SYS_pidfd_open
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 #else

@@ -5,12 +5,11 @@
 
 #include "datafiles/number_text.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace talkas {
 
 namespace {
-
-std::string Repeat(char ch, int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ch); }
 
 struct FrameChars {
   char topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;

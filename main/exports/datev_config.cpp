@@ -7,27 +7,11 @@
 
 #include "platform/cp437.h"
 #include "screen/field_editor.h"
+#include "platform/text.h"
 
 namespace talkas {
 
 namespace {
-
-std::string Trim(std::string_view s, std::string_view blanks = " \t\r") {
-  const std::size_t b = s.find_first_not_of(blanks);
-  if (b == std::string_view::npos) return "";
-  const std::size_t e = s.find_last_not_of(blanks);
-  return std::string(s.substr(b, e - b + 1));
-}
-
-bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char ch) { return std::isdigit(ch); });
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return out;
-}
 
 // True when the text is UTF-8 that code page 437 can hold whole.
 bool FitsCp437(std::string_view utf8) { return Utf8FromCp437(Cp437FromUtf8(utf8)) == utf8; }
@@ -73,7 +57,7 @@ DatevConfigResult ParseDatevConfig(std::string_view text) {
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    const std::string line = Trim(text.substr(pos, end - pos));
+    const std::string line = Trimmed(text.substr(pos, end - pos));
     pos = end + 1;
     ++lineNumber;
     if (line.empty() || line[0] == '#') continue;
@@ -89,15 +73,15 @@ DatevConfigResult ParseDatevConfig(std::string_view text) {
       problems.push_back(where + std::string("keine Zeile der Form \"schlüssel = wert\"."_cp));
       continue;
     }
-    const std::string key = Trim(std::string_view(line).substr(0, eq));
-    const std::string value = Trim(std::string_view(line).substr(eq + 1));
+    const std::string key = Trimmed(std::string_view(line).substr(0, eq));
+    const std::string value = Trimmed(std::string_view(line).substr(eq + 1));
 
     if (Lower(key) == "konto" || Lower(key.substr(0, 6)) == "konto " || Lower(key.substr(0, 6)) == "konto\t") {
-      const std::string name = ToUpperText(Cp437FromUtf8(Trim(std::string_view(key).substr(5))));
+      const std::string name = ToUpperText(Cp437FromUtf8(Trimmed(std::string_view(key).substr(5))));
       const std::string shownName = name.empty() ? std::string("(ohne Namen)") : name;
       const std::size_t gap = value.find_first_of(" \t");
       const std::string number = value.substr(0, gap);
-      const std::string rest = gap == std::string::npos ? "" : Trim(std::string_view(value).substr(gap));
+      const std::string rest = gap == std::string::npos ? "" : Trimmed(std::string_view(value).substr(gap));
       if (name.empty()) {
         problems.push_back(where + "\"konto\" ohne den Namen des Kontos.");
       } else if (number.size() != 4 || !AllDigits(number)) {

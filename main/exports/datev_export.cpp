@@ -17,6 +17,7 @@
 #include "datafiles/readers.h"
 #include "main/exports/datev_config.h"
 #include "main/exports/windows1252.h"
+#include "platform/calendar.h"
 #include "platform/cp437.h"
 
 namespace talkas {
@@ -104,7 +105,7 @@ int DatePart(std::string_view date, std::size_t from) {
 bool ReceiptDay(std::string_view date, int month, int year, int& day) {
   const int d = DatePart(date, 0);
   const int m = DatePart(date, 2);
-  if (d < 1 || m != month || d > DaysIn(month, year)) return false;
+  if (d < 1 || m != month || d > DaysInMonth(year, month)) return false;
   if (date.size() >= 6 && std::isdigit(static_cast<unsigned char>(date[4])) &&
       std::isdigit(static_cast<unsigned char>(date[5])) && std::stoi(std::string(date.substr(4, 2))) != year % 100)
     return false;
@@ -147,7 +148,7 @@ std::string MonthWord(int month) { return TrimmedName(BookingMonthOf(month).mont
 std::string HeaderLine(const DatevConfig& config, int year, int month, bool locked, const ExportStamp& stamp) {
   const std::string y = std::to_string(year);
   const std::string from = month ? y + TwoDigits(month) + "01" : y + "0101";
-  const std::string to = month ? y + TwoDigits(month) + TwoDigits(DaysIn(month, year)) : y + "1231";
+  const std::string to = month ? y + TwoDigits(month) + TwoDigits(DaysInMonth(year, month)) : y + "1231";
   const std::string title = month ? "Kasse " + y + "-" + TwoDigits(month) : "Kasse " + y;
   return Joined({Quoted("EXTF"), "700", "21", Quoted("Buchungsstapel"), "13", CreatedAt(stamp.when), "",
                  Quoted("RE"), Quoted(""), Quoted(""), config.consultant, config.client, y + "0101", "4", from, to,

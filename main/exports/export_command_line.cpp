@@ -10,16 +10,11 @@
 #include "main/exports/datev_export.h"
 #include "main/exports/gdpdu_export.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace talkas {
 
 namespace {
-
-bool AllDigits(const std::string& s) {
-  for (unsigned char ch : s)
-    if (!std::isdigit(ch)) return false;
-  return !s.empty();
-}
 
 int Report(const ExportResult& result) {
   std::FILE* out = result.written ? stdout : stderr;
@@ -36,13 +31,11 @@ int Refuse(const std::string& message) {
 // write that did not end is finished.
 template <typename Export>
 int WithBooks(const DataDirectory& data, Export run) {
-  std::string refusal, report;
+  std::string report;
   DataDirectory books = data;  // an export writes no data file: whether the folder can be is not its concern
-  const std::optional<DataLock> lock = TakeBooks(books, refusal, &report);
-  if (!lock) {
-    std::fprintf(stderr, "talkas: %s\n", refusal.c_str());
-    return 1;
-  }
+  const std::optional<DataLock> lock =
+      TakeOrRefuse("talkas", [&](std::string& refusal) { return TakeBooks(books, refusal, &report); });
+  if (!lock) return 1;
   if (!report.empty()) std::fprintf(stderr, "talkas: %s\n", Utf8FromCp437(report).c_str());
   return run();
 }

@@ -19,8 +19,7 @@ struct ExportStamp {
   static ExportStamp Now();
 };
 
-// Calendar facts of the export periods: 1 to 9 as "01" to "09", the last day of a month.
+// 1 to 9 as "01" to "09", as the export periods write their days and months.
 std::string TwoDigits(int n);
-int DaysIn(int month, int year);
 
 }  // namespace talkas

@@ -13,6 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/file_calls.h"
+#include "platform/whole_file.h"
 #include "platform/record_file.h"
 #include "platform/signals.h"
 
@@ -30,15 +31,8 @@ std::string TemporaryName(std::string_view finalName) {
 
 // The bytes at the file's position, all of them; "" or why not.
 std::string WriteOut(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = Calls().write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ErrorReason(errno);
-    if (n == 0) return ErrorReason(ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
-  return "";
+  const int error = WriteAll(fd, bytes);
+  return error == 0 ? "" : ErrorReason(error);
 }
 
 // "." NAME "." eight hex digits ".neu": what TemporaryName gave an earlier export of this name.

@@ -15,6 +15,7 @@
 #include "datafiles/readers.h"
 #include "datafiles/text_files.h"
 #include "main/exports/datev_config.h"
+#include "platform/calendar.h"
 #include "platform/cp437.h"
 
 namespace talkas {
@@ -273,7 +274,7 @@ std::string Column(const GdpduColumn& c) {
 std::string Table(std::string_view url, const TableText& text, const GdpduLayout& layout, int year, int month) {
   const std::string y = std::to_string(year);
   const std::string from = month ? "01." + TwoDigits(month) + "." + y : "01.01." + y;
-  const std::string to = month ? TwoDigits(DaysIn(month, year)) + "." + TwoDigits(month) + "." + y : "31.12." + y;
+  const std::string to = month ? TwoDigits(DaysInMonth(year, month)) + "." + TwoDigits(month) + "." + y : "31.12." + y;
   std::string xml = "    <Table>\n";
   xml += "      " + Element("URL", Escaped(url)) + "\n";
   xml += "      " + Element("Name", Escaped(text.name)) + "\n";

@@ -14,6 +14,8 @@
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
+#include "platform/calendar.h"
+#include "platform/text.h"
 
 namespace talkas {
 
@@ -37,11 +39,8 @@ std::string FrameLine(std::string_view text) {
   return "=" + Padded(Blanks(20) + std::string(text), 78) + "=";
 }
 
-std::string Trimmed(std::string_view field) {
-  std::string text = report::Printed(field, static_cast<int>(field.size()));
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+std::string PrintedTrimmed(std::string_view field) {
+  return Trimmed(report::Printed(field, static_cast<int>(field.size())), " ");
 }
 
 std::string Whole(std::int64_t value) { return std::to_string(value); }
@@ -78,14 +77,14 @@ struct Field {
 
 std::vector<Field> BookingFields(const BookingRecord& b) {
   return {{"BUCHUNGSNUMMER", Whole(b.bookingNumber)}, {"BELEGNUMMER", Whole(b.receiptNumber)},
-          {"BELEGDATUM", Trimmed(b.receiptDate)},     {"KONTO", Trimmed(b.accountName)},
-          {"BETRAG", Trimmed(Amount(b.gross))},       {"KOMMENTAR", Trimmed(b.comment)}};
+          {"BELEGDATUM", PrintedTrimmed(b.receiptDate)},     {"KONTO", PrintedTrimmed(b.accountName)},
+          {"BETRAG", PrintedTrimmed(Amount(b.gross))},       {"KOMMENTAR", PrintedTrimmed(b.comment)}};
 }
 
 std::vector<Field> AdminFields(const AdminRecord& a) {
   return {{"LETZTE BUCHUNG", Whole(a.lastBookingNumber)},
-          {"KASSENSTAND", Trimmed(Amount(a.cashBalance))},
-          {"BUCHUNGSJAHR", Trimmed(a.bookingYear)}};
+          {"KASSENSTAND", PrintedTrimmed(Amount(a.cashBalance))},
+          {"BUCHUNGSJAHR", PrintedTrimmed(a.bookingYear)}};
 }
 
 // The fields that differ, old and new; "UNVERÄNDERT" when none does.
@@ -231,10 +230,7 @@ std::optional<std::string> RangeDate(std::string_view typed) {
   const int month = (typed[2] - '0') * 10 + (typed[3] - '0');
   const int yy = (typed[4] - '0') * 10 + (typed[5] - '0');
   const int year = FullYear(yy);
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return std::nullopt;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+  if (!IsCalendarDate(year, month, day)) return std::nullopt;
   char iso[16];
   std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
   return std::string(iso);

@@ -9,6 +9,7 @@
 #include "datafiles/text_files.h"
 #include "main/reports/report_lines.h"
 #include "screen/kit.h"
+#include "platform/text.h"
 
 namespace talkas {
 
@@ -34,13 +35,7 @@ void ShowReportFailure(Console& c, std::string_view headline, std::string_view r
   WaitForKey(c);
 }
 
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-std::string MonthName(int month) { return Trimmed(MonthMenuItems()[static_cast<std::size_t>(month - 1)]); }
+std::string MonthName(int month) { return Trimmed(MonthMenuItems()[static_cast<std::size_t>(month - 1)], " "); }
 
 Next EndRun(Machine& m, PrintRunInfo run) {
   if (FileError error = m.printer.EndRun(std::move(run))) {

@@ -7,8 +7,6 @@
 
 namespace talkas::report {
 
-std::string Repeat(char ch, int count) { return std::string(static_cast<std::size_t>(count > 0 ? count : 0), ch); }
-
 std::string FromColumn(int column, std::string_view text) {
   std::string line = Blanks(column - 1);
   line += text;

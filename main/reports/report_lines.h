@@ -11,13 +11,14 @@
 #include "screen/number_template.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
+#include "platform/text.h"
 
 namespace talkas::report {
 
 // The printer line at normal pitch.
 inline constexpr int kLineWidth = 80;
 
-std::string Repeat(char ch, int count);
+using talkas::Repeat;
 inline std::string Blanks(int count) { return Repeat(' ', count); }
 // The "=" rule that fills the printer line.
 inline std::string Rule() { return Repeat('=', kLineWidth); }
