@@ -41,7 +41,8 @@ struct Fault {
 class FaultInjection {
  public:
   using Rule = std::function<Fault(const FileCall&)>;
-  // The table's entries as they are now (another recorder's, say) go on doing the calls.
+  // The table's entries as they are now (another recorder's, say) go on doing the calls. Only one
+  // may live at a time.
   FaultInjection(const std::filesystem::path& folder, Rule rule);
   ~FaultInjection();
   FaultInjection(const FaultInjection&) = delete;
