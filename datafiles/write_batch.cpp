@@ -108,19 +108,9 @@ int WriteBatch::RecordCount(std::string_view file, int recordLength) const {
 
 namespace {
 
-using StepKind = WriteBatch::StepKind;
-
-
-WriteBatch::StepHook& Hook() {
-  static WriteBatch::StepHook hook;
-  return hook;
-}
-
-WriteBatch::StepFault Before(StepKind kind, std::string_view file, std::size_t bytes = 0) {
-  const auto& hook = Hook();
-  if (!hook) return {};
-  return hook({kind, file, bytes});
-}
+// What a step of a batch or a recovery that failed was doing. Remove is also the move of a file into
+// the holding folder.
+enum class StepKind { JournalWrite, JournalSync, JournalRemove, DirectorySync, Write, Remove, PutBack };
 
 // The message of a failed step, in the words the screen shows for it.
 FileError Failed(StepKind kind, std::string_view file, int error) {
@@ -128,12 +118,9 @@ FileError Failed(StepKind kind, std::string_view file, int error) {
   switch (kind) {
     case StepKind::JournalWrite:
     case StepKind::Write: return {"Schreibfehler: " + ErrorReason(error) + " (" + name + ")"};
-    case StepKind::Cut: return {std::string("Kann nicht kürzen: "_cp) + ErrorReason(error) + " (" + name + ")"};
     case StepKind::JournalRemove:
-    case StepKind::DropHeld:
     case StepKind::Remove: return {"Kann nicht entfernen: " + name + ": " + ErrorReason(error)};
-    case StepKind::JournalSync:
-    case StepKind::FileSync: return {"Kann nicht sichern: " + ErrorReason(error) + " (" + name + ")"};
+    case StepKind::JournalSync: return {"Kann nicht sichern: " + ErrorReason(error) + " (" + name + ")"};
     case StepKind::DirectorySync: return {"Kann nicht sichern: " + ErrorReason(error) + " (Datenverzeichnis)"};
     case StepKind::PutBack: return {std::string("Kann nicht zurückschreiben: "_cp) + name + ": " + ErrorReason(error)};
   }
@@ -141,7 +128,6 @@ FileError Failed(StepKind kind, std::string_view file, int error) {
 }
 
 FileError SyncFolder(const std::filesystem::path& folder) {
-  if (const auto fault = Before(StepKind::DirectorySync, {}); fault.error) return Failed(StepKind::DirectorySync, {}, fault.error);
   const int fd = Calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (fd < 0) return Failed(StepKind::DirectorySync, {}, errno);
   int result = 0;
@@ -157,7 +143,6 @@ FileError SyncDirectory(const DataDirectory& dir) { return SyncFolder(dir.Root()
 // The intent file is written afresh under its fixed name: never through a link or into a FIFO that
 // someone put in its place.
 FileError WriteJournalFile(const DataDirectory& dir, const std::string& bytes) {
-  const auto fault = Before(StepKind::JournalWrite, kJournalFileName, bytes.size());
   const auto path = dir.PathOf(kJournalFileName);
   const std::string name(kJournalFileName);
   struct stat st {};
@@ -165,29 +150,23 @@ FileError WriteJournalFile(const DataDirectory& dir, const std::string& bytes) {
   const int fd = Calls().open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return errno == ELOOP ? FileError{std::string("Keine gewöhnliche Datei: "_cp) + name} : Failed(StepKind::JournalWrite, name, errno);
   FileError error;
-  const std::size_t size = fault.error ? std::min(fault.keepBytes, bytes.size()) : bytes.size();
-  if (const int written = WriteAll(fd, std::string_view(bytes.data(), size)); written != 0)
-    error = Failed(StepKind::JournalWrite, name, written);
-  if (!error && fault.error) error = Failed(StepKind::JournalWrite, name, fault.error);
+  if (const int written = WriteAll(fd, bytes); written != 0) error = Failed(StepKind::JournalWrite, name, written);
   if (!error) {
-    if (const auto syncFault = Before(StepKind::JournalSync, name); syncFault.error) {
-      error = Failed(StepKind::JournalSync, name, syncFault.error);
-    } else {
-      int result = 0;
-      while ((result = Calls().fsync(fd)) != 0 && errno == EINTR) {
-      }
-      if (result != 0) error = Failed(StepKind::JournalSync, name, errno);
+    int result = 0;
+    while ((result = Calls().fsync(fd)) != 0 && errno == EINTR) {
     }
+    if (result != 0) error = Failed(StepKind::JournalSync, name, errno);
   }
   Calls().close(fd);
   return error;
 }
 
+// An intent file that was never made (its create failed) leaves the folder as it was: nothing to flush.
 FileError RemoveJournal(const DataDirectory& dir) {
-  if (const auto fault = Before(StepKind::JournalRemove, kJournalFileName); fault.error)
-    return Failed(StepKind::JournalRemove, kJournalFileName, fault.error);
-  if (Calls().unlink(dir.PathOf(kJournalFileName).c_str()) != 0 && errno != ENOENT)
+  if (Calls().unlink(dir.PathOf(kJournalFileName).c_str()) != 0) {
+    if (errno == ENOENT) return {};
     return Failed(StepKind::JournalRemove, kJournalFileName, errno);
+  }
   return SyncDirectory(dir);
 }
 
@@ -242,7 +221,6 @@ FileError MakeHoldingFolder(const DataDirectory& dir) {
 void DropHeldFiles(const DataDirectory& dir, const Journal& journal) {
   for (const auto& f : journal.files) {
     if (!f.heldAside) continue;
-    if (Before(StepKind::DropHeld, f.file).error) continue;
     Calls().unlink(HeldPath(dir, f.file).c_str());
   }
   if (HoldsAside(journal)) Calls().unlinkat(AT_FDCWD, dir.PathOf(kHoldingFolderName).c_str(), AT_REMOVEDIR);  // only when empty
@@ -256,10 +234,7 @@ void EmptyHoldingFolder(const DataDirectory& dir) {
   std::error_code ec;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
-  for (const std::string& name : names) {
-    if (Before(StepKind::DropHeld, name).error) continue;
-    Calls().unlink((folder / name).c_str());
-  }
+  for (const std::string& name : names) Calls().unlink((folder / name).c_str());
   Calls().unlinkat(AT_FDCWD, folder.c_str(), AT_REMOVEDIR);
 }
 
@@ -373,7 +348,6 @@ std::optional<std::string> FilesOfTheBatch(const DataDirectory& dir, const Journ
 // the file there already; a file of the same name in the data directory is then one a later operation
 // of the batch made, which goes again before that operation makes it afresh.
 FileError MoveAside(const DataDirectory& dir, std::string_view file, bool madeAfresh) {
-  if (const auto fault = Before(StepKind::Remove, file); fault.error) return Failed(StepKind::Remove, file, fault.error);
   if (FileError error = MakeHoldingFolder(dir)) return error;
   const auto held = HeldPath(dir, file);
   if (HeldPresent(dir, file)) {
@@ -402,7 +376,6 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
   std::string current;
   auto finishFile = [&]() -> FileError {
     if (!handle) return {};
-    if (const auto fault = Before(StepKind::FileSync, current); fault.error) return Failed(StepKind::FileSync, current, fault.error);
     FileError error = handle->Sync();
     handle.reset();
     if (error) error.message += " (" + current + ")";
@@ -424,23 +397,15 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
         if (FileError error = MoveAside(dir, op.file, madeAfresh)) return error;
         continue;
       }
-      if (const auto fault = Before(StepKind::Remove, op.file); fault.error) return Failed(StepKind::Remove, op.file, fault.error);
       if (Calls().unlink(dir.PathOf(op.file).c_str()) != 0 && errno != ENOENT) return Failed(StepKind::Remove, op.file, errno);
       continue;
     }
-    const StepKind kind = op.kind == OperationKind::Write ? StepKind::Write : StepKind::Cut;
-    const auto fault = Before(kind, op.file, op.bytes.size());
     if (!handle) {
       FileError error;
       handle = RecordFile::Open(dir, op.file, 1, &error);
       if (!handle) return error;
     }
-    if (fault.error) {
-      if (kind == StepKind::Write && fault.keepBytes > 0)
-        handle->WriteAt(op.offset, std::string_view(op.bytes).substr(0, std::min(fault.keepBytes, op.bytes.size())));
-      return Failed(kind, op.file, fault.error);
-    }
-    FileError error = kind == StepKind::Write ? handle->WriteAt(op.offset, op.bytes) : handle->Resize(op.offset);
+    FileError error = op.kind == OperationKind::Write ? handle->WriteAt(op.offset, op.bytes) : handle->Resize(op.offset);
     if (error) return {error.message + " (" + op.file + ")"};
   }
   if (FileError error = finishFile()) return error;
@@ -473,10 +438,6 @@ FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) 
     if (!first) first = std::move(error);
   };
   for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
-    if (const auto fault = Before(StepKind::PutBack, it->file); fault.error) {
-      note(Failed(StepKind::PutBack, it->file, fault.error));
-      continue;
-    }
     if (!it->existed) {
       if (Calls().unlink(dir.PathOf(it->file).c_str()) != 0 && errno != ENOENT) note(Failed(StepKind::PutBack, it->file, errno));
       continue;
@@ -510,12 +471,7 @@ FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) 
     error = handle->Resize(it->size);
     for (const auto& region : it->regions)
       if (!error) error = handle->WriteAt(region.offset, region.bytes);
-    if (!error) {
-      if (const auto fault = Before(StepKind::FileSync, it->file); fault.error)
-        error = Failed(StepKind::FileSync, it->file, fault.error);
-      else
-        error = handle->Sync();
-    }
+    if (!error) error = handle->Sync();
     if (error) note({error.message + " (" + it->file + ")"});
   }
   if (HoldsAside(journal) && Present(dir.PathOf(kHoldingFolderName)))
@@ -627,7 +583,6 @@ FileError WriteBatch::AddChangeLogEntry(Journal& journal) const {
   return {};
 }
 
-void WriteBatch::SetStepHookForTests(StepHook hook) { Hook() = std::move(hook); }
 
 FileError WriteBatch::Apply() {
   SignalsDeferred noInterruption;

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,26 +101,6 @@ class WriteBatch {
   // Books without an identity get one (the first start of books from before it was kept); false
   // when it could not be written (a read-only folder), which only the next batch needs.
   static bool EnsureBooksIdentity(const DataDirectory& dir);
-
-  // Each step of a batch or a recovery that changes the disk, for the tests that cut the program off
-  // or make the disk fail at every one of them.
-  // Remove is also the move of a file into the holding folder; DropHeld deletes a held file once the
-  // batch is through.
-  enum class StepKind { JournalWrite, JournalSync, JournalRemove, DirectorySync, Write, Cut, Remove, FileSync, PutBack, DropHeld };
-  struct Step {
-    StepKind kind;
-    std::string_view file;
-    std::size_t bytes = 0;  // what a write writes
-  };
-  // What the step does: error 0 makes it; an errno value makes it fail as the disk would, a write
-  // having written only its first keepBytes bytes.
-  struct StepFault {
-    int error = 0;
-    std::size_t keepBytes = 0;
-  };
-  using StepHook = std::function<StepFault(const Step&)>;
-  // Tests only: nothing in the programs sets it, and no argument, setting or variable reaches it.
-  static void SetStepHookForTests(StepHook hook);
 
  private:
   bool OnlyWrites(std::string_view file) const;

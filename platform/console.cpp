@@ -39,7 +39,7 @@ void Console::Put(std::uint8_t ch) {
     ++offScreenWrites_;
   }
   ++column_;
-  if (++writtenSinceKey_ > outputLimit_ && outputLimit_ != 0) OutputLimitReached();
+  ++writtenSinceKey_;
 }
 
 std::string Console::KeyHandedOut(std::string key) {

@@ -88,8 +88,8 @@ class Console {
   int Background() const { return background_; }
 
   // Characters written since a key was last handed to the program, and characters that fell outside the
-  // 80x25 grid (they are dropped). A dialog that writes without end between two keys is a fault the
-  // headless console stops (see SetOutputLimit); one that writes off the grid loses what it shows.
+  // 80x25 grid (they are dropped). A dialog that writes without end between two keys is a fault; one
+  // that writes off the grid loses what it shows.
   std::uint64_t WrittenSinceKey() const { return writtenSinceKey_; }
   std::uint64_t OffScreenWrites() const { return offScreenWrites_; }
 
@@ -103,9 +103,6 @@ class Console {
   virtual void Sound() = 0;
   // Show the grid and the cursor on the device (the headless back end does nothing).
   virtual void Present() = 0;
-  // Called once WrittenSinceKey passes the limit (0: no limit); the headless console throws there.
-  void SetOutputLimit(std::uint64_t characters) { outputLimit_ = characters; }
-  virtual void OutputLimitReached() {}
 
  private:
   std::optional<std::string> ReadTypedLine(std::size_t maxLength, bool leavable);
@@ -121,7 +118,6 @@ class Console {
   std::string lastKey_;
   std::uint64_t writtenSinceKey_ = 0;
   std::uint64_t offScreenWrites_ = 0;
-  std::uint64_t outputLimit_ = 0;
 };
 
 }  // namespace talkas

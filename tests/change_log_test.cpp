@@ -18,6 +18,7 @@
 #include "main/bookings/booking_steps.h"
 #include "main/command_line.h"
 #include "main/submenus.h"
+#include "support/fault_injection.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 #include "support/year_change_script.h"
@@ -160,16 +161,16 @@ TEST(ChangeLog, WhatIsNotWrittenIsNotLogged) {
 }
 
 TEST(ChangeLog, AnActionWhoseBatchFailsLeavesNoEntry) {
-  using StepKind = WriteBatch::StepKind;
+  using Kind = FileCall::Kind;
   struct Case {
     const char* name;
-    StepKind kind;
+    Kind kind;
     std::string_view file;
   };
   // The disk fails at one step; the put-back that follows takes the whole batch back.
-  const Case cases[] = {{"the write of VERW.DAT", StepKind::Write, "VERW.DAT"},
-                        {"the write of the entry", StepKind::Write, kChangeLogFileName},
-                        {"the sync of the entry", StepKind::FileSync, kChangeLogFileName}};
+  const Case cases[] = {{"the write of VERW.DAT", Kind::Write, "VERW.DAT"},
+                        {"the write of the entry", Kind::Write, kChangeLogFileName},
+                        {"the sync of the entry", Kind::Sync, kChangeLogFileName}};
   for (const Case& c : cases) {
     for (bool earlierEntry : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (earlierEntry ? " after one entry" : " as the first entry"));
@@ -178,14 +179,15 @@ TEST(ChangeLog, AnActionWhoseBatchFailsLeavesNoEntry) {
       if (earlierEntry) Deposit(t, "100");
       const Files before = t.Snapshot();
       int failed = 0;
-      WriteBatch::SetStepHookForTests([&](const WriteBatch::Step& step) {
-        const bool fails = failed == 0 && step.kind == c.kind && step.file == c.file;
-        failed += fails;
-        return fails ? WriteBatch::StepFault{ENOSPC, step.bytes / 2} : WriteBatch::StepFault{};
-      });
       PressNeutralKeys(t, {.amount = "5000"});
-      RunUntilKeysRunOut([&] { DepositCash(t); });
-      WriteBatch::SetStepHookForTests(nullptr);
+      {
+        FaultInjection disk(t.Dir(), [&](const FileCall& call) {
+          const bool fails = failed == 0 && call.kind == c.kind && call.file == c.file;
+          failed += fails;
+          return fails ? Fault{ENOSPC, call.bytes / 2} : Fault{};
+        });
+        RunUntilKeysRunOut([&] { DepositCash(t); });
+      }
       EXPECT_EQ(failed, 1);
       EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
       EXPECT_EQ(t.Snapshot(), before);

@@ -29,6 +29,7 @@
 #include "main/bookings/booking_steps.h"
 #include "platform/file_calls.h"
 #include "support/booking_fixture.h"
+#include "support/fault_injection.h"
 #include "support/power_cut.h"
 #include "support/test_machine.h"
 #include "support/year_change_script.h"
@@ -37,7 +38,6 @@ namespace talkas::test {
 namespace {
 
 using Files = std::map<std::string, std::string>;
-using StepKind = WriteBatch::StepKind;
 
 struct Action {
   const char* name;
@@ -156,50 +156,63 @@ Files Before(const Action& action) {
   return t.Snapshot();
 }
 
+// The calls that change the disk which the tests below cut at, fail or tear: those of the batches
+// and their recovery. The books' identity, written aside and renamed with the first batch, is left
+// out: a temporary of it left by a cut is no part of the books.
+bool IsStep(const FileCall& call) { return !call.OfIdentity(); }
+
 // The books an undisturbed run leaves after each of its batches (the last is the state after the
 // action; an action of two batches, such as a year closing around its script, also leaves the one
 // between them), and the number of disk steps it took.
 struct UndisturbedRun {
   std::vector<Files> states;
   int steps = 0;
-  std::vector<StepKind> kinds;  // of each step, in order
+  std::vector<FileCall> calls;  // each step, in order
   const Files& after() const { return states.back(); }
 };
+
+bool IsIntentFileRemoval(const FileCall& call) {
+  return call.kind == FileCall::Kind::Remove && call.file == kJournalFileName;
+}
 
 UndisturbedRun Undisturbed(const Action& action) {
   TestMachine t;
   action.prepare(t);
   UndisturbedRun run;
-  WriteBatch::SetStepHookForTests([&](const WriteBatch::Step& step) {
-    ++run.steps;
-    run.kinds.push_back(step.kind);
-    if (step.kind == StepKind::JournalRemove) {
-      Files now = t.Snapshot();
-      now.erase(std::string(kJournalFileName));
-      // The files the batch removed wait in the holding folder until the intent file has gone.
-      std::erase_if(now, [](const auto& file) { return file.first.starts_with(std::string(kHoldingFolderName) + "/"); });
-      run.states.push_back(now);
-    }
-    return WriteBatch::StepFault{};
-  });
-  RunUntilKeysRunOut([&] { action.run(t); });
-  WriteBatch::SetStepHookForTests(nullptr);
+  {
+    FaultInjection watch(t.Dir(), [&](const FileCall& call) {
+      if (!IsStep(call)) return Fault{};
+      ++run.steps;
+      run.calls.push_back(call);
+      if (IsIntentFileRemoval(call)) {
+        Files now = t.Snapshot();
+        now.erase(std::string(kJournalFileName));
+        // The files the batch removed wait in the holding folder until the intent file has gone.
+        std::erase_if(now, [](const auto& file) { return file.first.starts_with(std::string(kHoldingFolderName) + "/"); });
+        run.states.push_back(now);
+      }
+      return Fault{};
+    });
+    RunUntilKeysRunOut([&] { action.run(t); });
+  }
   EXPECT_EQ(run.states.size(), action.batches);
   EXPECT_EQ(run.states.back(), t.Snapshot());
   // Every step of the move aside is one the tests below cut at.
-  const auto drops = std::count(run.kinds.begin(), run.kinds.end(), StepKind::DropHeld);
+  const std::string held = std::string(kHoldingFolderName) + "/";
+  const auto drops = std::count_if(run.calls.begin(), run.calls.end(), [&](const FileCall& call) {
+    return call.kind == FileCall::Kind::Remove && call.file.starts_with(held);
+  });
   EXPECT_EQ(drops > 0, action.movesAside);
   return run;
 }
 
 constexpr int kCutOff = 77;
 
-// Runs f in a child process that the hook may end; true when the hook ended it, false when f ran through.
+// Runs f in a child process that the rule may end; true when the rule ended it, false when f ran through.
 bool CutOffInChild(const std::function<void()>& f) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     f();
-    WriteBatch::SetStepHookForTests(nullptr);
     ::_exit(0);
   }
   int status = 0;
@@ -211,18 +224,17 @@ bool CutOffInChild(const std::function<void()>& f) {
 enum class Cut { BeforeStep, TornWrite };
 
 // In the child: the process ends before step k, or step k writes half its bytes and the process ends.
-void CutOffAtStep(int k, Cut how) {
+FaultInjection::Rule CutOffAtStep(int k, Cut how) {
   auto count = std::make_shared<int>(0);
-  WriteBatch::SetStepHookForTests([=](const WriteBatch::Step& step) {
+  return [=](const FileCall& call) {
+    if (!IsStep(call)) return Fault{};
     ++*count;
     if (*count > k) ::_exit(kCutOff);  // right after the torn write
-    if (*count < k) return WriteBatch::StepFault{};
+    if (*count < k) return Fault{};
     if (how == Cut::BeforeStep) ::_exit(kCutOff);
-    return WriteBatch::StepFault{EIO, step.bytes / 2};
-  });
+    return Fault{EIO, call.bytes / 2};
+  };
 }
-
-bool IsWrite(StepKind kind) { return kind == StepKind::Write || kind == StepKind::JournalWrite; }
 
 std::string Describe(const Files& files) {
   std::string text;
@@ -268,12 +280,12 @@ TEST(CrashInjection, EveryActionCutOffAtEveryStepIsWholeOrNotAtAllAfterTheNextSt
     bool sawBefore = false, sawAfter = false;
     for (int k = 1; k <= steps; ++k) {
       for (Cut how : {Cut::BeforeStep, Cut::TornWrite}) {
-        if (how == Cut::TornWrite && !IsWrite(run.kinds[static_cast<std::size_t>(k - 1)])) continue;  // tear only writes
+        if (how == Cut::TornWrite && !run.calls[static_cast<std::size_t>(k - 1)].IsWrite()) continue;  // tear only writes
         SCOPED_TRACE("step " + std::to_string(k) + (how == Cut::TornWrite ? " torn" : " cut off before"));
         TestMachine t;
         action.prepare(t);
         ASSERT_TRUE(CutOffInChild([&] {
-          CutOffAtStep(k, how);
+          FaultInjection cut(t.Dir(), CutOffAtStep(k, how));
           RunUntilKeysRunOut([&] { action.run(t); });
         }));
         EXPECT_NE(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::Failed);
@@ -305,7 +317,7 @@ TEST(CrashInjection, ARecoveryCutOffAtEveryStepIsTakenUpAgainByTheNextStart) {
       TestMachine cut;
       action.prepare(cut);
       ASSERT_TRUE(CutOffInChild([&] {
-        CutOffAtStep(k, Cut::BeforeStep);
+        FaultInjection cutOff(cut.Dir(), CutOffAtStep(k, Cut::BeforeStep));
         RunUntilKeysRunOut([&] { action.run(cut); });
       }));
       // Each recovery starts from a copy of those books laid back into the same folder: the intent file
@@ -317,7 +329,7 @@ TEST(CrashInjection, ARecoveryCutOffAtEveryStepIsTakenUpAgainByTheNextStart) {
         TestMachine& t = cut;
         CopyFolder(saved.data.Root(), t.data.Root());
         const bool recoveryCutOff = CutOffInChild([&] {
-          CutOffAtStep(j, Cut::BeforeStep);
+          FaultInjection cutOff(t.Dir(), CutOffAtStep(j, Cut::BeforeStep));
           WriteBatch::Recover(t.data);
         });
         EXPECT_NE(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::Failed);
@@ -354,13 +366,15 @@ TEST(FailedWrites, FromEveryStepOnOrAtOneStepOnlyTheMessageSaysWhatHappened) {
           TestMachine t;
           action.prepare(t);
           int count = 0;
-          WriteBatch::SetStepHookForTests([&](const WriteBatch::Step& step) {
-            ++count;
-            const bool fails = staysFull ? count >= k : count == k;
-            return fails ? WriteBatch::StepFault{error, step.bytes / 2} : WriteBatch::StepFault{};
-          });
-          RunUntilKeysRunOut([&] { action.run(t); });
-          WriteBatch::SetStepHookForTests(nullptr);
+          {
+            FaultInjection disk(t.Dir(), [&](const FileCall& call) {
+              if (!IsStep(call)) return Fault{};
+              ++count;
+              const bool fails = staysFull ? count >= k : count == k;
+              return fails ? Fault{error, call.bytes / 2} : Fault{};
+            });
+            RunUntilKeysRunOut([&] { action.run(t); });
+          }
           const std::string notice = Notice(t);
           ++notices[notice];
           if (notice.empty()) {

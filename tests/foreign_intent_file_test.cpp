@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "datafiles/books_access.h"
 #include "datafiles/journal.h"
 #include "datafiles/write_batch.h"
 #include "screen/recovery_report.h"
+#include "support/fault_injection.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
@@ -19,7 +21,6 @@ namespace talkas::test {
 namespace {
 
 using Files = std::map<std::string, std::string>;
-using StepKind = WriteBatch::StepKind;
 
 const std::string kSetAside = std::string(kJournalFileName) + ".fremd";
 
@@ -29,12 +30,19 @@ void LeaveBookingIntentFile(TestMachine& t, const std::string& cash = " 3     99
   WriteBatch batch(t.data, t.system, "BUCHUNG");
   batch.NameBooking(17);
   batch.WriteBytes("VERW.DAT", 0, cash);
-  WriteBatch::SetStepHookForTests([](const WriteBatch::Step& step) {
-    const bool fails = step.kind == StepKind::Write || step.kind == StepKind::PutBack;
-    return WriteBatch::StepFault{fails ? EIO : 0, 0};
-  });
-  const FileError error = batch.Apply();
-  WriteBatch::SetStepHookForTests(nullptr);
+  // Every write and flush of a data file fails; the intent file, the books' identity and the folder's
+  // flushes go through.
+  FileError error;
+  {
+    FaultInjection disk(t.Dir(), FaultInjection::FailWhere(
+                                     [](const FileCall& call) {
+                                       return call.AtTop() && call.file != kJournalFileName && !call.OfIdentity() &&
+                                              (call.kind == FileCall::Kind::Write || call.kind == FileCall::Kind::Sync ||
+                                               call.kind == FileCall::Kind::Cut);
+                                     },
+                                     EIO));
+    error = batch.Apply();
+  }
   ASSERT_TRUE(error.dataUncertain);
   ASSERT_TRUE(t.Exists(kJournalFileName));
 }
@@ -167,14 +175,14 @@ TEST(RecoveryReport, TheStartSaysInOneLineWhetherTheInterruptedActionWasFinished
     WriteTwoJanuaryBookings(t);
     const std::string admin = t.ReadFile("VERW.DAT");
     LeaveBookingIntentFile(t);
-    if (c.diskStaysFull)
-      WriteBatch::SetStepHookForTests([](const WriteBatch::Step& step) {
-        return WriteBatch::StepFault{step.kind == StepKind::Write && step.file == "PROTOKOLL.LOG" ? ENOSPC : 0, 0};
-      });
     std::string refusal, report;
     {
+      std::optional<FaultInjection> full;
+      if (c.diskStaysFull)
+        full.emplace(t.Dir(), FaultInjection::FailWhere(
+                                  [](const FileCall& call) { return call.IsWrite() && call.file == "PROTOKOLL.LOG"; }, ENOSPC));
       const auto lock = TakeBooks(t.data, refusal, &report);
-      WriteBatch::SetStepHookForTests(nullptr);
+      full.reset();
       ASSERT_TRUE(lock) << refusal;
     }
     EXPECT_EQ(report, Cp(c.line));

@@ -8,6 +8,7 @@
 #include "datafiles/file_hash.h"
 #include "datafiles/journal.h"
 #include "datafiles/write_batch.h"
+#include "support/fault_injection.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -108,10 +109,10 @@ TEST(Recovery, ABatchThatCannotBeCompletedIsPutBackOrTheIntentFileStays) {
   TestMachine t;
   t.WriteFile("VERW.DAT", " 4     150      92 ");  // the first write had been made
   t.WriteFile(kJournalFileName, OfTheBooks(t, Sample()));
-  WriteBatch::SetStepHookForTests([](const WriteBatch::Step& step) {
-    return WriteBatch::StepFault{step.kind == WriteBatch::StepKind::Write && step.file == "NEU.DAT" ? ENOSPC : 0, 0};
-  });
-  EXPECT_EQ(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::PutBack);
+  {
+    FaultInjection disk(t.Dir(), FaultInjection::FailWhere([](const FileCall& call) { return call.IsWrite() && call.file == "NEU.DAT"; }, ENOSPC));
+    EXPECT_EQ(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::PutBack);
+  }
   EXPECT_EQ(t.ReadFile("VERW.DAT"), " 3     100      92 ");
   EXPECT_FALSE(t.Exists("NEU.DAT"));
   EXPECT_FALSE(t.Exists(kJournalFileName));
@@ -120,22 +121,25 @@ TEST(Recovery, ABatchThatCannotBeCompletedIsPutBackOrTheIntentFileStays) {
   TestMachine u;
   u.WriteFile("VERW.DAT", " 4     150      92 ");
   u.WriteFile(kJournalFileName, OfTheBooks(u, Sample()));
-  const auto full = [](const WriteBatch::Step& step) {
-    const bool fails = step.kind == WriteBatch::StepKind::Write || step.kind == WriteBatch::StepKind::PutBack;
-    return WriteBatch::StepFault{fails ? ENOSPC : 0, 0};
-  };
-  WriteBatch::SetStepHookForTests(full);
-  const auto result = WriteBatch::Recover(u.data);
-  WriteBatch::SetStepHookForTests(nullptr);
+  // No data file takes a byte more; the intent file could still be written.
+  const auto full = FaultInjection::FailWhere(
+      [](const FileCall& call) { return call.IsWrite() && call.file != kJournalFileName && !call.OfIdentity(); }, ENOSPC);
+  WriteBatch::RecoveryResult result;
+  {
+    FaultInjection disk(u.Dir(), full);
+    result = WriteBatch::Recover(u.data);
+  }
   EXPECT_EQ(result.outcome, WriteBatch::Recovery::Failed);
   EXPECT_NE(result.error.message.find("VERW.DAT"), std::string::npos) << result.error.message;
   EXPECT_TRUE(u.Exists(kJournalFileName));
   // A batch on these books is refused rather than made on top of them.
   WriteBatch batch(u.data);
   batch.WriteBytes("VERW.DAT", 0, " 5     160      ");
-  WriteBatch::SetStepHookForTests(full);
-  const FileError refused = batch.Apply();
-  WriteBatch::SetStepHookForTests(nullptr);
+  FileError refused;
+  {
+    FaultInjection disk(u.Dir(), full);
+    refused = batch.Apply();
+  }
   EXPECT_TRUE(refused);
   EXPECT_TRUE(refused.dataUncertain);
   EXPECT_EQ(u.ReadFile("VERW.DAT"), " 4     150      92 ");

@@ -1,4 +1,4 @@
-// The whole guarantee from outside, with the kernel's own SIGKILL instead of the test hook: bookings,
+// The whole guarantee from outside, with the kernel's own SIGKILL instead of a cut-off of the test's making: bookings,
 // cash deposits and withdrawals run in a child process that is killed at a random moment of its write
 // batch, wherever that falls (in a write, between a write and its flush, inside the recovery's redo).
 // After each kill the next start takes up the books, and the three running totals agree with the
@@ -24,6 +24,7 @@
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 #include "main/bookings/booking_steps.h"
+#include "support/fault_injection.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 
@@ -70,10 +71,12 @@ bool KilledDuring(TestMachine& t, const Try& a) {
     ::close(pipeFds[0]);
     ::alarm(20);  // a dialog that waits where it should not must not hang the test
     const int out = pipeFds[1];
-    WriteBatch::SetStepHookForTests([out](const WriteBatch::Step&) {
+    // Every call that changes the books, the books' identity aside, is a step.
+    FaultInjection steps(t.Dir(), [out](const FileCall& call) {
+      if (call.OfIdentity()) return Fault{};
       const char step = 's';
       [[maybe_unused]] const ssize_t n = ::write(out, &step, 1);
-      return WriteBatch::StepFault{};
+      return Fault{};
     });
     PressKeys(t, a);
     RunUntilKeysRunOut([&] { a.deposit ? DepositCash(t) : EnterBooking(t); });

@@ -8,6 +8,7 @@
 
 #include "datafiles/write_batch.h"
 #include "screen/kit.h"
+#include "support/fault_injection.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -120,13 +121,17 @@ TEST(WriteBatch, WhenPuttingBackFailsTooTheNextStartCompletesTheBatch) {
   batch.WriteRecord("A.DAT", 10, 1, "xxxxxxxxxx");
   batch.WriteRecord("B.DAT", 100, 5, "b");
   // B.DAT cannot be written, and A.DAT cannot be put back.
-  WriteBatch::SetStepHookForTests([](const WriteBatch::Step& step) {
-    const bool fails = (step.kind == WriteBatch::StepKind::Write && step.file == "B.DAT") ||
-                       (step.kind == WriteBatch::StepKind::PutBack && step.file == "A.DAT");
-    return WriteBatch::StepFault{fails ? EIO : 0, 0};
-  });
-  const FileError error = batch.Apply();
-  WriteBatch::SetStepHookForTests(nullptr);
+  // Once B.DAT has failed, every write of A.DAT (its put-back) fails too.
+  FileError error;
+  {
+    bool failed = false;
+    FaultInjection disk(t.Dir(), [&](const FileCall& call) {
+      if (!call.IsWrite()) return Fault{};
+      if (call.file == "B.DAT") failed = true;
+      return Fault{call.file == "B.DAT" || (failed && call.file == "A.DAT") ? EIO : 0};
+    });
+    error = batch.Apply();
+  }
   ASSERT_TRUE(error);
   EXPECT_TRUE(error.dataUncertain);
   EXPECT_NE(error.message.find("B.DAT"), std::string::npos) << error.message;

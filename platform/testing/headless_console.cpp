@@ -18,10 +18,17 @@ HeadlessConsole::HeadlessConsole() {
   AliveConsoles().push_back(this);
 }
 
-void HeadlessConsole::OutputLimitReached() {
-  throw RunawayOutput("the program wrote " + std::to_string(WrittenSinceKey()) +
-                      " characters without waiting for a key");
+namespace {
+
+void CheckOutput(const HeadlessConsole& console, std::uint64_t limit) {
+  if (console.WrittenSinceKey() > limit)
+    throw RunawayOutput("the program wrote " + std::to_string(console.WrittenSinceKey()) +
+                        " characters without waiting for a key");
 }
+
+}  // namespace
+
+void HeadlessConsole::Present() { CheckOutput(*this, outputLimit_); }
 
 HeadlessConsole::~HeadlessConsole() { std::erase(AliveConsoles(), this); }
 
@@ -58,6 +65,7 @@ std::size_t HeadlessConsole::PendingKeys() const {
 }
 
 std::string HeadlessConsole::NextKey(bool block) {
+  CheckOutput(*this, outputLimit_);
   if (typed_.empty() && block) {
     ++waits_;
     // The frame address, not that of a local: with AddressSanitizer's detection of stack use after

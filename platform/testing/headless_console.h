@@ -62,12 +62,13 @@ class HeadlessConsole : public Console {
   std::size_t DeepestWaitStack() const { return deepest_; }
 
   // Between two keys no dialog writes more than this many characters or looks for a key without
-  // waiting more than this often; past either the console throws RunawayOutput. The largest honest
+  // waiting more than this often; past either the console throws RunawayOutput, at the next look for
+  // a key or flush of the screen. The largest honest
   // output is the month closing's running totals over 99,999 bookings, some 4 million characters.
   static constexpr std::uint64_t kDefaultOutputLimit = 100'000'000;
   static constexpr std::uint64_t kDefaultPollLimit = 1'000'000;
   void SetLimits(std::uint64_t outputCharacters, std::uint64_t polls) {
-    SetOutputLimit(outputCharacters);
+    outputLimit_ = outputCharacters;
     pollLimit_ = polls;
   }
 
@@ -84,8 +85,7 @@ class HeadlessConsole : public Console {
  protected:
   std::string NextKey(bool block) override;
   void Sound() override { ++beeps_; }
-  void Present() override {}
-  void OutputLimitReached() override;
+  void Present() override;
 
  private:
   struct Step {
@@ -97,6 +97,7 @@ class HeadlessConsole : public Console {
   std::deque<std::string> typed_;
   std::chrono::steady_clock::time_point now_{};
   int beeps_ = 0;
+  std::uint64_t outputLimit_ = kDefaultOutputLimit;
   int waits_ = 0;
   std::uintptr_t firstWaitStack_ = 0;
   std::size_t deepest_ = 0;

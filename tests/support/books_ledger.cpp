@@ -76,27 +76,32 @@ BooksInvariantWatch::BooksInvariantWatch(const DataDirectory& dir) : dir_(dir), 
   for (std::size_t m = 0; m < 12; ++m) Rebase(months_[m], last_.movement[m], last_.bookedMovement[m]);
   accounts_.resize(last_.accountTotal.size());
   for (std::size_t k = 0; k < accounts_.size(); ++k) Rebase(accounts_[k], last_.accountTotal[k], last_.bookedToAccount[k]);
-  WriteBatch::SetStepHookForTests([this](const WriteBatch::Step& step) {
-    using Kind = WriteBatch::StepKind;
-    // The change log's entry rides along with every batch; it is no part of the books.
-    if (step.file == kChangeLogFileName) return WriteBatch::StepFault{};
-    switch (step.kind) {
+  watch_ = std::make_unique<FaultInjection>(dir.Root(), [this](const FileCall& call) {
+    using Kind = FileCall::Kind;
+    // The change log's entry rides along with every batch; it is no part of the books, and neither is
+    // the books' identity.
+    if (!call.AtTop() || call.file == kChangeLogFileName || call.OfIdentity()) return Fault{};
+    if (call.file == kJournalFileName) {
+      if (call.kind == Kind::Remove) BatchEnded();  // every data file of the batch is written by now
+      return Fault{};
+    }
+    switch (call.kind) {
       case Kind::Write:
       case Kind::Cut:
-        if (std::find(touched_.begin(), touched_.end(), step.file) == touched_.end()) touched_.emplace_back(step.file);
+        if (std::find(touched_.begin(), touched_.end(), call.file) == touched_.end()) touched_.emplace_back(call.file);
         break;
       case Kind::Remove:
+      case Kind::Rename:  // into the holding folder
         removed_ = true;
-        touched_.emplace_back(step.file);
+        touched_.emplace_back(call.file);
         break;
-      case Kind::JournalRemove: BatchEnded(); break;  // every data file of the batch is written by now
       default: break;
     }
-    return WriteBatch::StepFault{};
+    return Fault{};
   });
 }
 
-BooksInvariantWatch::~BooksInvariantWatch() { WriteBatch::SetStepHookForTests(nullptr); }
+BooksInvariantWatch::~BooksInvariantWatch() = default;
 
 void BooksInvariantWatch::Rebase(Held& held, Money total, Money booked) {
   held.checked = Readable(total, booked);

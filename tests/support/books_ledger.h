@@ -19,11 +19,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "datafiles/money.h"
 #include "platform/record_file.h"
+#include "support/fault_injection.h"
 
 namespace talkas::test {
 
@@ -40,7 +42,7 @@ struct BooksFigures {
 // What the data directory holds now, through the readers the programs use.
 BooksFigures MeasureBooks(const DataDirectory& dir);
 
-// Watches every write batch applied while it lives (through the batch's step hook) and records each
+// Watches every write batch applied while it lives (through the table of file calls) and records each
 // broken invariant. Only one may live at a time.
 class BooksInvariantWatch {
  public:
@@ -71,6 +73,7 @@ class BooksInvariantWatch {
   bool removed_ = false;
   int batches_ = 0;
   std::vector<std::string> violations_;
+  std::unique_ptr<FaultInjection> watch_;
 };
 
 }  // namespace talkas::test
