@@ -351,8 +351,7 @@ TEST(PlantedFiles, AFileBeyondTheBoundOfItsFormatIsRefusedByNameAtOnce) {
        [](const TestMachine& t) {
          // The account list says so on the screen, before a batch as much as without one.
          TestMachine& machine = const_cast<TestMachine&>(t);
-         BookingValues values;
-         EXPECT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(machine, values, AccountListUse::Choose, nullptr); }));
+         EXPECT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(machine, AccountListUse::Choose, nullptr); }));
          EXPECT_EQ(t.console.Line(11, 12, 17), "KONTO.DAT zu groß");
          WriteBatch batch(t.data);
          EXPECT_EQ(LoadAccounts(batch).error.message, TooLarge("KONTO.DAT"));

@@ -5,7 +5,6 @@
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 #include "main/accounts/account_list.h"
-#include "main/bookings/booking_steps.h"
 #include "main/dialog_texts.h"
 #include "main/submenus.h"
 #include "screen/field_editor.h"
@@ -156,8 +155,7 @@ Next RunAccountMenu(Machine& m) {
   }
   ClearMenuColumn(c);
   if (choice == 1) return Next::CreateAccount;
-  BookingValues values;
-  const StepEnd end = SelectAccount(m, values, AccountListUse::View);
+  const StepEnd end = SelectAccount(m, AccountListUse::View).end;
   ClearDialogArea(c);
   return end == StepEnd::Left ? Next::AccountMenu : Next::MainMenu;
 }

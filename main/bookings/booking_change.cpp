@@ -70,7 +70,12 @@ void EnterCheckedAmount(Machine& m, Money cash, BookingValues& values) {
 // ends without a write. Left with Esc, the account stays as it was.
 bool ChangeAccount(Machine& m, const WriteBatch& batch, BookingValues& values) {
   ClearWorkArea(m.console);
-  if (SelectAccount(m, values, AccountListUse::Choose, &batch) == StepEnd::Failed) return false;
+  const AccountChoice chosen = SelectAccount(m, AccountListUse::Choose, &batch);
+  if (chosen.end == StepEnd::Failed) return false;
+  if (chosen.end == StepEnd::Done) {
+    values.accountRecordNumber = chosen.recordNumber;
+    values.account = chosen.account;
+  }
   ShowBookingBox(m.console, values);
   return true;
 }

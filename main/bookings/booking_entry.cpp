@@ -193,7 +193,10 @@ Next EnterBooking(Machine& m) {
       ShowReadFailure(m.console, month.error());
       return Next::BookingMenu;
     }
-    if (SelectAccount(m, values) != StepEnd::Done) return Next::BookingMenu;
+    const AccountChoice chosen = SelectAccount(m);
+    if (chosen.end != StepEnd::Done) return Next::BookingMenu;
+    values.accountRecordNumber = chosen.recordNumber;
+    values.account = chosen.account;
     DrawBookingScreen(m, values);
     // An escape at any step leaves the booking unwritten: nothing is stored before "Buchung O.K.".
     for (StepEnd (*step)(Machine&, BookingValues&) : {EnterReceiptNumber, EnterReceiptDate, EnterComment, EnterAmount}) {
