@@ -36,9 +36,9 @@ constexpr WritingPlace kWritingPlaces[] = {
     {Next::CreateAccount, Next::AccountMenu, CreateAccount},
     {Next::AddText, Next::TextsMenu, AddText},
     {Next::ChangeText, Next::TextsMenu, ChangeText},
-    {Next::VatRates, Next::AdminMenu, [](Machine& m) { return ChangeVatRates(m, false); }},
+    {Next::VatRates, Next::AdminMenu, ChangeVatRates},
     {Next::NewStart, Next::AdminMenu, NewStart},
-    {Next::CompanyData, Next::AdminMenu, [](Machine& m) { return EditCompanyData(m, false); }},
+    {Next::CompanyData, Next::AdminMenu, [](Machine& m) { return EditCompanyData(m, Next::MainMenu); }},
 };
 
 Next RunWritingPlace(Machine& m, const WritingPlace& place) {
@@ -119,6 +119,8 @@ Next Dispatch(Machine& m, Next place) {
     case Next::AdminMenu: return AdminMenu(m);
     case Next::TextsMenu: return TextsMenu(m);
     case Next::ExportMenu: return ExportMenu(m);
+    case Next::NewStartCompanyData: return EditCompanyData(m, Next::NewStartVatRates);
+    case Next::NewStartVatRates: return ChangeVatRates(m);
     case Next::HandOverToClosing:
     case Next::Exit: return place;
     default: break;

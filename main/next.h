@@ -25,6 +25,10 @@ enum class Next {
   VatRates,
   NewStart,
   CompanyData,
+  // The steps after a new start has written the new books: the company data, then the VAT rates. They
+  // follow without the read-only refusal, as the new start itself has just written the folder.
+  NewStartCompanyData,
+  NewStartVatRates,
   HandOverToClosing,  // "ABSCHLUSSARBEITEN" after the hand-over: the closing program runs in place of this one
   Exit,               // "PROGRAMM BEENDEN"
 };

@@ -30,6 +30,7 @@
 #include "platform/system.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
+#include "support/writing_places.h"
 #include "support/year_change_script.h"
 
 namespace talkas::test {
@@ -126,7 +127,7 @@ TEST(Settings, AnUnreadableFileRefusesTheNewStartInsteadOfTheDefaultPassword) {
     EXPECT_NE(t.settings.LoadError(), "");
     const auto before = t.Snapshot();
     // Refused before the password is asked: the default one would open it otherwise.
-    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
     EXPECT_EQ(t.console.Line(18, 12, 40), "Einstellungen nicht lesbar: talkas.conf:");
     EXPECT_EQ(t.console.Line(19, 12, 24), "NEUSTART abgebrochen ...");
     EXPECT_EQ(t.Snapshot(), before);

@@ -2,7 +2,6 @@
 
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
-#include "main/admin/vat_rates.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 
@@ -27,10 +26,9 @@ constexpr CompanyField kFields[CompanyRecord::FieldCount] = {
     {"STRASSE  :", 17, "STRASSE", 48},     {"PLZ/ORT  :", 18, "PLZ/ORT", 48},
 };
 
-Next Leave(Machine& m, bool afterNewStart) {
-  if (afterNewStart) return ChangeVatRates(m, true);
+Next Leave(Machine& m, Next done) {
   ClearWorkArea(m.console);
-  return Next::MainMenu;
+  return done;
 }
 
 // Esc before the last field: nothing of the typed data is kept, and after a new start the VAT rates
@@ -55,7 +53,7 @@ std::optional<std::string> AskCompanyField(Console& c, std::string_view promptNa
   }
 }
 
-Next EditCompanyData(Machine& m, bool afterNewStart) {
+Next EditCompanyData(Machine& m, Next done) {
   Console& c = m.console;
   ClearWorkArea(c);
   c.SetColours(7, 0);
@@ -78,7 +76,7 @@ Next EditCompanyData(Machine& m, bool afterNewStart) {
       ShowKeyHelp(c, HelpPlace::Question);
       continue;
     }
-    if (answer == "n" || answer == "N" || IsEscapeKey(answer)) return Leave(m, afterNewStart);
+    if (answer == "n" || answer == "N" || IsEscapeKey(answer)) return Leave(m, done);
     break;
   }
 
@@ -98,11 +96,11 @@ Next EditCompanyData(Machine& m, bool afterNewStart) {
   batch.WriteRecord(kCompanyFileName, kCompanyRecordLength, 1, typed.Encode());
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);
-    return Leave(m, afterNewStart);
+    return Leave(m, done);
   }
   WriteAt(c, 19, 42, 7, 0, "BITTE TASTE DRÜCKEN ..."_cp);
   WaitForKey(c);
-  return Leave(m, afterNewStart);
+  return Leave(m, done);
 }
 
 }  // namespace talkas

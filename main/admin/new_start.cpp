@@ -10,7 +10,6 @@
 #include "datafiles/number_text.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
-#include "main/admin/company_data.h"
 #include "main/admin/new_start_password.h"
 #include "platform/data_file_listing.h"
 #include "screen/field_editor.h"
@@ -208,7 +207,7 @@ Next NewStart(Machine& m) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;
   }
-  return EditCompanyData(m, true);
+  return Next::NewStartCompanyData;
 }
 
 }  // namespace talkas

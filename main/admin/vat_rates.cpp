@@ -35,9 +35,8 @@ std::string VatRateCode(VatRate rate) {
   return std::string(" .") + static_cast<char>('0' + tenths);
 }
 
-Next ChangeVatRates(Machine& m, bool afterNewStart) {
+Next ChangeVatRates(Machine& m) {
   Console& c = m.console;
-  if (afterNewStart) ClearWorkArea(c);  // the new start is over from here on
   const VatRates stored = LoadVatRates(m.data);
   if (stored.error) {
     ShowReadFailure(c, stored.error);
