@@ -58,7 +58,7 @@ void ShowTitleScreens(Machine& m) {
     DrawFrame(c, 4 + i, 19 + i, 42 - 2 * i, 18 - 2 * i);
   }
   WriteAt(c, 11, 27, 7, 0, "      T A L U M O  ");
-  WriteAt(c, 12, 27, "        Version 1.3");
+  WriteAt(c, 12, 27, "        Version " TALKAS_TITLE_VERSION);
   WaitForKey(c);
 
   c.SetColours(7, 1);
