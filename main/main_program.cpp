@@ -57,11 +57,11 @@ void ShowTitleScreens(Machine& m) {
     c.SetColours(i, 0);
     DrawFrame(c, 4 + i, 19 + i, 42 - 2 * i, 18 - 2 * i);
   }
-  WriteAt(c, 11, 27, 7, 0, "      T A L U M O  ");
+  WriteAt(c, 11, 27, colours::Text, "      T A L U M O  ");
   WriteAt(c, 12, 27, "        Version " TALKAS_TITLE_VERSION);
   WaitForKey(c);
 
-  c.SetColours(7, 1);
+  SetColours(c, colours::Screen);
   c.ClearScreen();
   DrawFrame(c, 3, 5, 55, 2);
   DrawFrame(c, 9, 12, 55, 4);
@@ -78,13 +78,13 @@ void ShowTitleScreens(Machine& m) {
       {20, 21, " den Gebrauch dieses Programmes zurückgehen, über-   "_cp},
       {21, 21, " nommen werden kann!                                 "_cp},
   };
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   for (const auto& line : kLines) WriteAt(c, line.row, line.column, line.text);
   WaitForKey(c);
 }
 
 void DrawMainScreen(Machine& m) {
-  m.console.SetColours(7, 0);
+  SetColours(m.console, colours::Text);
   m.console.ClearScreen();
   DrawDoubleFrame(m.console, m.system.Today(), 1, 1, 78, 20);
 }
@@ -95,7 +95,7 @@ Next RunMainMenu(Machine& m) {
       " ABSCHLUSSARBEITEN  ", " VERWALTUNG         ", " PROGRAMM BEENDEN   "};
   const int choice = RunMenuBar(m.console, kItems, 6, 3, kEscapeIgnored);
   if (choice == 7) {
-    m.console.SetColours(7, 0);
+    SetColours(m.console, colours::Text);
     m.console.ClearScreen();
     return Next::Exit;
   }
@@ -131,7 +131,7 @@ Next Dispatch(Machine& m, Next place) {
 }
 
 ProgramEnd RunMainProgram(Machine& m) {
-  m.console.SetColours(7, 1);
+  SetColours(m.console, colours::Screen);
   m.console.ClearScreen();
   ShowTitleScreens(m);
   DrawMainScreen(m);

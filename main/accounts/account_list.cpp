@@ -13,9 +13,9 @@ namespace {
 
 void ShowAccount(Console& c, const AccountRecord& account) {
   if (account.IsIncome())
-    c.SetColours(2, 0);
+    SetColours(c, colours::Income);
   else
-    c.SetColours(4, 7);
+    SetColours(c, colours::ExpenseAccount);
   WriteAt(c, 12, 31, account.name);
   WriteAt(c, 14, 31, account.type);
   WriteAt(c, 16, 31, account.rateText);
@@ -37,19 +37,19 @@ AccountChoice SelectAccount(Machine& m, AccountListUse use, const WriteBatch* pe
     return EndedWithout(StepEnd::Failed);
   }
 
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 7, 22, 33, 11);
   if (accounts.accounts.empty() && use == AccountListUse::Choose) {
-    WriteAt(c, 12, 24, 4, 7, "Noch keine Konten angelegt."_cp);
+    WriteAt(c, 12, 24, colours::Warning, "Noch keine Konten angelegt."_cp);
     WriteAt(c, 14, 24, texts::kPressKey);
     WaitForKey(c);
     ClearWorkArea(c);
     return EndedWithout(StepEnd::Failed);
   }
   WriteAt(c, 8, 24, "BITTE KONTO AUSWÄHLEN."_cp);
-  WriteAt(c, 10, 24, 4, 7, texts::ArrowHint());
+  WriteAt(c, 10, 24, colours::Warning, texts::ArrowHint());
   WriteAt(c, 18, 24, texts::kReturnHint);
-  WriteAt(c, 12, 24, 7, 0, "Name:");
+  WriteAt(c, 12, 24, colours::Text, "Name:");
   WriteAt(c, 14, 24, "Art :");
   WriteAt(c, 16, 24, "MwSt.:");
 

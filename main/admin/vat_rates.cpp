@@ -42,7 +42,7 @@ Next ChangeVatRates(Machine& m) {
     ShowReadFailure(c, stored.error);
     return Next::MainMenu;
   }
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 30, 40, 9);
   for (int i = 1; i <= kVatRateRecords; ++i) {
     c.MoveCursor(6 + i, 32);
@@ -92,7 +92,7 @@ Next ChangeVatRates(Machine& m) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;
   }
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   ShowRate(c, rateNumber, rate);
   WaitForKey(c);
   ClearWorkArea(c);

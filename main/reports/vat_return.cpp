@@ -27,7 +27,7 @@ bool AllMonthsClosed(const DataDirectory& dir, int first, int last) {
 
 void RefuseOpenMonths(Console& c) {
   c.Beep();
-  WriteAt(c, 7, 32, 7, 0, "Es sind noch nicht alle Monate  ");
+  WriteAt(c, 7, 32, colours::Text, "Es sind noch nicht alle Monate  ");
   WriteAt(c, 8, 32, "abgeschlossen.");
   WriteAt(c, 9, 32, "Bitte Taste drücken."_cp);
   WaitForKey(c);

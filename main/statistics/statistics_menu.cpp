@@ -39,9 +39,9 @@ Next StatisticsMenu(Machine& m) {
 
 Next YearTableScreen(Machine& m, const YearSeries& series) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 5, 15, 50, 15);
-  WriteAt(c, 6, 24, 3, 0, series.title);
+  WriteAt(c, 6, 24, colours::Label, series.title);
   WriteAt(c, 8, 18, "Monat");
   WriteAt(c, 8, 57, "Betrag");
   for (int i = 1; i <= 12; ++i) {
@@ -80,7 +80,7 @@ Next YearTablePrint(Machine& m, SeriesKind kind) {
 }
 
 Next ReturnFromStatistics(Machine& m) {
-  m.console.SetColours(3, 1);
+  SetColours(m.console, colours::WorkArea);
   ClearArea(m.console, 5, 17, 3, 76);
   return Next::MainMenu;
 }

@@ -37,7 +37,7 @@ std::string Axis(int length) {
 
 Next YearChartScreen(Machine& m, const YearSeries& series) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 5, 5, 70, 15);
   WriteAt(c, 6, 7, "Monat");
   WriteAt(c, 6, 24, series.title);
