@@ -174,11 +174,11 @@ ClosingNext RunMonthClosing(Machine& m) {
 
   VatReturnRecord vat;
   vat.taxFreeTurnover = totals.taxFreeTurnover;
-  vat.turnover15 = totals.turnover1;
-  vat.turnover7 = totals.turnover2;
+  vat.turnover1 = totals.turnover1;
+  vat.turnover2 = totals.turnover2;
   vat.turnoverOther = totals.turnoverOther;
-  vat.vat15 = totals.vat1;
-  vat.vat7 = totals.vat2;
+  vat.vat1 = totals.vat1;
+  vat.vat2 = totals.vat2;
   vat.vatOther = totals.vatOther;
   vat.inputVat = totals.inputVat;
   // Every figure is stored whole or the month stays open: a total cut to its field would be a wrong

@@ -29,7 +29,7 @@ const std::vector<std::string>& YearSeriesMenuItems();
 // The title of a kind with the 3-character year field.
 std::string YearSeriesTitle(SeriesKind kind, std::string_view yearField);
 // The series of a kind for the booking year VERW.DAT holds now.
-YearSeries LoadYearSeries(const DataDirectory& dir, SeriesKind kind, MonthLabels labels);
+YearSeries LoadCurrentYearSeries(const DataDirectory& dir, SeriesKind kind, MonthLabels labels);
 
 // The bar of a month: 0 for a value of 0 or less, else the whole part of value * length / maximum.
 int BarLength(Money value, Money maximum, int length);

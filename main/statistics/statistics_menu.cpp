@@ -29,7 +29,7 @@ Next StatisticsMenu(Machine& m) {
   }
   if (view == 3) return ReturnFromStatistics(m);
   ClearWorkArea(c);
-  const YearSeries series = LoadYearSeries(m.data, kKinds[kind - 1], MonthLabels::Full);
+  const YearSeries series = LoadCurrentYearSeries(m.data, kKinds[kind - 1], MonthLabels::Full);
   if (series.error) {
     ShowViewReadFailure(c, series.error);
     return ReturnFromStatistics(m);
@@ -55,7 +55,7 @@ Next YearTableScreen(Machine& m, const YearSeries& series) {
 
 Next YearTablePrint(Machine& m, SeriesKind kind) {
   if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
-  const YearSeries series = LoadYearSeries(m.data, kind, MonthLabels::Short);
+  const YearSeries series = LoadCurrentYearSeries(m.data, kind, MonthLabels::Short);
   if (series.error) return RefuseReport(m, series.error);
   using report::FromColumn;
   report::Lines out(m.printer);

@@ -55,7 +55,7 @@ Next YearChartScreen(Machine& m, const YearSeries& series) {
 
 Next YearChartPrint(Machine& m, SeriesKind kind) {
   if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
-  const YearSeries series = LoadYearSeries(m.data, kind, MonthLabels::Short);
+  const YearSeries series = LoadCurrentYearSeries(m.data, kind, MonthLabels::Short);
   if (series.error) return RefuseReport(m, series.error);
   using report::FromColumn;
   report::Lines out(m.printer);
