@@ -7,6 +7,7 @@
 #include "main/admin/vat_rates.h"
 #include "main/bookings/booking_steps.h"
 #include "main/exports/export_menu.h"
+#include "main/statistics/statistics.h"
 #include "main/submenus.h"
 #include "screen/archive_notice.h"
 #include "screen/kit.h"
@@ -119,6 +120,8 @@ Next Dispatch(Machine& m, Next place) {
     case Next::AdminMenu: return AdminMenu(m);
     case Next::TextsMenu: return TextsMenu(m);
     case Next::ExportMenu: return ExportMenu(m);
+    case Next::YearChartPrintMenu: return YearlyPrintMenu(m, YearlyPrintTarget::Chart);
+    case Next::YearTablePrintMenu: return YearlyPrintMenu(m, YearlyPrintTarget::Table);
     case Next::NewStartCompanyData: return EditCompanyData(m, Next::NewStartVatRates);
     case Next::NewStartVatRates: return ChangeVatRates(m);
     case Next::HandOverToClosing:

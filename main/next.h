@@ -13,6 +13,8 @@ enum class Next {
   AdminMenu,
   TextsMenu,
   ExportMenu,  // VERWALTUNG, DATENEXPORT
+  YearChartPrintMenu,  // DRUCKEN, GRAFIKEN
+  YearTablePrintMenu,  // DRUCKEN, STATISTIKEN
   // The dialogs that write data files, dispatched like the menus so that a year archive refuses them
   // in one place (main_program.cpp).
   EnterBooking,

@@ -39,6 +39,10 @@ std::string BarValueText(Money value);
 Next YearTableScreen(Machine& m, const YearSeries& series);
 Next YearChartScreen(Machine& m, const YearSeries& series);
 Next YearTablePrint(Machine& m, SeriesKind kind);
+// The printed chart ("GRAFIKEN") or the printed table ("STATISTIKEN") of a yearly series, chosen from
+// the print menu (Next::YearChartPrintMenu, Next::YearTablePrintMenu).
+enum class YearlyPrintTarget { Chart, Table };
+Next YearlyPrintMenu(Machine& m, YearlyPrintTarget target);
 Next YearChartPrint(Machine& m, SeriesKind kind);
 // Blanks rows 5 to 21 of the work area; the main menu follows.
 Next ReturnFromStatistics(Machine& m);

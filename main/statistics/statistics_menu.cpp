@@ -85,4 +85,14 @@ Next ReturnFromStatistics(Machine& m) {
   return Next::MainMenu;
 }
 
+Next YearlyPrintMenu(Machine& m, YearlyPrintTarget target) {
+  static constexpr SeriesKind kKinds[] = {SeriesKind::Income, SeriesKind::Expenses, SeriesKind::CashBalance};
+  const int item = RunMenuBar(m.console, YearSeriesMenuItems(), 6, 3, kMenuEscaped);
+  if (item == kMenuEscaped) return ReturnToPrintMenu(m);
+  if (item == 4) return ReturnToMainMenu(m);
+  // The menu stays standing above the confirmation box.
+  const SeriesKind kind = kKinds[item - 1];
+  return target == YearlyPrintTarget::Chart ? YearChartPrint(m, kind) : YearTablePrint(m, kind);
+}
+
 }  // namespace talkas
