@@ -246,7 +246,7 @@ void BM_StatisticsLoad(benchmark::State& state) {
   Books();
   for (auto _ : state)
     for (SeriesKind kind : {SeriesKind::Income, SeriesKind::Expenses, SeriesKind::CashBalance})
-      benchmark::DoNotOptimize(LoadYearSeries(Books().dir(), kind, MonthLabels::Full));
+      benchmark::DoNotOptimize(LoadCurrentYearSeries(Books().dir(), kind, MonthLabels::Full));
 }
 BENCHMARK(BM_StatisticsLoad)->Unit(benchmark::kMicrosecond);
 

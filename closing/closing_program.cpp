@@ -27,7 +27,7 @@ bool RefusedReadOnly(Machine& m, ClosingNext place) {
 }  // namespace
 
 ClosingEnd RunClosingProgram(Machine& m) {
-  m.console.SetColours(7, 0);
+  SetColours(m.console, colours::Text);
   m.console.ClearScreen();
   DrawDoubleFrame(m.console, m.system.Today(), 1, 1, 78, 20);
   if (const std::optional<ReadOnlyReason> readOnly = FindReadOnlyReason(m.data)) ShowReadOnlyLine(m.console, *readOnly);
@@ -49,7 +49,7 @@ ClosingNext ClosingMenu(Machine& m) {
                                                   std::string(" ZURÜCK ZUM MENUE   "_cp)};
   const int choice = RunMenuBar(m.console, kItems, 6, 3, kEscapeIgnored);
   if (choice == 3) {
-    m.console.SetColours(7, 0);
+    SetColours(m.console, colours::Text);
     m.console.ClearScreen();
     m.system.RunProgram(ProgramName::Main);
     return ClosingNext::BackToMain;  // the main program could not be started
@@ -68,9 +68,9 @@ ClosingNext ShowClosingFailure(Machine& m, const FileError& error) {
 ClosingNext RefuseAmountBeyondLimit(Machine& m, Money limit) {
   Console& c = m.console;
   ClearWorkArea(c);
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 10, 24, 36, 4);
-  c.SetColours(3, 0);
+  SetColours(c, colours::Label);
   WriteAt(c, 11, 26, std::string("Betrag über "_cp) + PlainAmount(limit) + " DM:");
   WriteAt(c, 12, 26, "Abschluß nicht möglich."_cp);
   WriteAt(c, 14, 26, "Bitte Taste drücken ..."_cp);
@@ -82,14 +82,14 @@ ClosingNext RefuseAmountBeyondLimit(Machine& m, Money limit) {
 ClosingNext ShowRestartNotice(Machine& m, std::string_view firstLine) {
   Console& c = m.console;
   ClearWorkArea(c);
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 8, 23, 25, 5);
   WriteAt(c, 9, 24, firstLine);
   WriteAt(c, 10, 24, " muß das Programm neu    "_cp);
   WriteAt(c, 11, 24, " gestartet werden.       "_cp);
   WriteAt(c, 13, 24, " BITTE TASTE DRÜCKEN ... "_cp);
   WaitForKey(c);
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   c.ClearScreen();
   return ClosingNext::Exit;
 }

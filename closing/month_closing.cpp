@@ -13,13 +13,13 @@
 namespace talkas {
 
 bool ConfirmClosing(Console& c, std::string_view secondLine) {
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 10, 24, 36, 4);
-  WriteAt(c, 11, 30, 20, 0, "   A C H T U N G ! ! !");
-  WriteAt(c, 12, 26, 3, 0, secondLine);
+  WriteAt(c, 11, 30, colours::Key, "   A C H T U N G ! ! !");
+  WriteAt(c, 12, 26, colours::Label, secondLine);
   WriteAt(c, 13, 26, "keine Daten mehr verändert werden!"_cp);
-  WriteAt(c, 14, 26, 4, 0, "Sind Sie sicher  (J)a  (N)ein ?");
-  WriteAt(c, 14, 44, 20, 0, "J");
+  WriteAt(c, 14, 26, colours::Question, "Sind Sie sicher  (J)a  (N)ein ?");
+  WriteAt(c, 14, 44, colours::Key, "J");
   for (;;) {
     const std::string answer = WaitForKey(c);
     if (answer == keys::F1) {
@@ -70,7 +70,7 @@ constexpr std::string_view kAmount = "#,###,###.##";
 
 // The month's 20-character menu item stands in the header.
 void DrawHeader(Console& c, const CompanyRecord& company, int month, const AdminRecord& admin) {
-  c.SetColours(7, 5);
+  SetColours(c, colours::TitleBar);
   DrawFrame(c, 2, 3, 74, 2);
   WriteAt(c, 3, 5, company[CompanyRecord::Name1] + " " + company[CompanyRecord::Name2]);
   WriteAt(c, 3, 57, MonthMenuItems()[static_cast<std::size_t>(month - 1)]);
@@ -79,17 +79,17 @@ void DrawHeader(Console& c, const CompanyRecord& company, int month, const Admin
 }
 
 void DrawTotalBoxes(Console& c) {
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 24, 36, 2);
   WriteAt(c, 7, 28, "M O N A T S A B S C H L U S S");
   WriteAt(c, 8, 33, "Bitte warten Sie ...");
-  c.SetColours(2, 0);
+  SetColours(c, colours::Income);
   DrawFrame(c, 11, 3, 35, 7);
   WriteAt(c, 12, 12, "E I N N A H M E N");
   WriteAt(c, 14, 5, "Gesamtbetrag :              DM");
   WriteAt(c, 16, 5, "Umsatzsteuer :              DM");
   WriteAt(c, 18, 5, "Nettobetrag  :              DM");
-  c.SetColours(4, 0);
+  SetColours(c, colours::Expense);
   DrawFrame(c, 11, 42, 35, 7);
   WriteAt(c, 12, 53, "A U S G A B E N");
   WriteAt(c, 14, 44, "Gesamtbetrag :              DM");
@@ -98,20 +98,20 @@ void DrawTotalBoxes(Console& c) {
 }
 
 void ShowIncome(Console& c, const MonthTotals& t) {
-  WriteAt(c, 14, 20, 2, 0, FormatTemplate(kAmount, {t.incomeGross}));
+  WriteAt(c, 14, 20, colours::Income, FormatTemplate(kAmount, {t.incomeGross}));
   WriteAt(c, 16, 20, FormatTemplate(kAmount, {t.incomeVat}));
   WriteAt(c, 18, 20, FormatTemplate(kAmount, {t.incomeNet}));
 }
 
 void ShowExpenses(Console& c, const MonthTotals& t) {
-  WriteAt(c, 14, 59, 4, 0, FormatTemplate(kAmount, {t.expenseGross}));
+  WriteAt(c, 14, 59, colours::Expense, FormatTemplate(kAmount, {t.expenseGross}));
   WriteAt(c, 16, 59, FormatTemplate(kAmount, {t.inputVat}));
   WriteAt(c, 18, 59, FormatTemplate(kAmount, {t.expenseNet}));
 }
 
 void ShowVatFigures(Console& c, const MonthTotals& t) {
   ClearWorkArea(c);
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 18, 42, 8);
   WriteAt(c, 7, 19, FormatTemplate("Umsätze ohne Vorsteuer   :  DM ###,###.##"_cp, {t.taxFreeTurnover}));
   WriteAt(c, 8, 19, FormatTemplate("Steuerpflichtige Umsätze :  DM ###,###.##"_cp, {t.taxableTurnover}));
@@ -164,7 +164,7 @@ ClosingNext RunMonthClosing(Machine& m) {
   if (anyIncome) ShowIncome(c, totals);
   if (anyExpense) ShowExpenses(c, totals);
   c.Beep();
-  WriteAt(c, 8, 31, 7, 0, "Bitte Taste drücken ..."_cp);
+  WriteAt(c, 8, 31, colours::Text, "Bitte Taste drücken ..."_cp);
   WaitForKey(c);
   ShowVatFigures(c, totals);
 
@@ -174,11 +174,11 @@ ClosingNext RunMonthClosing(Machine& m) {
 
   VatReturnRecord vat;
   vat.taxFreeTurnover = totals.taxFreeTurnover;
-  vat.turnover15 = totals.turnover1;
-  vat.turnover7 = totals.turnover2;
+  vat.turnover1 = totals.turnover1;
+  vat.turnover2 = totals.turnover2;
   vat.turnoverOther = totals.turnoverOther;
-  vat.vat15 = totals.vat1;
-  vat.vat7 = totals.vat2;
+  vat.vat1 = totals.vat1;
+  vat.vat2 = totals.vat2;
   vat.vatOther = totals.vatOther;
   vat.inputVat = totals.inputVat;
   // Every figure is stored whole or the month stays open: a total cut to its field would be a wrong

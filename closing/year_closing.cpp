@@ -27,9 +27,9 @@ constexpr std::size_t kReasonWidth = 58;
 
 ClosingNext RefuseOpenMonths(Machine& m) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 10, 24, 36, 4);
-  c.SetColours(3, 0);
+  SetColours(c, colours::Label);
   WriteAt(c, 11, 30, "Es sind noch nicht alle");
   WriteAt(c, 12, 30, "Monate abgeschlossen.");
   WriteAt(c, 14, 30, "Bitte Taste drücken ..."_cp);
@@ -46,10 +46,10 @@ bool IsTwoDigits(std::string_view text) {
 std::optional<std::string> AskNewYear(Console& c, std::string_view oldYear) {
   std::string note;
   for (;;) {
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     DrawFrame(c, 10, 24, 36, 4);
-    if (!note.empty()) WriteAt(c, 12, 30, 3, 0, note);
-    WriteAt(c, 11, 30, 4, 0, " Buchungsjahr (JJ) : ");
+    if (!note.empty()) WriteAt(c, 12, 30, colours::Label, note);
+    WriteAt(c, 11, 30, colours::Question, " Buchungsjahr (JJ) : ");
     const std::optional<std::string> line = c.ReadLineOrLeave(2);
     if (!line) return std::nullopt;
     const std::string& typed = *line;
@@ -64,7 +64,7 @@ std::optional<std::string> AskNewYear(Console& c, std::string_view oldYear) {
       note = typed + " ist das alte Buchungsjahr.";
       continue;
     }
-    WriteAt(c, 14, 26, 4, 0, "Sind Sie sicher  (J)a  (N)ein ?");
+    WriteAt(c, 14, 26, colours::Question, "Sind Sie sicher  (J)a  (N)ein ?");
     const std::string answer = WaitForKey(c);
     if (answer == "J" || answer == "j") return typed;
   }
@@ -91,9 +91,9 @@ ArchiveStart FindArchiveStart(const DataDirectory& books, const std::string& fol
 
 ClosingNext RefuseTakenFolder(Machine& m, const std::string& folder) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 10, 24, 36, 4);
-  c.SetColours(3, 0);
+  SetColours(c, colours::Label);
   WriteAt(c, 11, 26, "Ordner " + folder + " besteht schon.");
   WriteAt(c, 12, 26, "Er wird nicht überschrieben."_cp);
   WriteAt(c, 14, 26, "Bitte Taste drücken ..."_cp);
@@ -167,13 +167,13 @@ std::string MakeArchive(Machine& m, const std::optional<std::string>& folder) {
 ClosingNext ShowArchiveFailure(Machine& m, std::string reason) {
   Console& c = m.console;
   ClearWorkArea(c);
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 10, 10, 60, 5);
-  WriteAt(c, 11, 12, 3, 0, kArchiveFailedNotice);
+  WriteAt(c, 11, 12, colours::Label, kArchiveFailedNotice);
   reason.resize(std::min<std::size_t>(reason.size(), 2 * kReasonWidth));
-  WriteAt(c, 12, 12, 7, 0, reason.substr(0, kReasonWidth));
+  WriteAt(c, 12, 12, colours::Text, reason.substr(0, kReasonWidth));
   if (reason.size() > kReasonWidth) WriteAt(c, 13, 12, reason.substr(kReasonWidth));
-  WriteAt(c, 15, 12, 3, 0, "Bitte Taste drücken ..."_cp);
+  WriteAt(c, 15, 12, colours::Label, "Bitte Taste drücken ..."_cp);
   c.Beep();
   WaitForKey(c);
   return ShowRestartNotice(m, kMonthNoticeLine);
@@ -215,7 +215,7 @@ void StoreNewYear(WriteBatch& batch, const MonthStatuses& months, const AdminRec
 
 // Every account, kept or dropped; nullopt when Esc or F10 leaves the dialog.
 std::optional<CarriedAccounts> CarryOverAccounts(Console& c, const std::vector<AccountRecord>& accounts) {
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 7, 22, 33, 11);
   WriteAt(c, 8, 24, "BITTE KONTEN AUSWÄHLEN."_cp);
   WriteAt(c, 10, 24, "Name:");
@@ -224,21 +224,21 @@ std::optional<CarriedAccounts> CarryOverAccounts(Console& c, const std::vector<A
   WriteAt(c, 16, 24, "Stand:");
   CarriedAccounts carried;
   for (const AccountRecord& account : accounts) {
-    c.SetColours(account.IsIncome() ? 2 : 4, 0);
+    SetColours(c, account.IsIncome() ? colours::Income : colours::Expense);
     WriteAt(c, 10, 31, account.name);
     WriteAt(c, 12, 31, account.type);
     WriteAt(c, 14, 31, account.rateText);
     c.MoveCursor(16, 31);
     WriteNumber(c, account.total);
-    WriteAt(c, 18, 24, 7, 0, "KONTO übernehmen  (J)a  (N)ein ?"_cp);
-    WriteAt(c, 18, 43, 20, 0, "J");
+    WriteAt(c, 18, 24, colours::Text, "KONTO übernehmen  (J)a  (N)ein ?"_cp);
+    WriteAt(c, 18, 43, colours::Key, "J");
     const std::string answer = WaitForKey(c);
     if (IsEscapeKey(answer)) return std::nullopt;
     if (answer == "n" || answer == "N")
       ++carried.dropped;
     else
       carried.kept.push_back(account);
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     ClearArea(c, 10, 7, 31, 21);
   }
   return carried;

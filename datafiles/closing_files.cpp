@@ -7,7 +7,7 @@ namespace talkas {
 VatReturnRecord VatReturnRecord::Decode(std::string_view record) {
   FieldReader r(record);
   VatReturnRecord v;
-  for (Money* f : {&v.taxFreeTurnover, &v.turnover15, &v.turnover7, &v.turnoverOther, &v.vat15, &v.vat7,
+  for (Money* f : {&v.taxFreeTurnover, &v.turnover1, &v.turnover2, &v.turnoverOther, &v.vat1, &v.vat2,
                    &v.vatOther, &v.inputVat})
     *f = r.Amount(13);
   return v;
@@ -15,13 +15,13 @@ VatReturnRecord VatReturnRecord::Decode(std::string_view record) {
 
 std::string VatReturnRecord::Encode() const {
   FieldWriter w;
-  for (Money f : {taxFreeTurnover, turnover15, turnover7, turnoverOther, vat15, vat7, vatOther, inputVat})
+  for (Money f : {taxFreeTurnover, turnover1, turnover2, turnoverOther, vat1, vat2, vatOther, inputVat})
     w.Amount(f, 13);
   return w.Bytes();
 }
 
 bool VatReturnRecord::Fits() const {
-  for (Money f : {taxFreeTurnover, turnover15, turnover7, turnoverOther, vat15, vat7, vatOther, inputVat})
+  for (Money f : {taxFreeTurnover, turnover1, turnover2, turnoverOther, vat1, vat2, vatOther, inputVat})
     if (!AmountFits(f, 13)) return false;
   return true;
 }

@@ -16,13 +16,15 @@ inline constexpr std::string_view kOpeningBalanceFileName = "BESTAND.DAT";
 inline constexpr int kOpeningBalanceRecordLength = 16;
 inline constexpr int kYearSeriesRecordLength = 13;
 
+// A month's VAT figures by rate number: 1 and 2 are rate numbers 1 and 2 of MWST.DAT at the closing (kept
+// in MONAT.DAT), whatever their percentages; every other rate goes to the other figures.
 struct VatReturnRecord {
   Money taxFreeTurnover;
-  Money turnover15;
-  Money turnover7;
+  Money turnover1;
+  Money turnover2;
   Money turnoverOther;
-  Money vat15;
-  Money vat7;
+  Money vat1;
+  Money vat2;
   Money vatOther;
   Money inputVat;
   // True when every figure fits its 13 places.

@@ -371,7 +371,7 @@ OpeningBalances LoadOpeningBalances(const DataDirectory& dir) {
   return result;
 }
 
-YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear) {
+YearSeriesAmounts LoadYearSeriesAmounts(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear) {
   YearSeriesAmounts result;
   result.error = ReadFixedRecords({&dir, nullptr}, YearSeriesFileName(series, bookingYear), kYearSeriesRecordLength,
                                   result.amounts, YearSeriesFile::Decode);

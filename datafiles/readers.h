@@ -139,7 +139,7 @@ struct YearSeriesAmounts {
   std::array<Money, 12> amounts{};
   FileError error;
 };
-YearSeriesAmounts LoadYearSeries(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear);
+YearSeriesAmounts LoadYearSeriesAmounts(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear);
 
 // VERW.DAT record 1, for an action that must not go on with a year or a balance it could not read.
 struct AdminFile {

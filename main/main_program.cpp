@@ -7,6 +7,7 @@
 #include "main/admin/vat_rates.h"
 #include "main/bookings/booking_steps.h"
 #include "main/exports/export_menu.h"
+#include "main/statistics/statistics.h"
 #include "main/submenus.h"
 #include "screen/archive_notice.h"
 #include "screen/kit.h"
@@ -36,9 +37,9 @@ constexpr WritingPlace kWritingPlaces[] = {
     {Next::CreateAccount, Next::AccountMenu, CreateAccount},
     {Next::AddText, Next::TextsMenu, AddText},
     {Next::ChangeText, Next::TextsMenu, ChangeText},
-    {Next::VatRates, Next::AdminMenu, [](Machine& m) { return ChangeVatRates(m, false); }},
+    {Next::VatRates, Next::AdminMenu, ChangeVatRates},
     {Next::NewStart, Next::AdminMenu, NewStart},
-    {Next::CompanyData, Next::AdminMenu, [](Machine& m) { return EditCompanyData(m, false); }},
+    {Next::CompanyData, Next::AdminMenu, [](Machine& m) { return EditCompanyData(m, Next::MainMenu); }},
 };
 
 Next RunWritingPlace(Machine& m, const WritingPlace& place) {
@@ -57,11 +58,11 @@ void ShowTitleScreens(Machine& m) {
     c.SetColours(i, 0);
     DrawFrame(c, 4 + i, 19 + i, 42 - 2 * i, 18 - 2 * i);
   }
-  WriteAt(c, 11, 27, 7, 0, "      T A L U M O  ");
-  WriteAt(c, 12, 27, "        Version 1.3");
+  WriteAt(c, 11, 27, colours::Text, "      T A L U M O  ");
+  WriteAt(c, 12, 27, "        Version " TALKAS_TITLE_VERSION);
   WaitForKey(c);
 
-  c.SetColours(7, 1);
+  SetColours(c, colours::Screen);
   c.ClearScreen();
   DrawFrame(c, 3, 5, 55, 2);
   DrawFrame(c, 9, 12, 55, 4);
@@ -78,13 +79,13 @@ void ShowTitleScreens(Machine& m) {
       {20, 21, " den Gebrauch dieses Programmes zurückgehen, über-   "_cp},
       {21, 21, " nommen werden kann!                                 "_cp},
   };
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   for (const auto& line : kLines) WriteAt(c, line.row, line.column, line.text);
   WaitForKey(c);
 }
 
 void DrawMainScreen(Machine& m) {
-  m.console.SetColours(7, 0);
+  SetColours(m.console, colours::Text);
   m.console.ClearScreen();
   DrawDoubleFrame(m.console, m.system.Today(), 1, 1, 78, 20);
 }
@@ -95,7 +96,7 @@ Next RunMainMenu(Machine& m) {
       " ABSCHLUSSARBEITEN  ", " VERWALTUNG         ", " PROGRAMM BEENDEN   "};
   const int choice = RunMenuBar(m.console, kItems, 6, 3, kEscapeIgnored);
   if (choice == 7) {
-    m.console.SetColours(7, 0);
+    SetColours(m.console, colours::Text);
     m.console.ClearScreen();
     return Next::Exit;
   }
@@ -119,6 +120,10 @@ Next Dispatch(Machine& m, Next place) {
     case Next::AdminMenu: return AdminMenu(m);
     case Next::TextsMenu: return TextsMenu(m);
     case Next::ExportMenu: return ExportMenu(m);
+    case Next::YearChartPrintMenu: return YearlyPrintMenu(m, YearlyPrintTarget::Chart);
+    case Next::YearTablePrintMenu: return YearlyPrintMenu(m, YearlyPrintTarget::Table);
+    case Next::NewStartCompanyData: return EditCompanyData(m, Next::NewStartVatRates);
+    case Next::NewStartVatRates: return ChangeVatRates(m);
     case Next::HandOverToClosing:
     case Next::Exit: return place;
     default: break;
@@ -129,7 +134,7 @@ Next Dispatch(Machine& m, Next place) {
 }
 
 ProgramEnd RunMainProgram(Machine& m) {
-  m.console.SetColours(7, 1);
+  SetColours(m.console, colours::Screen);
   m.console.ClearScreen();
   ShowTitleScreens(m);
   DrawMainScreen(m);

@@ -13,6 +13,8 @@ enum class Next {
   AdminMenu,
   TextsMenu,
   ExportMenu,  // VERWALTUNG, DATENEXPORT
+  YearChartPrintMenu,  // DRUCKEN, GRAFIKEN
+  YearTablePrintMenu,  // DRUCKEN, STATISTIKEN
   // The dialogs that write data files, dispatched like the menus so that a year archive refuses them
   // in one place (main_program.cpp).
   EnterBooking,
@@ -25,6 +27,10 @@ enum class Next {
   VatRates,
   NewStart,
   CompanyData,
+  // The steps after a new start has written the new books: the company data, then the VAT rates. They
+  // follow without the read-only refusal, as the new start itself has just written the folder.
+  NewStartCompanyData,
+  NewStartVatRates,
   HandOverToClosing,  // "ABSCHLUSSARBEITEN" after the hand-over: the closing program runs in place of this one
   Exit,               // "PROGRAMM BEENDEN"
 };

@@ -18,7 +18,7 @@ std::string CreateRefusalText(int error) { return "Anlegen einer Datei: " + Erro
 
 void ShowReadOnlyLine(Console& c, const ReadOnlyReason& reason) {
   const std::string text = ReadOnlyLineText(reason);
-  WriteAt(c, 23, 1 + (80 - static_cast<int>(text.size())) / 2, 4, 7, text);
+  WriteAt(c, 23, 1 + (80 - static_cast<int>(text.size())) / 2, colours::Warning, text);
 }
 
 void RefuseReadOnly(Console& c, const ReadOnlyReason& reason) {
@@ -29,9 +29,9 @@ void RefuseReadOnly(Console& c, const ReadOnlyReason& reason) {
   const int column = left + (archive ? 6 : 3);
   std::string second = archive ? std::string(kArchiveRefusalSecondLine) : CreateRefusalText(reason.writeError);
   second.resize(std::min<std::size_t>(second.size(), static_cast<std::size_t>(width - 4)));
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 10, left, width, 4);
-  c.SetColours(3, 0);
+  SetColours(c, colours::Label);
   WriteAt(c, 11, column, archive ? kArchiveRefusalFirstLine : kReadOnlyFolderRefusalFirstLine);
   WriteAt(c, 12, column, second);
   WriteAt(c, 14, column, "Bitte Taste drücken ..."_cp);

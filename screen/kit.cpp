@@ -29,8 +29,8 @@ void DrawFrameWith(Console& console, const FrameChars& c, int top, int left, int
   console.WriteText(std::string(1, c.bottomLeft) + Repeat(c.horizontal, innerWidth) + c.bottomRight);
 }
 
-void ClearStandard(Console& console, int fg, int bg, int firstRow, int rowCount, int column, int width) {
-  console.SetColours(fg, bg);
+void ClearStandard(Console& console, ColourRole role, int firstRow, int rowCount, int column, int width) {
+  SetColours(console, role);
   ClearArea(console, firstRow, rowCount, column, width);
 }
 
@@ -42,9 +42,9 @@ void DrawFrame(Console& console, int top, int left, int innerWidth, int innerHei
 
 void DrawDoubleFrame(Console& console, std::string_view today, int top, int left, int innerWidth,
                      int innerHeight) {
-  console.SetColours(3, 1);
+  SetColours(console, colours::WorkArea);
   DrawFrameWith(console, kDouble, top, left, innerWidth, innerHeight);
-  console.SetColours(7, 5);
+  SetColours(console, colours::TitleBar);
   DrawFrame(console, 2, 3, 74, 1);
   console.MoveCursor(3, 5);
   console.WriteText(today);
@@ -59,10 +59,10 @@ void ClearArea(Console& console, int firstRow, int rowCount, int column, int wid
   }
 }
 
-void ClearWorkArea(Console& console) { ClearStandard(console, 3, 1, 6, 16, 3, 76); }
-void ClearMenuColumn(Console& console) { ClearStandard(console, 3, 1, 6, 16, 3, 24); }
-void ClearDialogArea(Console& console) { ClearStandard(console, 3, 1, 6, 12, 25, 49); }
-void ClearInputBox(Console& console) { ClearStandard(console, 7, 0, 17, 3, 4, 33); }
+void ClearWorkArea(Console& console) { ClearStandard(console, colours::WorkArea, 6, 16, 3, 76); }
+void ClearMenuColumn(Console& console) { ClearStandard(console, colours::WorkArea, 6, 16, 3, 24); }
+void ClearDialogArea(Console& console) { ClearStandard(console, colours::WorkArea, 6, 12, 25, 49); }
+void ClearInputBox(Console& console) { ClearStandard(console, colours::Text, 17, 3, 4, 33); }
 
 bool IsEscapeKey(const std::string& key) { return key == keys::Escape || key == keys::F10; }
 
@@ -140,7 +140,7 @@ void ShowKeyHelp(Console& console, HelpPlace place) {
   const int cursorRow = console.CursorRow(), cursorColumn = console.CursorColumn();
   const bool cursorVisible = console.CursorVisible();
 
-  console.SetColours(15, 3);
+  SetColours(console, colours::Help);
   DrawFrame(console, top, kLeft, kInnerWidth, innerHeight);
   WriteAt(console, top + 1, kLeft + 2, "TASTEN"_cp);
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -171,7 +171,7 @@ std::string WaitForKey(Console& console) {
 
 int RunMenuBar(Console& console, const std::vector<std::string>& items, int top, int left, int onEscape) {
   const int count = static_cast<int>(items.size());
-  console.SetColours(7, 0);
+  SetColours(console, colours::Text);
   console.MoveCursor(top, left);
   console.WriteText("\xDA" + Repeat('\xC4', 20) + "\xBF");
   for (int i = 1; i <= count; ++i) {
@@ -181,21 +181,21 @@ int RunMenuBar(Console& console, const std::vector<std::string>& items, int top,
   console.MoveCursor(top + count + 1, left);
   console.WriteText("\xC0" + Repeat('\xC4', 20) + "\xD9");
   int selection = 1;
-  auto paint = [&](int fg, int bg) {
-    console.SetColours(fg, bg);
+  auto paint = [&](ColourRole role) {
+    SetColours(console, role);
     console.MoveCursor(top + selection, left + 1);
     console.WriteText(items[static_cast<std::size_t>(selection - 1)]);
   };
   for (;;) {
-    paint(0, 7);
-    console.SetColours(7, 0);
+    paint(colours::Highlight);
+    SetColours(console, colours::Text);
     for (;;) {
       std::string key = console.WaitKey();
       if (key == keys::Return) return selection;
       if (IsEscapeKey(key) && onEscape != kEscapeIgnored) return onEscape;
       if (key == keys::F1) ShowKeyHelp(console, onEscape == kEscapeIgnored ? HelpPlace::MainMenu : HelpPlace::Menu);
       if (key == keys::Up || key == keys::Down) {
-        paint(7, 0);
+        paint(colours::Text);
         selection += key == keys::Up ? -1 : 1;
         if (selection < 1) selection = count;
         if (selection > count) selection = 1;
@@ -206,8 +206,8 @@ int RunMenuBar(Console& console, const std::vector<std::string>& items, int top,
 }
 
 bool AskYesNo(Console& console, int row, int column, std::string_view question, int jColumn) {
-  WriteAt(console, row, column, 4, 7, question);
-  WriteAt(console, row, jColumn, 20, 7, "J");
+  WriteAt(console, row, column, colours::Warning, question);
+  WriteAt(console, row, jColumn, colours::KeyOnGrey, "J");
   for (;;) {
     const std::string key = WaitForKey(console);
     if (key == keys::F1) {
@@ -245,11 +245,17 @@ void WriteAt(Console& console, int row, int column, int foreground, int backgrou
   WriteAt(console, row, column, text);
 }
 
+void SetColours(Console& console, ColourRole role) { console.SetColours(role.foreground, role.background); }
+
+void WriteAt(Console& console, int row, int column, ColourRole role, std::string_view text) {
+  WriteAt(console, row, column, role.foreground, role.background, text);
+}
+
 namespace {
 
 // The red box over the middle of the work area, the key, and the work area cleared again.
 void ShowFileFailure(Console& console, std::string_view headline, std::string_view message, std::string_view outcome) {
-  console.SetColours(15, 4);
+  SetColours(console, colours::Failure);
   DrawFrame(console, 9, 10, 58, 4);
   WriteAt(console, 10, 12, headline);
   WriteAt(console, 11, 12, message.substr(0, 56));

@@ -15,11 +15,35 @@
 
 namespace talkas {
 
-// Colour pairs used throughout.
+// A foreground on a background, in the numbers of the console (0 black, 1 blue, 2 green, 3 cyan, 4 red,
+// 5 magenta, 7 light grey, 12 bright red, 14 yellow, 15 white; 16 added to a foreground makes it blink).
+struct ColourRole {
+  int foreground;
+  int background;
+};
+
+// What each colour of the screens is for: a screen names the role, so one look is one place.
 namespace colours {
-inline constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, Grey = 7;
-inline constexpr int Yellow = 14, BrightRed = 12, Blinking = 16;
+inline constexpr int Blinking = 16;
+inline constexpr ColourRole Text{7, 0};            // boxes, lists and their text
+inline constexpr ColourRole Label{3, 0};           // captions, the names of fields and figures
+inline constexpr ColourRole Warning{4, 7};         // hints, refusals and the fields being typed
+inline constexpr ColourRole Question{4, 0};        // the closing's questions
+inline constexpr ColourRole Income{2, 0};          // income accounts and amounts
+inline constexpr ColourRole Expense{4, 0};         // expense amounts and accounts on black
+inline constexpr ColourRole ExpenseAccount{4, 7};  // an expense account in the list
+inline constexpr ColourRole Key{20, 0};            // the key to press, blinking red
+inline constexpr ColourRole KeyOnGrey{20, 7};      // the same in a grey field
+inline constexpr ColourRole WorkArea{3, 1};        // the empty work area and the main screen's frame
+inline constexpr ColourRole Screen{7, 1};          // the programs' first screens
+inline constexpr ColourRole TitleBar{7, 5};        // the title bar and the closing's header
+inline constexpr ColourRole Failure{15, 4};        // the box of a failed write or report
+inline constexpr ColourRole Help{15, 3};           // the key help box
+inline constexpr ColourRole Highlight{0, 7};       // the chosen item of a menu
+inline constexpr ColourRole Typed{14, 12};         // company data just typed
 }  // namespace colours
+
+void SetColours(Console& console, ColourRole role);
 
 // Single-line frame in the current colours; its interior is blanked.
 void DrawFrame(Console& console, int top, int left, int innerWidth, int innerHeight);
@@ -93,6 +117,7 @@ std::int64_t ReadNumberLine(Console& console);
 // Writes text at a position in the given colours.
 void WriteAt(Console& console, int row, int column, std::string_view text);
 void WriteAt(Console& console, int row, int column, int foreground, int background, std::string_view text);
+void WriteAt(Console& console, int row, int column, ColourRole role, std::string_view text);
 
 // Tells that a record write failed and waits for a key; the action is not reported as done.
 void ShowWriteFailure(Console& console, const FileError& error);

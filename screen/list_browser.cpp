@@ -97,7 +97,7 @@ std::string AskListSearch(Console& console, int row, int column, int rowWidth, s
   constexpr int kSearchWidth = 20;
   std::string line = "SUCHEN: >" + std::string(kSearchWidth, ' ') + "<";
   line.resize(static_cast<std::size_t>(rowWidth), ' ');
-  WriteAt(console, row, column, 7, 0, line);
+  WriteAt(console, row, column, colours::Text, line);
   return EditField(console, row, column + 9, kSearchWidth, AllChars, previous).value_or("");
 }
 

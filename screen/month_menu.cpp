@@ -6,7 +6,7 @@
 namespace talkas {
 
 int RunMonthMenu(Console& console) {
-  console.SetColours(7, 0);
+  SetColours(console, colours::Text);
   DrawFrame(console, 6, 30, 33, 3);
   WriteAt(console, 7, 32, "BITTE BUCHUNGSMONAT AUSWÄHLEN."_cp);
   return RunMenuBar(console, MonthMenuItems(), 6, 3, kMenuEscaped);

@@ -15,12 +15,12 @@ void ShowRecoveryReport(Console& console, std::string_view line) {
     first = line.substr(0, cut);
     second = line.substr(cut + (blank == std::string_view::npos ? 0 : 1), kWidth);
   }
-  console.SetColours(7, 0);
+  SetColours(console, colours::Text);
   console.ClearScreen();
   DrawFrame(console, 9, 1, 76, 4);
-  WriteAt(console, 10, 3, 3, 0, first);
+  WriteAt(console, 10, 3, colours::Label, first);
   WriteAt(console, 11, 3, second);
-  WriteAt(console, 13, 3, 7, 0, "Bitte Taste drücken ..."_cp);
+  WriteAt(console, 13, 3, colours::Text, "Bitte Taste drücken ..."_cp);
   console.Beep();
   WaitForKey(console);
 }

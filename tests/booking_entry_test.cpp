@@ -119,7 +119,6 @@ class AccountList : public ::testing::Test {
     f.WriteTo(t);
   }
   TestMachine t;
-  BookingValues values;
 };
 
 TEST_F(AccountList, LayoutAndColoursByType) {
@@ -151,19 +150,21 @@ TEST_F(AccountList, LayoutAndColoursByType) {
     EXPECT_EQ(t.console.At(16, 35).bg, 7);
   });
   t.console.Press(keys::Return);
-  ASSERT_EQ(SelectAccount(t, values), StepEnd::Done);
-  EXPECT_EQ(values.accountRecordNumber, 3);
+  const AccountChoice chosen = SelectAccount(t);
+  ASSERT_EQ(chosen.end, StepEnd::Done);
+  EXPECT_EQ(chosen.recordNumber, 3);
 }
 
 TEST_F(AccountList, UpOnTheFirstAndDownOnTheLastBeepAndStay) {
   t.console.Press({keys::Up, "@", keys::Down, keys::Down, keys::Down, keys::Down, keys::Tab, keys::Return});
-  ASSERT_EQ(SelectAccount(t, values), StepEnd::Done);
+  const AccountChoice chosen = SelectAccount(t);
+  ASSERT_EQ(chosen.end, StepEnd::Done);
   EXPECT_EQ(t.console.Beeps(), 3);
-  EXPECT_EQ(values.accountRecordNumber, 4);
-  EXPECT_EQ(values.account.name, Field("PORTO", 20));
-  EXPECT_EQ(values.account.type, "AUSGABE ");
-  EXPECT_EQ(values.account.rateText, " 0   ");
-  EXPECT_EQ(values.account.rateCode, " 1 ");
+  EXPECT_EQ(chosen.recordNumber, 4);
+  EXPECT_EQ(chosen.account.name, Field("PORTO", 20));
+  EXPECT_EQ(chosen.account.type, "AUSGABE ");
+  EXPECT_EQ(chosen.account.rateText, " 0   ");
+  EXPECT_EQ(chosen.account.rateCode, " 1 ");
   // The list is gone: the work area is blue again.
   EXPECT_EQ(t.console.Line(12, 22, 35), std::string(35, ' '));
   EXPECT_EQ(t.console.At(12, 30).bg, 1);
@@ -173,9 +174,10 @@ TEST_F(AccountList, UpOnTheFirstAndDownOnTheLastBeepAndStay) {
   f.accounts = {IncomeAccount15()};
   f.WriteTo(u);
   u.console.Press({keys::Down, keys::Up, keys::Return});
-  ASSERT_EQ(SelectAccount(u, values), StepEnd::Done);
+  const AccountChoice only = SelectAccount(u);
+  ASSERT_EQ(only.end, StepEnd::Done);
   EXPECT_EQ(u.console.Beeps(), 2);
-  EXPECT_EQ(values.accountRecordNumber, 2);
+  EXPECT_EQ(only.recordNumber, 2);
 }
 
 TEST_F(AccountList, HeaderClaimingMoreAccountsThanTheFileHoldsStopsAtTheEnd) {
@@ -184,8 +186,9 @@ TEST_F(AccountList, HeaderClaimingMoreAccountsThanTheFileHoldsStopsAtTheEnd) {
   t.WriteFile("KONTO.DAT", file);
   t.console.Press(keys::Down, 5);
   t.console.Press(keys::Return);
-  ASSERT_EQ(SelectAccount(t, values), StepEnd::Done);
-  EXPECT_EQ(values.accountRecordNumber, 4);
+  const AccountChoice chosen = SelectAccount(t);
+  ASSERT_EQ(chosen.end, StepEnd::Done);
+  EXPECT_EQ(chosen.recordNumber, 4);
   EXPECT_EQ(t.console.Beeps(), 3);
 }
 
@@ -193,7 +196,6 @@ TEST(AccountListEmpty, ChoosingSaysSoAndReturnsFalse) {
   TestMachine t;
   BookingFixture().WriteTo(t);
   const auto before = t.Snapshot();
-  BookingValues values;
   t.console.Checkpoint([&] {
     ExpectText(t.console, 12, 24, "Noch keine Konten angelegt.");
     ExpectText(t.console, 14, 24, "Bitte Taste drücken ...");
@@ -201,23 +203,24 @@ TEST(AccountListEmpty, ChoosingSaysSoAndReturnsFalse) {
     EXPECT_EQ(t.console.At(12, 24).bg, 7);
   });
   t.console.Press(keys::Return);
-  EXPECT_EQ(SelectAccount(t, values), StepEnd::Failed);
-  EXPECT_EQ(values.accountRecordNumber, 0);
+  const AccountChoice chosen = SelectAccount(t);
+  EXPECT_EQ(chosen.end, StepEnd::Failed);
+  EXPECT_EQ(chosen.recordNumber, 0);
   ExpectText(t.console, 12, 24, std::string(27, ' '));
   EXPECT_EQ(t.Snapshot(), before);  // KONTO.DAT is not created
 }
 
 TEST(AccountListEmpty, ViewShowsOneEmptyRecord) {
   TestMachine t;
-  BookingValues values;
   t.console.Press({keys::Down, keys::Up, keys::Return});
-  EXPECT_EQ(SelectAccount(t, values, AccountListUse::View), StepEnd::Done);
+  const AccountChoice chosen = SelectAccount(t, AccountListUse::View);
+  EXPECT_EQ(chosen.end, StepEnd::Done);
   EXPECT_EQ(t.console.Beeps(), 2);
-  EXPECT_EQ(values.accountRecordNumber, 2);
+  EXPECT_EQ(chosen.recordNumber, 2);
   EXPECT_FALSE(t.Exists("KONTO.DAT"));
 
   TestMachine u;
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(u, values, AccountListUse::View); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(u, AccountListUse::View); }));
   EXPECT_EQ(u.console.Line(8, 24, 22), "BITTE KONTO AUSWÄHLEN.");
   EXPECT_EQ(u.console.Line(12, 24, 27), "Name:                      ");
   EXPECT_EQ(u.console.At(12, 31).bg, 7);  // neither "E": shown as an expense

@@ -21,6 +21,7 @@
 #include "support/fault_injection.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
+#include "support/writing_places.h"
 #include "support/year_change_script.h"
 
 namespace talkas::test {
@@ -385,7 +386,7 @@ TEST(ChangeLog, TheLogSurvivesTheNewStartWhichIsAnEntryOfItsOwn) {
   t.console.Press("n");  // no company data
   t.console.Type("9");
   t.console.Press(keys::Return);
-  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(RunNewStart(t), Next::MainMenu);
   ASSERT_FALSE(t.Exists("BUCHJAN.DAT"));
 
   const ChangeLogCheck log = WholeLog(t);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/admin/company_data.h"
+#include "main/main_program.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
 
@@ -48,7 +49,7 @@ void TypeField(TestMachine& t, const char* typed) {
 TEST(CompanyData, ShowsTheStoredRecordAndTheQuestion) {
   TestMachine t;
   t.WriteFile("FIRMA.DAT", StoredRecord());
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { EditCompanyData(t, false); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { EditCompanyData(t, Next::MainMenu); }));
   EXPECT_EQ(t.console.Line(7, 7, 15), "- FIRMENDATEN -");
   EXPECT_EQ(t.console.Line(6, 36, 1), "┌");
   EXPECT_EQ(t.console.Line(20, 75, 1), "┘");
@@ -68,7 +69,7 @@ TEST(CompanyData, ShowsTheStoredRecordAndTheQuestion) {
 
 TEST(CompanyData, MissingFileShowsEveryLabelWithAnEmptyValue) {
   TestMachine t;
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { EditCompanyData(t, true); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { Dispatch(t, EditCompanyData(t, Next::NewStartVatRates)); }));
   const std::pair<int, const char*> labels[] = {{7, "NAME1   : "},  {8, "NAME2   : "},     {9, "BRANCHE : "},
                                                 {10, "STRASSE : "}, {11, "PLZ/ORT : "},    {12, "TELEFON : "},
                                                 {14, "STEUERNUMMER: "}, {16, "FINANZAMT: "}, {17, "STRASSE  : "},
@@ -83,14 +84,14 @@ TEST(CompanyData, DecliningWritesNothing) {
   t.WriteFile("FIRMA.DAT", StoredRecord());
   const auto before = t.Snapshot();
   t.console.Press("n");
-  EXPECT_EQ(EditCompanyData(t, false), Next::MainMenu);
+  EXPECT_EQ(EditCompanyData(t, Next::MainMenu), Next::MainMenu);
   EXPECT_EQ(t.Snapshot(), before);
   EXPECT_EQ(t.console.At(7, 40).bg, 1);  // the work area is cleared
 
   // After a new start the VAT rates follow all the same.
   TestMachine u;
   u.console.Press("N");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { EditCompanyData(u, true); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { Dispatch(u, EditCompanyData(u, Next::NewStartVatRates)); }));
   EXPECT_EQ(u.console.Line(7, 32, 30), "MEHRWERTSTEUERSATZ  0 :  0.0 %");
   EXPECT_FALSE(u.Exists("FIRMA.DAT"));
 }
@@ -102,7 +103,7 @@ TEST(CompanyData, AllTenFieldsAreAskedInOrderAndWrittenAtOnce) {
     t.WriteFile("FIRMA.DAT", std::string(200, 'x'));
     t.console.Press("j");
     for (int k = 0; k < i; ++k) TypeField(t, kFields[k].typed);
-    EXPECT_TRUE(RunUntilKeysRunOut([&] { EditCompanyData(t, false); }));
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { EditCompanyData(t, Next::MainMenu); }));
     const std::string prompt = std::string("Bitte ") + kFields[i].prompt + " eingeben:";
     EXPECT_EQ(t.console.Line(11, 6, static_cast<int>(prompt.size()) + 1), prompt + " ") << i;
     EXPECT_EQ(t.console.Line(12, 6, 27), ">                    <     ") << i;
@@ -122,7 +123,7 @@ TEST(CompanyData, AllTenFieldsAreAskedInOrderAndWrittenAtOnce) {
   t.console.Press("j");
   for (const auto& f : kFields) TypeField(t, f.typed);
   t.console.Press("x");
-  EXPECT_EQ(EditCompanyData(t, false), Next::MainMenu);
+  EXPECT_EQ(EditCompanyData(t, Next::MainMenu), Next::MainMenu);
   EXPECT_EQ(t.ReadFile("FIRMA.DAT"), StoredRecord());
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 }
@@ -132,7 +133,7 @@ TEST(CompanyData, TheScreenAfterYesAndTheClosingKey) {
   t.WriteFile("FIRMA.DAT", StoredRecord());
   t.console.Press("j");
   for (const auto& f : kFields) TypeField(t, f.typed);
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { EditCompanyData(t, false); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { EditCompanyData(t, Next::MainMenu); }));
   // The old values were cleared in 3 on 1; the end of "STEUERNUMMER:" was written again.
   EXPECT_EQ(t.console.Line(14, 38, 13), "STEUERNUMMER:");
   EXPECT_EQ(t.console.At(14, 48).bg, 1);
@@ -151,7 +152,7 @@ TEST(CompanyData, ADeclinedFieldIsAskedAgain) {
   t.console.Press({keys::Return, "n"});
   for (const auto& f : kFields) TypeField(t, f.typed);
   t.console.Press("x");
-  EXPECT_EQ(EditCompanyData(t, false), Next::MainMenu);
+  EXPECT_EQ(EditCompanyData(t, Next::MainMenu), Next::MainMenu);
   EXPECT_EQ(t.ReadFile("FIRMA.DAT"), StoredRecord());
 }
 
@@ -160,7 +161,7 @@ TEST(CompanyData, AfterANewStartTheVatRatesFollowTheWrite) {
   t.console.Press("j");
   for (const auto& f : kFields) TypeField(t, f.typed);
   t.console.Press("x");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { EditCompanyData(t, true); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { Dispatch(t, EditCompanyData(t, Next::NewStartVatRates)); }));
   EXPECT_EQ(t.ReadFile("FIRMA.DAT"), StoredRecord());
   EXPECT_EQ(t.console.Line(7, 32, 23), "MEHRWERTSTEUERSATZ  0 :");
   EXPECT_EQ(t.console.At(17, 48).bg, 1);  // the company screen is gone
@@ -178,7 +179,7 @@ TEST(CompanyData, AFailedWriteIsShownAndTheActionNotReportedAsDone) {
     ExpectText(t.console, 19, 42, "                       ");  // no "BITTE TASTE DRÜCKEN ..." of the done write
   });
   t.console.Press("x");  // for the failure message
-  EXPECT_EQ(EditCompanyData(t, false), Next::MainMenu);
+  EXPECT_EQ(EditCompanyData(t, Next::MainMenu), Next::MainMenu);
   EXPECT_EQ(t.console.PendingKeys(), 0u);  // and no second wait after it
   EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("FIRMA.DAT")));
   ExpectText(t.console, 10, 12, std::string(32, ' '));  // the main menu follows on a cleared work area

@@ -129,7 +129,7 @@ TEST(UnreadableFile, RefusesTheActionWithAMessageAndWritesNothing) {
        ChangeBooking, Next::BookingMenu},
       {"view, browsing the month's bookings", "BUCHJAN.DAT", [&](TestMachine& t) { januaryAndNumber(t, 2); },
        ViewBooking, Next::MainMenu},
-      {"VAT rates", "MWST.DAT", [](TestMachine&) {}, [](TestMachine& t) { return ChangeVatRates(t, false); },
+      {"VAT rates", "MWST.DAT", [](TestMachine&) {}, [](TestMachine& t) { return ChangeVatRates(t); },
        Next::MainMenu},
   };
   for (const Case& c : cases) {

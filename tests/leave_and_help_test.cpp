@@ -16,6 +16,7 @@
 #include "screen/list_browser.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
+#include "support/writing_places.h"
 
 namespace talkas::test {
 namespace {
@@ -331,7 +332,7 @@ TEST(EscapeInNewStart, PasswordAndValuesLeaveForTheAdministrationMenuWithNothing
       const auto before = t.Snapshot();
       PressAll(t, c.keys);
       t.console.Press(escape);
-      EXPECT_EQ(NewStart(t), Next::AdminMenu) << c.name;
+      EXPECT_EQ(RunNewStart(t), Next::AdminMenu) << c.name;
       EXPECT_EQ(t.Snapshot(), before) << c.name;
       EXPECT_EQ(t.console.PendingKeys(), 0u) << c.name;
       EXPECT_EQ(t.console.Beeps(), 0) << c.name;  // not refused as a wrong password
@@ -347,7 +348,7 @@ TEST(EscapeInNewStart, InTheCompanyDataAfterwardsTheNewBooksStayAndNothingOfTheF
   PressAll(t, {"j"});                         // "Möchten Sie tatsächlich ändern?"
   PressAll(t, Typed("firma"));                // NAME1
   PressAll(t, {"z", "w", "e", keys::Escape});  // NAME2, left
-  EXPECT_EQ(NewStart(t), Next::AdminMenu);
+  EXPECT_EQ(RunNewStart(t), Next::AdminMenu);
   EXPECT_FALSE(t.Exists("FIRMA.DAT"));
   EXPECT_FALSE(t.Exists("KONTO.DAT"));
   EXPECT_EQ(t.ReadFile("VERW.DAT").substr(6, 10), Field(" 1", 10));  // the new books' opening balance

@@ -64,8 +64,7 @@ void RunAccountList(TestMachine& t, const std::vector<std::string>& keys, Accoun
   for (const auto& name : kNames) f.accounts.push_back({Cp(name), "AUSGABE", " 0", " 0", " 1"});
   f.WriteTo(t);
   Play(t.console, keys);
-  BookingValues values;
-  ASSERT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(t, values, use); }));
+  ASSERT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(t, use); }));
 }
 
 const List kLists[] = {
@@ -203,10 +202,10 @@ TEST(ListJumps, TheEntryFoundIsTheOneChosen) {
   f.WriteTo(t);
   t.console.Type("str");
   t.console.Press(keys::Return);
-  BookingValues values;
-  ASSERT_EQ(SelectAccount(t, values), StepEnd::Done);
-  EXPECT_EQ(values.accountRecordNumber, 14);
-  EXPECT_EQ(values.account.name, Field(Cp("STRAßENREINIGUNG"), 20));
+  const AccountChoice chosen = SelectAccount(t);
+  ASSERT_EQ(chosen.end, StepEnd::Done);
+  EXPECT_EQ(chosen.recordNumber, 14);
+  EXPECT_EQ(chosen.account.name, Field(Cp("STRAßENREINIGUNG"), 20));
 
   TestMachine u;  // the text found is the one overwritten, the others stay
   BookingFixture g;

@@ -14,6 +14,7 @@
 #include "platform/data_file_listing.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
+#include "support/writing_places.h"
 
 namespace talkas::test {
 namespace {
@@ -77,7 +78,7 @@ std::map<std::string, std::string> InitialFiles(std::string_view balanceText, st
 
 TEST(NewStart, WarningAndPasswordBox) {
   TestMachine t;
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
   EXPECT_EQ(t.console.Line(6, 25, 1), "┌");
   EXPECT_EQ(t.console.Line(16, 58, 1), "┘");
   EXPECT_EQ(t.console.Line(7, 27, 30), "Bei einem NEUSTART werden alle");
@@ -92,7 +93,7 @@ TEST(NewStart, WarningAndPasswordBox) {
   EXPECT_EQ(t.console.At(7, 27).fg, 7);
 
   t.console.Type("KOBAL");  // nothing is echoed
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
   EXPECT_EQ(t.console.Line(13, 30, 22), "       - - - - - -    ");
 }
 
@@ -114,7 +115,7 @@ TEST(NewStart, AWrongPasswordTouchesNoFile) {
     const auto before = t.Snapshot();
     for (const auto& key : c.keys) t.console.Press(key);
     t.console.Press("x");
-    EXPECT_EQ(NewStart(t), Next::MainMenu) << c.name;
+    EXPECT_EQ(RunNewStart(t), Next::MainMenu) << c.name;
     EXPECT_EQ(t.Snapshot(), before) << c.name;
     EXPECT_EQ(t.console.Beeps(), 1) << c.name;
     EXPECT_EQ(t.console.PendingKeys(), 0u) << c.name;
@@ -129,7 +130,7 @@ TEST(NewStart, PageDownAndF12BeforeThePasswordAreTwoWrongKeys) {
   const auto before = t.Snapshot();
   t.console.Press({keys::PageDown, std::string("\0\x86", 2)});
   t.console.Type("KOBALT");
-  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(RunNewStart(t), Next::MainMenu);
   EXPECT_EQ(t.Snapshot(), before);
   EXPECT_EQ(t.console.Beeps(), 1);
   EXPECT_EQ(t.console.PendingKeys(), 1u);
@@ -138,7 +139,7 @@ TEST(NewStart, PageDownAndF12BeforeThePasswordAreTwoWrongKeys) {
 TEST(NewStart, TheRefusalMessage) {
   TestMachine t;
   t.console.Type("KOBALD");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
   EXPECT_EQ(t.console.Line(17, 29, 1), "┌");
   EXPECT_EQ(t.console.Line(21, 54, 1), "┘");
   EXPECT_EQ(t.console.Line(18, 30, 23), "PASSWORT nicht korrekt!");
@@ -173,7 +174,7 @@ TEST(NewStart, TheRightPasswordLeavesExactlyTheInitialFiles) {
   FillDataDirectory(t);
   t.console.Type("KOBALT");
   FinishNewStart(t, "250", "92");
-  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(RunNewStart(t), Next::MainMenu);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 
   auto expected = InitialFiles(" 2.5", "92");
@@ -212,7 +213,7 @@ TEST(NewStart, ASymbolicLinkNamedLikeADataFileRefusesTheNewStartAsAWhole) {
     t.console.Press("j");
     TypeLine(t, "92");
     t.console.Press("j");
-    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));  // the refusal waits for its key
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));  // the refusal waits for its key
     EXPECT_NE(t.console.Line(11, 12, 56).find(c.link), std::string::npos) << t.console.Line(11);
     EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
     EXPECT_EQ(t.Snapshot(), before);
@@ -225,7 +226,7 @@ TEST(NewStart, AnEmptyDataDirectoryGetsTheInitialFiles) {
   TestMachine t;
   t.console.Type("KOBALT");
   FinishNewStart(t, "1234567", "93");
-  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(RunNewStart(t), Next::MainMenu);
   EXPECT_EQ(t.Books(), InitialFiles(" 12345.67", "93"));
 }
 
@@ -249,7 +250,7 @@ TEST(NewStart, TheScreensOfTheWriteStepAndTheValues) {
     ExpectText(t.console, 8, 27, "BUCHUNGSJAHR AN: (JJ) >  <");
     ExpectText(t.console, 8, 53, Blanks(2));  // the balance field is gone
   });
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 }
 
@@ -258,7 +259,7 @@ TEST(NewStart, TheFixedTextsReadBackAsAnEmptyYear) {
   TestMachine t;
   t.console.Type("KOBALT");
   FinishNewStart(t, "250", "92");
-  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(RunNewStart(t), Next::MainMenu);
   const AdminRecord admin = LoadAdminRecord(t.data);
   EXPECT_EQ(admin.lastBookingNumber, 0);  // the first booking gets number 1
   EXPECT_EQ(admin.cashBalance, Money::Pfennig(250));
@@ -283,7 +284,7 @@ TEST(NewStart, AOneCharacterYearAsksForBothValuesAgain) {
     ExpectText(t.console, 8, 27, "ANGSBESTAND AN: >          <");
   });
   FinishNewStart(t, "100", "9.");  // "9." is two characters long
-  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(RunNewStart(t), Next::MainMenu);
   EXPECT_EQ(t.Books(), InitialFiles(" 1", "9."));
 }
 
@@ -297,7 +298,7 @@ TEST(NewStart, DecliningEitherValueAsksForBothAgain) {
   TypeLine(t, "91");
   t.console.Press("N");
   FinishNewStart(t, "250", "92");
-  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(RunNewStart(t), Next::MainMenu);
   EXPECT_EQ(t.Books(), InitialFiles(" 2.5", "92"));
 }
 
@@ -312,14 +313,14 @@ TEST(NewStart, ABalanceTooLongForItsTenPlacesIsRefusedAndAskedAgain) {
   });
   t.console.Press("x");
   FinishNewStart(t, "250", "92");
-  EXPECT_EQ(NewStart(t), Next::MainMenu);
+  EXPECT_EQ(RunNewStart(t), Next::MainMenu);
   EXPECT_EQ(t.Books(), InitialFiles(" 2.5", "92"));
 
   // The largest balance the ten places hold is stored whole.
   TestMachine w;
   w.console.Type("KOBALT");
   FinishNewStart(w, "99999999", "92");
-  EXPECT_EQ(NewStart(w), Next::MainMenu);
+  EXPECT_EQ(RunNewStart(w), Next::MainMenu);
   EXPECT_EQ(w.console.Beeps(), 0);
   const std::string verw = w.ReadFile("VERW.DAT");
   ASSERT_EQ(verw.size(), 19u);
@@ -334,7 +335,7 @@ TEST(NewStart, RunsOnIntoTheCompanyDataAndTheVatRates) {
   t.console.Press("j");
   TypeLine(t, "92");
   t.console.Press("j");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
   EXPECT_EQ(t.console.Line(7, 7, 15), "- FIRMENDATEN -");
   EXPECT_EQ(t.console.Line(7, 38, 30), "NAME1   : " + Blanks(20));
 
@@ -347,7 +348,7 @@ TEST(NewStart, TheVatListAfterANewStart) {
   t.console.Press("j");
   TypeLine(t, "92");
   t.console.Press({"j", "n"});
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
   const char* rates[] = {" 0.0", "15.0", " 7.0", " 0.0", " 0.0", " 0.0", " 0.0", " 0.0", " 0.0"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(t.console.Line(7 + i, 56, 4), rates[i]) << i;
   EXPECT_EQ(t.console.Line(17, 6, 20), Blanks(20));  // the company screen is gone
@@ -363,7 +364,7 @@ TEST(NewStart, AChangedPasswordFromTheSettingWorksAndTheDefaultNoLonger) {
     const auto before = t.Snapshot();
     t.console.Type("KOBALT");
     t.console.Press("x");
-    EXPECT_EQ(NewStart(t), Next::MainMenu);
+    EXPECT_EQ(RunNewStart(t), Next::MainMenu);
     EXPECT_EQ(t.Snapshot(), before);
   }
   {
@@ -371,7 +372,7 @@ TEST(NewStart, AChangedPasswordFromTheSettingWorksAndTheDefaultNoLonger) {
     t.settings.Set(kNewStartPasswordSetting, hash);
     t.console.Type("GEHEIM");
     FinishNewStart(t, "250", "92");
-    EXPECT_EQ(NewStart(t), Next::MainMenu);
+    EXPECT_EQ(RunNewStart(t), Next::MainMenu);
     EXPECT_EQ(t.Books(), InitialFiles(" 2.5", "92"));
   }
 }
@@ -397,7 +398,7 @@ TEST(NewStart, ADamagedPasswordSettingIsNamedAndHowToSetItAgain) {
     FillDataDirectory(t);
     t.settings.Set(kNewStartPasswordSetting, c.stored);
     const auto before = t.Snapshot();
-    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); })) << c.name;
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); })) << c.name;
     EXPECT_EQ(t.console.Line(18, 18, 48), "Neustart-Passwort in talkas.conf ist beschädigt.") << c.name;
     EXPECT_EQ(t.console.Line(19, 18, 42), "Neu setzen mit: talkas --neustart-passwort") << c.name;
     EXPECT_EQ(t.console.Line(20, 18, 17), "Weiter mit Taste.") << c.name;
@@ -413,7 +414,7 @@ TEST(NewStart, ADamagedPasswordSettingIsNamedAndHowToSetItAgain) {
     TestMachine u;
     u.settings.Set(kNewStartPasswordSetting, c.stored);
     u.console.Press("x");
-    EXPECT_EQ(NewStart(u), Next::MainMenu) << c.name;
+    EXPECT_EQ(RunNewStart(u), Next::MainMenu) << c.name;
     EXPECT_EQ(u.console.At(18, 18).bg, 1) << c.name;
     EXPECT_EQ(u.console.PendingKeys(), 0u) << c.name;
   }
@@ -422,7 +423,7 @@ TEST(NewStart, ADamagedPasswordSettingIsNamedAndHowToSetItAgain) {
   for (const std::string& stored : {hash, std::string()}) {
     TestMachine t;
     t.settings.Set(kNewStartPasswordSetting, stored);
-    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
     EXPECT_EQ(t.console.Line(13, 37, 11), "- - - - - -");
     EXPECT_EQ(t.console.Beeps(), 0);
   }
@@ -444,7 +445,7 @@ TEST(NewStart, ProgramEndedWhileTheValuesAreTypedLeavesTheOldBooks) {
     const auto before = t.Snapshot();
     t.console.Type("KOBALT");
     for (const auto& key : keysTyped) t.console.Press(key);
-    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
     EXPECT_EQ(t.Snapshot(), before);
     EXPECT_TRUE(std::filesystem::is_symlink(t.data.PathOf("NOTIZ.DAT")));
   }
@@ -461,7 +462,7 @@ TEST(NewStart, AFolderInPlaceOfAFreshFileRefusesTheNewStartBeforeAnythingGoes) {
   t.console.Press("j");
   TypeLine(t, "92");
   t.console.Press("j");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
   EXPECT_EQ(t.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
   EXPECT_EQ(t.console.Line(11, 12, 34), "Keine gewöhnliche Datei: TEXTE.DAT");
   EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");
@@ -477,7 +478,7 @@ TEST(NewStart, AFolderInPlaceOfAFreshFileRefusesTheNewStartBeforeAnythingGoes) {
   u.console.Press("j");
   TypeLine(u, "92");
   u.console.Press({"j", "x"});  // the notice's key
-  EXPECT_EQ(NewStart(u), Next::MainMenu);
+  EXPECT_EQ(RunNewStart(u), Next::MainMenu);
   EXPECT_EQ(u.console.PendingKeys(), 0u);
   EXPECT_EQ(u.Snapshot(), untouched);
 }
@@ -525,7 +526,7 @@ TEST(NewStart, AFileThatCannotBeRemovedLeavesTheOldBooksWhole) {
   t.console.Press("j");
   TypeLine(t, "92");
   t.console.Press("j");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
   EXPECT_EQ(t.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
   EXPECT_EQ(t.console.Line(11, 12, 31), "Kann nicht entfernen: VERW.DAT:");
   EXPECT_EQ(t.console.Line(12, 12, 36), "Die Eingabe wurde nicht gespeichert.");

@@ -30,6 +30,7 @@
 #include "platform/system.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
+#include "support/writing_places.h"
 #include "support/year_change_script.h"
 
 namespace talkas::test {
@@ -126,7 +127,7 @@ TEST(Settings, AnUnreadableFileRefusesTheNewStartInsteadOfTheDefaultPassword) {
     EXPECT_NE(t.settings.LoadError(), "");
     const auto before = t.Snapshot();
     // Refused before the password is asked: the default one would open it otherwise.
-    EXPECT_TRUE(RunUntilKeysRunOut([&] { NewStart(t); }));
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunNewStart(t); }));
     EXPECT_EQ(t.console.Line(18, 12, 40), "Einstellungen nicht lesbar: talkas.conf:");
     EXPECT_EQ(t.console.Line(19, 12, 24), "NEUSTART abgebrochen ...");
     EXPECT_EQ(t.Snapshot(), before);
@@ -351,8 +352,7 @@ TEST(PlantedFiles, AFileBeyondTheBoundOfItsFormatIsRefusedByNameAtOnce) {
        [](const TestMachine& t) {
          // The account list says so on the screen, before a batch as much as without one.
          TestMachine& machine = const_cast<TestMachine&>(t);
-         BookingValues values;
-         EXPECT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(machine, values, AccountListUse::Choose, nullptr); }));
+         EXPECT_TRUE(RunUntilKeysRunOut([&] { SelectAccount(machine, AccountListUse::Choose, nullptr); }));
          EXPECT_EQ(t.console.Line(11, 12, 17), "KONTO.DAT zu groß");
          WriteBatch batch(t.data);
          EXPECT_EQ(LoadAccounts(batch).error.message, TooLarge("KONTO.DAT"));

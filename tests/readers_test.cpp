@@ -323,7 +323,7 @@ TEST(Readers, AFileThatCannotBeReadSetsTheErrorAndHandsBackNoRecords) {
   const OpeningBalances balances = LoadOpeningBalances(t.data);
   EXPECT_TRUE(balances.error);
   for (Money balance : balances.balances) EXPECT_EQ(balance, Money());
-  const YearSeriesAmounts series = LoadYearSeries(t.data, SeriesKind::Income, "92 ");
+  const YearSeriesAmounts series = LoadYearSeriesAmounts(t.data, SeriesKind::Income, "92 ");
   EXPECT_TRUE(series.error);
   for (Money amount : series.amounts) EXPECT_EQ(amount, Money());
 }
@@ -350,7 +350,7 @@ TEST(Readers, FilesWithoutHeaderReadWhatTheyHoldAndZeroBeyond) {
   EXPECT_EQ(returns.months[0].taxFreeTurnover, Money::Dm(100));
   EXPECT_EQ(returns.months[0].inputVat, Money::Pfennig(750));
   EXPECT_EQ(returns.months[1].taxFreeTurnover, Money::Dm(200));
-  EXPECT_EQ(returns.months[1].turnover15, Money::Dm(9));
+  EXPECT_EQ(returns.months[1].turnover1, Money::Dm(9));
   EXPECT_EQ(returns.months[1].inputVat, Money());
   EXPECT_EQ(returns.months[11].taxFreeTurnover, Money());
 
@@ -360,13 +360,13 @@ TEST(Readers, FilesWithoutHeaderReadWhatTheyHoldAndZeroBeyond) {
   EXPECT_EQ(balances.balances[1], Money::Dm(7));
   EXPECT_EQ(balances.balances[12], Money());
 
-  const YearSeriesAmounts series = LoadYearSeries(t.data, SeriesKind::Expenses, "92 ");
+  const YearSeriesAmounts series = LoadYearSeriesAmounts(t.data, SeriesKind::Expenses, "92 ");
   EXPECT_FALSE(series.error);
   EXPECT_EQ(series.amounts[0], Money::Dm(-3));
   EXPECT_EQ(series.amounts[1], Money::Dm(4));
   EXPECT_EQ(series.amounts[11], Money());
   // Another year's file is missing: no error, every month 0.
-  const YearSeriesAmounts other = LoadYearSeries(t.data, SeriesKind::Expenses, "93 ");
+  const YearSeriesAmounts other = LoadYearSeriesAmounts(t.data, SeriesKind::Expenses, "93 ");
   EXPECT_FALSE(other.error);
   for (Money amount : other.amounts) EXPECT_EQ(amount, Money());
 }

@@ -242,14 +242,14 @@ TEST(Codecs, AccountsRatesTextsCompany) {
 
 TEST(Codecs, ClosingFiles) {
   VatReturnRecord v;
-  v.turnover15 = Money::Dm(100);
+  v.turnover1 = Money::Dm(100);
   v.inputVat = Money::Pfennig(65);
   const std::string bytes = v.Encode();
   ASSERT_EQ(bytes.size(), 104u);
   EXPECT_EQ(bytes.substr(13, 13), " 100         ");
   EXPECT_EQ(bytes.substr(91, 13), " .65         ");
   EXPECT_EQ(VatReturnRecord::Decode(bytes).inputVat, Money::Pfennig(65));
-  EXPECT_EQ(VatReturnRecord::Decode(std::string(104, '\0')).turnover15, Money());
+  EXPECT_EQ(VatReturnRecord::Decode(std::string(104, '\0')).turnover1, Money());
   EXPECT_EQ(OpeningBalanceRecord{Money::Pfennig(250)}.Encode(), " 2.5" + std::string(12, ' '));
   EXPECT_EQ(YearSeriesFile::Encode(Money::Pfennig(-8530)), "-85.3" + std::string(8, ' '));
   EXPECT_EQ(YearSeriesFile::Decode(std::string(13, '\0')), Money());

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "main/main_program.h"
 #include "main/reports/reports.h"
 #include "main/submenus.h"
 #include "screen/kit.h"
@@ -462,6 +463,12 @@ TEST(ConfirmPrintStart, AKeyTypedBeforeTheBoxDoesNotAnswerIt) {
   EXPECT_EQ(t.printed.runs.size(), 1u);
 }
 
+// The print menu and the yearly menu it leads to, as the main program's loop runs them.
+Next PrintMenuThroughItsSubmenu(Machine& m) {
+  const Next next = PrintMenu(m);
+  return next == Next::YearChartPrintMenu || next == Next::YearTablePrintMenu ? Dispatch(m, next) : next;
+}
+
 TEST(PrintMenus, ItemsAndZurueckLeadToTheMainMenu) {
   TestMachine t;
   EXPECT_TRUE(RunUntilKeysRunOut([&] { PrintMenu(t); }));
@@ -483,7 +490,7 @@ TEST(PrintMenus, ItemsAndZurueckLeadToTheMainMenu) {
       u.console.Press(keys::Down, c.printItem - 1);
       u.console.Press(keys::Return);
       u.console.Press(keys::Up);
-      EXPECT_TRUE(RunUntilKeysRunOut([&] { PrintMenu(u); }));
+      EXPECT_TRUE(RunUntilKeysRunOut([&] { PrintMenuThroughItsSubmenu(u); }));
       EXPECT_EQ(u.console.Line(7, 4, 20), c.firstItem);
     }
     TestMachine v;
@@ -493,7 +500,7 @@ TEST(PrintMenus, ItemsAndZurueckLeadToTheMainMenu) {
     }
     v.console.Press(keys::Up);
     v.console.Press(keys::Return);
-    EXPECT_EQ(PrintMenu(v), Next::MainMenu) << c.printItem;
+    EXPECT_EQ(PrintMenuThroughItsSubmenu(v), Next::MainMenu) << c.printItem;
     for (int row = 6; row <= 21; ++row) EXPECT_EQ(v.console.Line(row, 3, 76), B(76)) << c.printItem;
     EXPECT_TRUE(v.printed.runs.empty());
   }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "main/accounts/account_menu.h"
+#include "main/admin/company_data.h"
 #include "main/admin/vat_rates.h"
+#include "main/main_program.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"
 
@@ -19,7 +21,7 @@ void TypeLine(TestMachine& t, std::string_view text) {
 TEST(VatRates, TheListAfterANewStart) {
   TestMachine t;
   t.WriteFile("MWST.DAT", kAfterNewStart);
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t, false); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t); }));
   const char* rates[] = {" 0.0", "15.0", " 7.0", " 0.0", " 0.0", " 0.0", " 0.0", " 0.0", " 0.0"};
   for (int i = 0; i < 9; ++i)
     EXPECT_EQ(t.console.Line(7 + i, 32, 30),
@@ -40,7 +42,7 @@ TEST(VatRates, SettingRateNumberThreeGrowsTheFileAndShowsTheRate) {
   TestMachine t;
   t.WriteFile("MWST.DAT", kAfterNewStart);
   TypeLine(t, "3");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t, false); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t); }));
   EXPECT_EQ(t.console.Line(13, 8, 13), "PROZENTSATZ ?");
   EXPECT_EQ(t.console.Line(15, 8, 10), "  >    <  ");
 
@@ -48,7 +50,7 @@ TEST(VatRates, SettingRateNumberThreeGrowsTheFileAndShowsTheRate) {
   u.WriteFile("MWST.DAT", kAfterNewStart);
   TypeLine(u, "3");
   TypeLine(u, "16");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(u, false); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(u); }));
   EXPECT_EQ(u.ReadFile("MWST.DAT"), kAfterNewStart + " 16   .8");  // written before the key
   EXPECT_EQ(u.console.Line(10, 32, 30), "MEHRWERTSTEUERSATZ  3 : 16.0 %");
 
@@ -58,7 +60,7 @@ TEST(VatRates, SettingRateNumberThreeGrowsTheFileAndShowsTheRate) {
   TypeLine(w, "3");
   TypeLine(w, "16");
   w.console.Press("x");
-  EXPECT_EQ(ChangeVatRates(w, false), Next::MainMenu);
+  EXPECT_EQ(ChangeVatRates(w), Next::MainMenu);
   EXPECT_EQ(w.console.At(10, 60).bg, 1);  // the work area is cleared
   EXPECT_EQ(w.console.PendingKeys(), 0u);
 }
@@ -69,13 +71,13 @@ TEST(VatRates, ASetRateIsOfferedToNewAccountsAndARateSetBackToZeroNoLonger) {
   TypeLine(t, "3");
   TypeLine(t, "16");
   t.console.Press("x");
-  EXPECT_EQ(ChangeVatRates(t, false), Next::MainMenu);
+  EXPECT_EQ(ChangeVatRates(t), Next::MainMenu);
   EXPECT_EQ(LoadRateMenu(t.data).records, (std::vector<int>{1, 2, 3, 4}));
 
   TypeLine(t, "3");
   TypeLine(t, "0");
   t.console.Press("x");
-  EXPECT_EQ(ChangeVatRates(t, false), Next::MainMenu);
+  EXPECT_EQ(ChangeVatRates(t), Next::MainMenu);
   EXPECT_EQ(LoadRateMenu(t.data).records, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(t.ReadFile("MWST.DAT"), kAfterNewStart + " 0    1 ");
 }
@@ -86,7 +88,7 @@ TEST(VatRates, AFileShorterThanTheRecordGetsZeroFilledRecordsBetween) {
   TypeLine(t, "8");
   TypeLine(t, "7.5");
   t.console.Press("x");
-  EXPECT_EQ(ChangeVatRates(t, false), Next::MainMenu);
+  EXPECT_EQ(ChangeVatRates(t), Next::MainMenu);
   EXPECT_EQ(t.ReadFile("MWST.DAT"), " 0    1 " + std::string(7 * 8, '\0') + " 7.5  .9");
 }
 
@@ -97,7 +99,7 @@ TEST(VatRates, RateNumbersOtherThanOneToEightBeepAndAreAskedAgain) {
   TypeLine(t, "0");
   TypeLine(t, ".");
   TypeLine(t, "");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t, false); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t); }));
   EXPECT_EQ(t.console.Beeps(), 3);
   EXPECT_EQ(t.console.Line(11, 8, 9), "   > <   ");  // the field is empty again
   EXPECT_EQ(t.console.Line(13, 8, 13), std::string(13, ' '));
@@ -106,7 +108,7 @@ TEST(VatRates, RateNumbersOtherThanOneToEightBeepAndAreAskedAgain) {
   u.WriteFile("MWST.DAT", kAfterNewStart);
   TypeLine(u, "0");
   TypeLine(u, "9");
-  EXPECT_EQ(ChangeVatRates(u, false), Next::MainMenu);
+  EXPECT_EQ(ChangeVatRates(u), Next::MainMenu);
   EXPECT_EQ(u.Snapshot(), before);
 }
 
@@ -126,7 +128,7 @@ TEST(VatRates, PercentagesFromZeroToNinetyNine) {
     t.WriteFile("MWST.DAT", kAfterNewStart);
     TypeLine(t, "1");
     TypeLine(t, c.typed);
-    EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t, false); })) << c.typed;
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t); })) << c.typed;
     EXPECT_EQ(t.ReadFile("MWST.DAT"), " 0    1 " + c.stored + " 7    3 ") << c.typed;
     EXPECT_EQ(t.console.Line(8, 56, 4), c.shown) << c.typed;
     EXPECT_EQ(t.console.Beeps(), 0) << c.typed;
@@ -140,7 +142,7 @@ TEST(VatRates, PercentagesAboveNinetyNineBeepAndAreAskedAgain) {
     const auto before = t.Snapshot();
     TypeLine(t, "2");
     TypeLine(t, typed);
-    EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t, false); })) << typed;
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t); })) << typed;
     EXPECT_EQ(t.console.Beeps(), 1) << typed;
     EXPECT_EQ(t.console.Line(15, 8, 10), "  >    <  ") << typed;  // the four places are blank again
     EXPECT_EQ(t.Snapshot(), before) << typed;
@@ -151,7 +153,7 @@ TEST(VatRates, PercentagesAboveNinetyNineBeepAndAreAskedAgain) {
     TypeLine(u, typed);
     TypeLine(u, "8");
     u.console.Press("x");
-    EXPECT_EQ(ChangeVatRates(u, false), Next::MainMenu) << typed;
+    EXPECT_EQ(ChangeVatRates(u), Next::MainMenu) << typed;
     EXPECT_EQ(u.ReadFile("MWST.DAT"), " 0    1 " " 15   2 " " 8    .9") << typed;
   }
 }
@@ -171,14 +173,15 @@ TEST(VatRates, AfterANewStartTheWorkAreaIsClearedFirst) {
   TestMachine t;
   t.console.SetColours(7, 0);
   WriteAt(t.console, 20, 5, "ALT");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(t, true); }));
+  t.console.Press("n");  // the company data before them kept as they are
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { Dispatch(t, EditCompanyData(t, Next::NewStartVatRates)); }));
   EXPECT_EQ(t.console.Line(20, 5, 3), "   ");
   EXPECT_EQ(t.console.Line(7, 56, 4), " 0.0");  // no file: every rate reads 0
 
   TestMachine u;
   u.console.SetColours(7, 0);
   WriteAt(u.console, 20, 5, "ALT");
-  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(u, false); }));
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeVatRates(u); }));
   EXPECT_EQ(u.console.Line(20, 5, 3), "ALT");
 }
 

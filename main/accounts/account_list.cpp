@@ -3,7 +3,6 @@
 #include <string>
 
 #include "datafiles/readers.h"
-#include "main/bookings/booking_steps.h"
 #include "main/dialog_texts.h"
 #include "screen/kit.h"
 #include "screen/list_browser.h"
@@ -14,37 +13,43 @@ namespace {
 
 void ShowAccount(Console& c, const AccountRecord& account) {
   if (account.IsIncome())
-    c.SetColours(2, 0);
+    SetColours(c, colours::Income);
   else
-    c.SetColours(4, 7);
+    SetColours(c, colours::ExpenseAccount);
   WriteAt(c, 12, 31, account.name);
   WriteAt(c, 14, 31, account.type);
   WriteAt(c, 16, 31, account.rateText);
 }
 
+AccountChoice EndedWithout(StepEnd end) {
+  AccountChoice nothing;
+  nothing.end = end;
+  return nothing;
+}
+
 }  // namespace
 
-StepEnd SelectAccount(Machine& m, BookingValues& values, AccountListUse use, const WriteBatch* pending) {
+AccountChoice SelectAccount(Machine& m, AccountListUse use, const WriteBatch* pending) {
   Console& c = m.console;
   const Accounts accounts = pending ? LoadAccounts(*pending) : LoadAccounts(m.data);
   if (accounts.error) {
     ShowReadFailure(c, accounts.error);
-    return StepEnd::Failed;
+    return EndedWithout(StepEnd::Failed);
   }
 
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 7, 22, 33, 11);
   if (accounts.accounts.empty() && use == AccountListUse::Choose) {
-    WriteAt(c, 12, 24, 4, 7, "Noch keine Konten angelegt."_cp);
+    WriteAt(c, 12, 24, colours::Warning, "Noch keine Konten angelegt."_cp);
     WriteAt(c, 14, 24, texts::kPressKey);
     WaitForKey(c);
     ClearWorkArea(c);
-    return StepEnd::Failed;
+    return EndedWithout(StepEnd::Failed);
   }
   WriteAt(c, 8, 24, "BITTE KONTO AUSWÄHLEN."_cp);
-  WriteAt(c, 10, 24, 4, 7, texts::ArrowHint());
+  WriteAt(c, 10, 24, colours::Warning, texts::ArrowHint());
   WriteAt(c, 18, 24, texts::kReturnHint);
-  WriteAt(c, 12, 24, 7, 0, "Name:");
+  WriteAt(c, 12, 24, colours::Text, "Name:");
   WriteAt(c, 14, 24, "Art :");
   WriteAt(c, 16, 24, "MwSt.:");
 
@@ -59,14 +64,15 @@ StepEnd SelectAccount(Machine& m, BookingValues& values, AccountListUse use, con
   const ListChoice choice = BrowseList(c, 0, last, 0, show, {keys::Return}, nameOf);
   if (choice.key == keys::Escape) {
     ClearWorkArea(c);
-    return StepEnd::Left;
+    return EndedWithout(StepEnd::Left);
   }
   const int chosen = choice.index;
 
-  values.accountRecordNumber = Accounts::RecordNumberOf(static_cast<std::size_t>(chosen));
-  values.account = accountAt(chosen);
+  AccountChoice result{.end = StepEnd::Done,
+                       .recordNumber = Accounts::RecordNumberOf(static_cast<std::size_t>(chosen)),
+                       .account = accountAt(chosen)};
   ClearWorkArea(c);
-  return StepEnd::Done;
+  return result;
 }
 
 }  // namespace talkas

@@ -2,7 +2,9 @@
 // "KONTEN ANSCHAUEN" only looks through it.
 #pragma once
 
-#include "main/bookings/booking_steps.h"
+#include "datafiles/account_files.h"
+#include "datafiles/write_batch.h"
+#include "main/step_end.h"
 #include "platform/platform.h"
 
 namespace talkas {
@@ -12,13 +14,18 @@ enum class AccountListUse {
   View,    // "KONTEN ANSCHAUEN": Return only closes the list
 };
 
-// The account list; leaves the chosen account (record number and record) in the values and clears the
-// work area. With no accounts at all and use Choose it tells so and returns Failed (nothing chosen, the
-// values untouched); so it does when KONTO.DAT cannot be read, in either use. Esc and F10 return Left,
-// the values untouched and the work area cleared. A dialog that holds
-// pending writes passes its batch, so the list shows KONTO.DAT as the batch will leave it
-// (account.total included).
-StepEnd SelectAccount(Machine& m, BookingValues& values, AccountListUse use = AccountListUse::Choose,
-                   const WriteBatch* pending = nullptr);
+// How the list ended; with Done the chosen account, its record number and record as stored.
+struct AccountChoice {
+  StepEnd end = StepEnd::Left;
+  int recordNumber = 0;   // the account's record in KONTO.DAT (2 for the first account)
+  AccountRecord account;
+};
+
+// The account list; clears the work area on every path. With no accounts at all and use Choose it tells
+// so and returns Failed (nothing chosen); so it does when KONTO.DAT cannot be read, in either use. Esc and
+// F10 return Left. A dialog that holds pending writes passes its batch, so the list shows KONTO.DAT as the
+// batch will leave it (account.total included).
+AccountChoice SelectAccount(Machine& m, AccountListUse use = AccountListUse::Choose,
+                            const WriteBatch* pending = nullptr);
 
 }  // namespace talkas

@@ -5,7 +5,6 @@
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 #include "main/accounts/account_list.h"
-#include "main/bookings/booking_steps.h"
 #include "main/dialog_texts.h"
 #include "main/submenus.h"
 #include "screen/field_editor.h"
@@ -21,9 +20,9 @@ constexpr std::string_view kAccountInputOk = "Eingabe O.K. (J)a (N)ein";
 // nullopt for Esc.
 std::optional<std::string> AskAccountName(Console& c) {
   for (;;) {
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     DrawFrame(c, 6, 3, 24, 3);
-    WriteAt(c, 7, 4, 4, 7, "Bitte Kontoname eingeben");
+    WriteAt(c, 7, 4, colours::Warning, "Bitte Kontoname eingeben");
     WriteAt(c, 8, 4, " >                    < ");
     WriteAt(c, 9, 4, texts::Blanks(24));
     const std::optional<std::string> typed = EditField(c, 8, 6, 20, AllChars);
@@ -35,9 +34,9 @@ std::optional<std::string> AskAccountName(Console& c) {
 // nullopt for Esc.
 std::optional<Money> AskOpeningBalance(Console& c) {
   for (;;) {
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     DrawFrame(c, 6, 3, 24, 3);
-    WriteAt(c, 7, 7, 4, 7, "Betrag eingeben :");
+    WriteAt(c, 7, 7, colours::Warning, "Betrag eingeben :");
     WriteAt(c, 8, 9, ">        <");
     const std::optional<std::string> typed = EditField(c, 8, 10, 9, DigitChars);
     if (!typed) return std::nullopt;
@@ -51,7 +50,7 @@ std::optional<Money> AskOpeningBalance(Console& c) {
 }
 
 void ClearAccountInputColumn(Console& c) {
-  c.SetColours(3, 1);
+  SetColours(c, colours::WorkArea);
   ClearArea(c, 6, 16, 3, 26);
 }
 
@@ -86,7 +85,7 @@ Next CreateAccount(Machine& m) {
     ClearDialogArea(c);
     return Next::MainMenu;
   }
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 30, 40, 9);
   WriteAt(c, 7, 32, "NAME DES KONTOS : ....................");
   WriteAt(c, 9, 32, "ART DES KONTOS  : ");
@@ -103,13 +102,13 @@ Next CreateAccount(Machine& m) {
   if (!name) return leave();
   account.name = *name;
   ClearAccountInputColumn(c);
-  WriteAt(c, 7, 50, 3, 0, account.name);
-  WriteAt(c, 15, 32, 7, 0, texts::Blanks(27));
+  WriteAt(c, 7, 50, colours::Label, account.name);
+  WriteAt(c, 15, 32, colours::Text, texts::Blanks(27));
 
   const int type = RunMenuBar(c, {" E I N N A H M E    ", " A U S G A B E      "}, 6, 3, kMenuEscaped);
   if (type == kMenuEscaped) return leave();
   account.type = type == 1 ? "EINNAHME" : "AUSGABE";
-  WriteAt(c, 9, 50, 3, 0, account.type);
+  WriteAt(c, 9, 50, colours::Label, account.type);
 
   const int item = RunMenuBar(c, rates.items, 6, 3, kMenuEscaped);
   if (item == kMenuEscaped) return leave();
@@ -117,15 +116,15 @@ Next CreateAccount(Machine& m) {
   account.rateText = rate.rateText;
   account.rateCode = rate.rateCode;
   ClearMenuColumn(c);
-  WriteAt(c, 11, 50, 3, 0, rates.items[static_cast<std::size_t>(item - 1)]);
+  WriteAt(c, 11, 50, colours::Label, rates.items[static_cast<std::size_t>(item - 1)]);
 
   const std::optional<Money> balance = AskOpeningBalance(c);
   if (!balance) return leave();
   account.total = *balance;
   const std::string shownBalance = FormatTemplate(texts::kAmountTemplate, {account.total});
-  WriteAt(c, 13, 50, 7, 0, shownBalance);
+  WriteAt(c, 13, 50, colours::Text, shownBalance);
   ClearAccountInputColumn(c);
-  WriteAt(c, 13, 50, 3, 0, shownBalance);
+  WriteAt(c, 13, 50, colours::Label, shownBalance);
 
   if (AskYesNo(c, 15, 32, "EINGABEN O.K. ? : (J)a  (N)ein  ", 51)) {
     WriteBatch batch(m.data, m.system, "KONTO ANLEGEN");
@@ -156,8 +155,7 @@ Next RunAccountMenu(Machine& m) {
   }
   ClearMenuColumn(c);
   if (choice == 1) return Next::CreateAccount;
-  BookingValues values;
-  const StepEnd end = SelectAccount(m, values, AccountListUse::View);
+  const StepEnd end = SelectAccount(m, AccountListUse::View).end;
   ClearDialogArea(c);
   return end == StepEnd::Left ? Next::AccountMenu : Next::MainMenu;
 }

@@ -2,7 +2,6 @@
 
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
-#include "main/admin/vat_rates.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 
@@ -27,10 +26,9 @@ constexpr CompanyField kFields[CompanyRecord::FieldCount] = {
     {"STRASSE  :", 17, "STRASSE", 48},     {"PLZ/ORT  :", 18, "PLZ/ORT", 48},
 };
 
-Next Leave(Machine& m, bool afterNewStart) {
-  if (afterNewStart) return ChangeVatRates(m, true);
+Next Leave(Machine& m, Next done) {
   ClearWorkArea(m.console);
-  return Next::MainMenu;
+  return done;
 }
 
 // Esc before the last field: nothing of the typed data is kept, and after a new start the VAT rates
@@ -44,10 +42,10 @@ Next Escape(Machine& m) {
 
 std::optional<std::string> AskCompanyField(Console& c, std::string_view promptName) {
   for (;;) {
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     DrawFrame(c, 10, 5, 27, 3);
-    WriteAt(c, 11, 6, 3, 0, "Bitte " + std::string(promptName) + " eingeben:");
-    WriteAt(c, 12, 6, 4, 7, ">                    <     ");
+    WriteAt(c, 11, 6, colours::Label, "Bitte " + std::string(promptName) + " eingeben:");
+    WriteAt(c, 12, 6, colours::Warning, ">                    <     ");
     WriteAt(c, 13, 6, std::string(27, ' '));
     const std::optional<std::string> text = EditField(c, 12, 7, 20, AllChars);
     if (!text) return std::nullopt;
@@ -55,13 +53,13 @@ std::optional<std::string> AskCompanyField(Console& c, std::string_view promptNa
   }
 }
 
-Next EditCompanyData(Machine& m, bool afterNewStart) {
+Next EditCompanyData(Machine& m, Next done) {
   Console& c = m.console;
   ClearWorkArea(c);
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 5, 20, 1);
   DrawFrame(c, 6, 36, 38, 13);
-  WriteAt(c, 7, 7, 3, 0, "- FIRMENDATEN -");
+  WriteAt(c, 7, 7, colours::Label, "- FIRMENDATEN -");
   for (const auto& f : kFields) WriteAt(c, f.row, 38, f.label);
   const CompanyRecord stored = LoadCompanyRecord(m.data);
   for (int i = 0; i < CompanyRecord::FieldCount; ++i)
@@ -71,18 +69,18 @@ Next EditCompanyData(Machine& m, bool afterNewStart) {
   WriteAt(c, 17, 6, "Möchten Sie tatsäch-"_cp);
   WriteAt(c, 18, 6, "  lich ändern?"_cp);
   WriteAt(c, 19, 6, "  (J)a  (N)ein"_cp);
-  WriteAt(c, 19, 9, 20, 7, "J");
+  WriteAt(c, 19, 9, colours::KeyOnGrey, "J");
   for (;;) {
     const std::string answer = WaitForKey(c);
     if (answer == keys::F1) {
       ShowKeyHelp(c, HelpPlace::Question);
       continue;
     }
-    if (answer == "n" || answer == "N" || IsEscapeKey(answer)) return Leave(m, afterNewStart);
+    if (answer == "n" || answer == "N" || IsEscapeKey(answer)) return Leave(m, done);
     break;
   }
 
-  c.SetColours(3, 1);
+  SetColours(c, colours::WorkArea);
   ClearArea(c, 7, 13, 48, 26);
   WriteAt(c, 14, 48, "ER:");  // the clearing took the end of "STEUERNUMMER:"
   ClearArea(c, 9, 12, 5, 26);
@@ -92,17 +90,17 @@ Next EditCompanyData(Machine& m, bool afterNewStart) {
     if (!asked) return Escape(m);
     const std::string& value = *asked;
     typed.fields[static_cast<std::size_t>(i)] = value;
-    WriteAt(c, kFields[i].row, kFields[i].valueColumn, 14, 12, " " + value + " ");
+    WriteAt(c, kFields[i].row, kFields[i].valueColumn, colours::Typed, " " + value + " ");
   }
   WriteBatch batch(m.data, m.system, "FIRMENDATEN");
   batch.WriteRecord(kCompanyFileName, kCompanyRecordLength, 1, typed.Encode());
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);
-    return Leave(m, afterNewStart);
+    return Leave(m, done);
   }
-  WriteAt(c, 19, 42, 7, 0, "BITTE TASTE DRÜCKEN ..."_cp);
+  WriteAt(c, 19, 42, colours::Text, "BITTE TASTE DRÜCKEN ..."_cp);
   WaitForKey(c);
-  return Leave(m, afterNewStart);
+  return Leave(m, done);
 }
 
 }  // namespace talkas

@@ -11,9 +11,9 @@
 namespace talkas {
 
 // Shows the stored data and asks whether to change them; yes asks all ten fields and writes them at
-// once. After a new start it goes on to the VAT rates, else back to the main menu. Esc or F10 in a field
-// leaves for the administration menu with nothing written.
-Next EditCompanyData(Machine& m, bool afterNewStart);
+// once. Kept or written, the work area is cleared and it goes on to done: the main menu, or the VAT rates
+// after a new start. Esc or F10 in a field leaves for the administration menu with nothing written.
+Next EditCompanyData(Machine& m, Next done);
 
 // Asks one field in the input box until the user confirms it; returns it in capitals, nullopt for Esc.
 std::optional<std::string> AskCompanyField(Console& c, std::string_view promptName);

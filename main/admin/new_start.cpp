@@ -10,7 +10,6 @@
 #include "datafiles/number_text.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
-#include "main/admin/company_data.h"
 #include "main/admin/new_start_password.h"
 #include "platform/data_file_listing.h"
 #include "screen/field_editor.h"
@@ -52,7 +51,7 @@ Next Leave(Console& c) {
 
 Next Refuse(Console& c) {
   c.Beep();
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 17, 29, 24, 3);
   WriteAt(c, 18, 30, "PASSWORT nicht korrekt!");
   WriteAt(c, 19, 30, "NEUSTART abgebrochen ...");
@@ -65,7 +64,7 @@ Next Refuse(Console& c) {
 // No password can open a new start while the setting is damaged: say so and how to set it anew.
 Next RefuseDamagedSetting(Console& c) {
   c.Beep();
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 17, 16, 50, 3);
   WriteAt(c, 18, 18, "Neustart-Passwort in talkas.conf ist beschädigt."_cp);
   WriteAt(c, 19, 18, "Neu setzen mit: talkas --neustart-passwort");
@@ -78,7 +77,7 @@ Next RefuseDamagedSetting(Console& c) {
 // Without its settings the password they hold is unknown, and the default must not open the new start.
 Next RefuseUnreadableSettings(Console& c, std::string_view reason) {
   c.Beep();
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 17, 10, 58, 3);
   WriteAt(c, 18, 12, ("Einstellungen nicht lesbar: " + std::string(reason)).substr(0, 56));
   WriteAt(c, 19, 12, "NEUSTART abgebrochen ...");
@@ -89,7 +88,7 @@ Next RefuseUnreadableSettings(Console& c, std::string_view reason) {
 }
 
 void DrawValueFrame(Console& c) {
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 25, 32, 9);
 }
 
@@ -114,7 +113,7 @@ std::optional<YearStart> AskYearStart(Console& c) {
     // VERW.DAT keeps ten characters of the balance: up to 999,999.99 DM.
     if (!CashBalanceFits(start.openingBalance)) {
       c.Beep();
-      WriteAt(c, 10, 27, 4, 7, "Kassenstand über 999,999.99 DM."_cp);
+      WriteAt(c, 10, 27, colours::Warning, "Kassenstand über 999,999.99 DM."_cp);
       WriteAt(c, 11, 27, "Bitte Taste drücken ..."_cp);
       WaitForKey(c);
       ClearWorkArea(c);
@@ -179,14 +178,14 @@ Next NewStart(Machine& m) {
   // A password set with --neustart-passwort while the program runs counts at once.
   m.settings.Reread();
   if (!m.settings.LoadError().empty()) return RefuseUnreadableSettings(c, m.settings.LoadError());
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 25, 32, 9);
   WriteAt(c, 7, 27, "Bei einem NEUSTART werden alle");
   WriteAt(c, 8, 27, "Dateien neu angelegt.");
   WriteAt(c, 9, 27, "Wenn Sie das wirklich wollen,");
   WriteAt(c, 10, 27, "geben Sie nun das Passwort ein.");
   if (NewStartPasswordSettingDamaged(m.settings)) return RefuseDamagedSetting(c);
-  c.SetColours(3, 0);
+  SetColours(c, colours::Label);
   DrawFrame(c, 12, 29, 24, 1);
   WriteAt(c, 13, 37, "- - - - - -");
   const PasswordEnd password = PasswordTyped(m);
@@ -208,7 +207,7 @@ Next NewStart(Machine& m) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;
   }
-  return EditCompanyData(m, true);
+  return Next::NewStartCompanyData;
 }
 
 }  // namespace talkas

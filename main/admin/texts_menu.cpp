@@ -22,8 +22,8 @@ std::string TextNumber(int record) { return FormatNumberText(std::int64_t{record
 
 // The prompt, the empty input line and the editor; the typed text as it stands, nullopt for Esc.
 std::optional<std::string> AskText(Console& c, int record) {
-  WriteAt(c, 7, 34, 3, 0, "Bitte Text Nr." + TextNumber(record) + " eingeben:");
-  WriteAt(c, 8, 34, 4, 7, ">                    <       ");
+  WriteAt(c, 7, 34, colours::Label, "Bitte Text Nr." + TextNumber(record) + " eingeben:");
+  WriteAt(c, 8, 34, colours::Warning, ">                    <       ");
   WriteAt(c, 9, 34, std::string(29, ' '));
   return EditField(c, 8, 35, 20, AllChars);
 }
@@ -32,7 +32,7 @@ bool Confirmed(Console& c) { return AskYesNo(c, 9, 34, "Eingabe O.K.  (J)a  (N)e
 
 // Esc before a text is confirmed: nothing is written.
 Next Leave(Console& c) {
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   ClearArea(c, 7, 7, 34, 36);
   return Next::TextsMenu;
 }
@@ -53,10 +53,10 @@ int NewTextRecord(const Texts& texts) { return std::max(texts.recordsInFile, kPl
 
 Next TextsMenu(Machine& m) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 5, 20, 1);
   DrawFrame(c, 6, 32, 38, 7);
-  WriteAt(c, 7, 7, 3, 0, "- BUCHUNGSTEXTE -");
+  WriteAt(c, 7, 7, colours::Label, "- BUCHUNGSTEXTE -");
   static const std::vector<std::string> kItems = {"   ANLEGEN          ", std::string("   ÄNDERN           "_cp),
                                                   std::string("   ZURÜCK           "_cp)};
   switch (RunMenuBar(c, kItems, 10, 5, 3)) {
@@ -94,13 +94,13 @@ Next ChangeText(Machine& m) {
   }
   const int last = Texts::RecordNumberOf(texts.texts.size()) - 1;
   if (last < kFirstChangeableRecord) {
-    WriteAt(c, 9, 35, 3, 0, "Kein Text zum Ändern vorhanden."_cp);
+    WriteAt(c, 9, 35, colours::Label, "Kein Text zum Ändern vorhanden."_cp);
     WriteAt(c, 13, 34, "Bitte Taste drücken ..."_cp);
     c.Beep();
     WaitForKey(c);
     return Next::TextsMenu;
   }
-  WriteAt(c, 7, 34, 3, 0, "Bitte mit Pfeiltasten \x18 \x19 suchen!");
+  WriteAt(c, 7, 34, colours::Label, "Bitte mit Pfeiltasten \x18 \x19 suchen!");
   WriteAt(c, 13, 34, "Suchen mit 'return' beenden.");
   auto textIn = [&](int record) {
     return texts.texts[static_cast<std::size_t>(record - Texts::RecordNumberOf(0))].text;
@@ -108,7 +108,7 @@ Next ChangeText(Machine& m) {
   auto show = [&](int record) {
     const std::string shown = "Text Nr." + TextNumber(record) + " " + textIn(record);
     // Padded to the box, so a shorter number leaves nothing of the text before behind.
-    WriteAt(c, 9, 35, 3, 0, shown + std::string(shown.size() < 35 ? 35 - shown.size() : 0, ' '));
+    WriteAt(c, 9, 35, colours::Label, shown + std::string(shown.size() < 35 ? 35 - shown.size() : 0, ' '));
   };
   const ListChoice choice =
       BrowseList(c, kFirstChangeableRecord, last, kFirstChangeableRecord, show, {keys::Return}, textIn);
@@ -116,7 +116,7 @@ Next ChangeText(Machine& m) {
   const int record = choice.index;
   std::optional<std::string> text;
   do {
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     ClearArea(c, 7, 7, 34, 36);
     text = AskText(c, record);
     if (!text) return Leave(c);

@@ -35,15 +35,14 @@ std::string VatRateCode(VatRate rate) {
   return std::string(" .") + static_cast<char>('0' + tenths);
 }
 
-Next ChangeVatRates(Machine& m, bool afterNewStart) {
+Next ChangeVatRates(Machine& m) {
   Console& c = m.console;
-  if (afterNewStart) ClearWorkArea(c);  // the new start is over from here on
   const VatRates stored = LoadVatRates(m.data);
   if (stored.error) {
     ShowReadFailure(c, stored.error);
     return Next::MainMenu;
   }
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 30, 40, 9);
   for (int i = 1; i <= kVatRateRecords; ++i) {
     c.MoveCursor(6 + i, 32);
@@ -93,7 +92,7 @@ Next ChangeVatRates(Machine& m, bool afterNewStart) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;
   }
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   ShowRate(c, rateNumber, rate);
   WaitForKey(c);
   ClearWorkArea(c);

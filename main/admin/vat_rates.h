@@ -10,7 +10,7 @@
 namespace talkas {
 
 // Lists the rates and sets the rate of one rate number; ends in the main menu.
-Next ChangeVatRates(Machine& m, bool afterNewStart);
+Next ChangeVatRates(Machine& m);
 
 // The rate code stored beside a rate: the number text of 100 / (100 + rate), cut to three characters.
 std::string VatRateCode(VatRate rate);

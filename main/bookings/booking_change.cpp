@@ -70,13 +70,18 @@ void EnterCheckedAmount(Machine& m, Money cash, BookingValues& values) {
 // ends without a write. Left with Esc, the account stays as it was.
 bool ChangeAccount(Machine& m, const WriteBatch& batch, BookingValues& values) {
   ClearWorkArea(m.console);
-  if (SelectAccount(m, values, AccountListUse::Choose, &batch) == StepEnd::Failed) return false;
+  const AccountChoice chosen = SelectAccount(m, AccountListUse::Choose, &batch);
+  if (chosen.end == StepEnd::Failed) return false;
+  if (chosen.end == StepEnd::Done) {
+    values.accountRecordNumber = chosen.recordNumber;
+    values.account = chosen.account;
+  }
   ShowBookingBox(m.console, values);
   return true;
 }
 
 void ShowFinalCounters(Console& c, std::int64_t bookingNumber, Money cashBalance) {
-  WriteAt(c, 11, 5, 7, 0, FormatTemplate(texts::kBookingNumberTemplate, {bookingNumber}));
+  WriteAt(c, 11, 5, colours::Text, FormatTemplate(texts::kBookingNumberTemplate, {bookingNumber}));
   WriteAt(c, 13, 5, FormatTemplate(texts::kCashTemplate, {cashBalance}));
 }
 
@@ -121,9 +126,9 @@ bool FinishChange(Machine& m, WriteBatch& batch, const BookingChange& change) {
   }
 
   const BookingValues& v = change.current;
-  c.SetColours(3, 1);
+  SetColours(c, colours::WorkArea);
   ClearArea(c, 6, 9, 3, 36);
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 3, 33, 7);
   WriteAt(c, 7, 5, "BUCHUNGSMONAT : " + v.month.monthName);
   WriteAt(c, 9, 5, "BUCHUNGSTAG   : " + m.system.Today());
@@ -140,7 +145,7 @@ bool FinishChange(Machine& m, WriteBatch& batch, const BookingChange& change) {
     ShowWriteFailure(c, error);
     return true;
   }
-  WriteAt(c, 18, 5, 7, 0, texts::kPressKey);
+  WriteAt(c, 18, 5, colours::Text, texts::kPressKey);
   WaitForKey(c);
   ClearWorkArea(c);
   return true;
@@ -273,7 +278,7 @@ Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
       ClearWorkArea(c);
       return Next::BookingMenu;
     }
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     DrawFrame(c, 16, 3, 33, 3);
     switch (item) {
       case 1: EnterReceiptNumber(m, values); break;
@@ -316,7 +321,7 @@ Next ChangeChosenBooking(Machine& m, const ChosenBooking& chosen) {
   BookingChange change{chosen.values, chosen.values, chosen.recordNumber, 0, Money()};
   batch.NameBooking(static_cast<int>(chosen.values.bookingNumber));
   ReverseBooking(batch, change);
-  m.console.SetColours(3, 1);
+  SetColours(m.console, colours::WorkArea);
   ClearArea(m.console, 6, 9, 3, 36);
   return RunChangeMenu(m, batch, change);
 }

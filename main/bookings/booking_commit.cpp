@@ -19,7 +19,7 @@ namespace {
 
 // The three lines of a refusal in the input box, over the question "Buchung O.K." of row 18.
 void ShowRefusal(Console& c, std::string_view first, std::string_view second) {
-  WriteAt(c, 17, 5, 4, 7, first);
+  WriteAt(c, 17, 5, colours::Warning, first);
   WriteAt(c, 18, 5, second);
   WriteAt(c, 19, 5, texts::kPressKey);
   WaitForKey(c);
@@ -59,7 +59,7 @@ void AppendBooking(WriteBatch& batch, const BookingValues& values) {
 StepEnd EnterAmount(Machine& m, BookingValues& values) {
   Console& c = m.console;
   for (;;) {
-    WriteAt(c, 17, 5, 4, 7, "Betrag eingeben ->");
+    WriteAt(c, 17, 5, colours::Warning, "Betrag eingeben ->");
     WriteAt(c, 18, 5, ">         <");
     const std::optional<std::string> typed = EditField(c, 18, 6, 9, DigitChars);
     if (!typed) {
@@ -75,7 +75,7 @@ StepEnd EnterAmount(Machine& m, BookingValues& values) {
       continue;
     }
     values.gross = amount;
-    WriteAt(c, 19, 56, 7, 0, FormatTemplate(texts::kAmountTemplate, {amount}));
+    WriteAt(c, 19, 56, colours::Text, FormatTemplate(texts::kAmountTemplate, {amount}));
     ClearInputBox(c);
     return StepEnd::Done;
   }
@@ -147,7 +147,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
     return AfterBooking::BookingMenu;
   }
 
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   WriteAt(c, 11, 5, FormatTemplate(texts::kBookingNumberTemplate, {values.bookingNumber}));
   WriteAt(c, 13, 5, FormatTemplate(texts::kCashTemplate, {cash}));
 
@@ -158,7 +158,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
     return AfterBooking::BookingMenu;
   }
 
-  WriteAt(c, 17, 5, 4, 7, "Weitere Buchungen im selben");
+  WriteAt(c, 17, 5, colours::Warning, "Weitere Buchungen im selben");
   const bool another = AskYesNo(c, 18, 5, "Monat?  (J)a  (N)ein       ", 14);
   ClearWorkArea(c);
   return another ? AfterBooking::Another : AfterBooking::BookingMenu;

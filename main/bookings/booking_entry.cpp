@@ -31,9 +31,9 @@ StepEnd LeaveStep(Console& c) {
 }  // namespace
 
 void RefuseBookingNumber(Console& c) {
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 7, 22, 33, 4);
-  WriteAt(c, 8, 24, 4, 7, "Buchungsnummer 999999 erreicht."_cp);
+  WriteAt(c, 8, 24, colours::Warning, "Buchungsnummer 999999 erreicht."_cp);
   WriteAt(c, 9, 24, "Keine weitere Buchung möglich!"_cp);
   WriteAt(c, 11, 24, texts::kPressKey);
   WaitForKey(c);
@@ -55,7 +55,7 @@ ReceiptDateCheck CheckReceiptDate(std::string_view date) {
 
 void DrawBookingScreen(Machine& m, const BookingValues& values) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 3, 33, 7);
   DrawFrame(c, 6, 40, 37, 13);
   WriteAt(c, 7, 5, "BUCHUNGSMONAT : " + values.month.monthName);
@@ -75,7 +75,7 @@ void DrawBookingScreen(Machine& m, const BookingValues& values) {
 StepEnd EnterReceiptNumber(Machine& m, BookingValues& values) {
   Console& c = m.console;
   for (;;) {
-    WriteAt(c, 17, 5, 4, 7, "Belegnummer (max. 6)");
+    WriteAt(c, 17, 5, colours::Warning, "Belegnummer (max. 6)");
     WriteAt(c, 18, 5, ">      <");
     // The record keeps a number of six places: a letter or a sign typed here would be lost.
     const std::optional<std::string> typed = EditField(c, 18, 6, 6, WholeNumberChars);
@@ -87,7 +87,7 @@ StepEnd EnterReceiptNumber(Machine& m, BookingValues& values) {
       continue;
     }
     values.receiptNumber = number;
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     WriteAt(c, 7, 56, texts::Blanks(7));
     c.MoveCursor(7, 56);
     WriteNumber(c, number);
@@ -99,7 +99,7 @@ StepEnd EnterReceiptNumber(Machine& m, BookingValues& values) {
 StepEnd EnterReceiptDate(Machine& m, BookingValues& values) {
   Console& c = m.console;
   for (;;) {
-    WriteAt(c, 17, 5, 4, 7, "Belegdatum  (TTMMJJ) ->");
+    WriteAt(c, 17, 5, colours::Warning, "Belegdatum  (TTMMJJ) ->");
     WriteAt(c, 18, 5, ">      <");
     const std::optional<std::string> typed = EditField(c, 18, 6, 6, AllChars);
     if (!typed) return LeaveStep(c);
@@ -111,7 +111,7 @@ StepEnd EnterReceiptDate(Machine& m, BookingValues& values) {
     }
     if (check == ReceiptDateCheck::NoSuchDay) {
       c.Beep();
-      WriteAt(c, 19, 4, 4, 7, " Ungültiges Datum! "_cp);
+      WriteAt(c, 19, 4, colours::Warning, " Ungültiges Datum! "_cp);
       WaitForKey(c);
       WriteAt(c, 19, 4, texts::Blanks(19));
       continue;
@@ -123,7 +123,7 @@ StepEnd EnterReceiptDate(Machine& m, BookingValues& values) {
     }
     values.receiptDate = date;
     // A shorter date must not leave the tail of the one shown before (the change dialog's box).
-    WriteAt(c, 9, 56, 7, 0, texts::Blanks(8));
+    WriteAt(c, 9, 56, colours::Text, texts::Blanks(8));
     WriteAt(c, 9, 56, date);
     ClearInputBox(c);
     return StepEnd::Done;
@@ -146,9 +146,9 @@ StepEnd EnterComment(Machine& m, BookingValues& values) {
   };
   std::string comment;
   for (;;) {
-    WriteAt(c, 17, 5, 4, 7, texts::ArrowHint());
+    WriteAt(c, 17, 5, colours::Warning, texts::ArrowHint());
     WriteAt(c, 19, 5, texts::kReturnHint);
-    auto show = [&](int p) { WriteAt(c, 18, 5, 7, 0, textAt(p)); };
+    auto show = [&](int p) { WriteAt(c, 18, 5, colours::Text, textAt(p)); };
     // Typing finds the texts; "NEUEINGABE" is not one of them.
     auto nameOf = [&](int p) { return p == 1 ? std::string() : textAt(p); };
     const ListChoice choice = BrowseList(c, 1, lastPosition, 1, show, {keys::Return}, nameOf);
@@ -158,7 +158,7 @@ StepEnd EnterComment(Machine& m, BookingValues& values) {
       comment = textAt(position);
       break;
     }
-    WriteAt(c, 17, 5, 4, 7, "Bitte Kommentar eingeben:       ");
+    WriteAt(c, 17, 5, colours::Warning, "Bitte Kommentar eingeben:       ");
     WriteAt(c, 18, 5, ">                    <       ");
     WriteAt(c, 19, 5, texts::Blanks(29));
     const std::optional<std::string> typed = EditField(c, 18, 6, 20, AllChars);
@@ -169,7 +169,7 @@ StepEnd EnterComment(Machine& m, BookingValues& values) {
     }
   }
   values.comment = comment;
-  WriteAt(c, 17, 56, 7, 0, texts::Blanks(20));
+  WriteAt(c, 17, 56, colours::Text, texts::Blanks(20));
   WriteAt(c, 17, 56, comment);
   ClearInputBox(c);
   return StepEnd::Done;
@@ -193,7 +193,10 @@ Next EnterBooking(Machine& m) {
       ShowReadFailure(m.console, month.error());
       return Next::BookingMenu;
     }
-    if (SelectAccount(m, values) != StepEnd::Done) return Next::BookingMenu;
+    const AccountChoice chosen = SelectAccount(m);
+    if (chosen.end != StepEnd::Done) return Next::BookingMenu;
+    values.accountRecordNumber = chosen.recordNumber;
+    values.account = chosen.account;
     DrawBookingScreen(m, values);
     // An escape at any step leaves the booking unwritten: nothing is stored before "Buchung O.K.".
     for (StepEnd (*step)(Machine&, BookingValues&) : {EnterReceiptNumber, EnterReceiptDate, EnterComment, EnterAmount}) {

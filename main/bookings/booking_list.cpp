@@ -78,7 +78,7 @@ void ShowHints(Console& c, std::string_view search) {
                          ? std::string("\x18\x19 Bild\x18\x19 Pos1 Ende  / Suchen  Return Anzeigen  Esc Ende")
                          : ListSearchHint(search);
   line.resize(kTableWidth, ' ');
-  WriteAt(c, kHintRow, kLeft, 7, 0, line);
+  WriteAt(c, kHintRow, kLeft, colours::Text, line);
 }
 
 // Shows the chosen booking as "BUCHUNG ANSCHAUEN" does; in an open month its change is offered. Returns
@@ -92,9 +92,9 @@ std::optional<Next> ShowBooking(Machine& m, const MonthTable& table, std::size_t
   const ChosenBooking chosen{LoadBookingValues(table.At(index), run), Bookings::RecordNumberOf(index)};
   ClearWorkArea(c);
   ShowBookingBox(c, chosen.values);
-  WriteAt(c, 7, 5, 7, 0, FormatTemplate(texts::kBookingNumberTemplate, {chosen.values.bookingNumber}));
+  WriteAt(c, 7, 5, colours::Text, FormatTemplate(texts::kBookingNumberTemplate, {chosen.values.bookingNumber}));
   if (closed) {
-    WriteAt(c, 10, 5, 7, 0, texts::kPressKey);
+    WriteAt(c, 10, 5, colours::Text, texts::kPressKey);
     WaitForKey(c);
   } else if (AskYesNo(c, 10, 5, "Buchung ändern  (J)a  (N)ein"_cp, 22)) {
     return ChangeChosenBooking(m, chosen);
@@ -182,9 +182,9 @@ Next BookingList(Machine& m) {
     return Next::MainMenu;
   }
   if (table.size() == 0) {
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     DrawFrame(c, 6, 3, 33, 3);
-    WriteAt(c, 7, 5, 4, 7, "Keine Buchungen in diesem Monat.");
+    WriteAt(c, 7, 5, colours::Warning, "Keine Buchungen in diesem Monat.");
     WriteAt(c, 9, 5, texts::kPressKey);
     WaitForKey(c);
     ClearWorkArea(c);

@@ -29,7 +29,7 @@ ChosenBooking LoadChosen(const BookingRecord& booking, const BookingValues& run,
 }
 
 void DrawSearchBox(Console& c) {
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 3, 33, 5);
 }
 
@@ -64,7 +64,7 @@ int FindAccountRecord(const WriteBatch& batch, int rememberedRecord, std::string
 }
 
 void ShowBookingBox(Console& c, const BookingValues& v) {
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 40, 37, 13);
   WriteAt(c, 7, 42, "BELEGNUMMER : ");
   WriteNumber(c, v.receiptNumber);
@@ -105,7 +105,7 @@ Escapable<ChosenBooking> SelectBooking(Machine& m, DialogMode mode) {
 Escapable<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, const BookingValues& run) {
   Console& c = m.console;
   DrawSearchBox(c);
-  WriteAt(c, 7, 5, 4, 7, "Bitte Buchungsnummer eingeben:");
+  WriteAt(c, 7, 5, colours::Warning, "Bitte Buchungsnummer eingeben:");
   WriteAt(c, 8, 16, ">      <");
   const std::optional<std::string> typed = EditField(c, 8, 17, 6, DigitChars);
   if (!typed) {
@@ -130,7 +130,7 @@ Escapable<ChosenBooking> FindBookingByNumber(Machine& m, DialogMode mode, const 
   }
   if (!foundIndex) {
     c.Beep();
-    WriteAt(c, 10, 5, 4, 7, "Buchungsnummer nicht gefunden.");
+    WriteAt(c, 10, 5, colours::Warning, "Buchungsnummer nicht gefunden.");
     WriteAt(c, 11, 5, texts::kPressKey);
     WaitForKey(c);
     ClearWorkArea(c);
@@ -158,14 +158,14 @@ Escapable<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const Booki
   DrawSearchBox(c);
   if (month.empty()) {
     // Nothing to browse: say so instead of showing an empty booking.
-    WriteAt(c, 7, 5, 4, 7, "Keine Buchungen in diesem Monat.");
+    WriteAt(c, 7, 5, colours::Warning, "Keine Buchungen in diesem Monat.");
     WriteAt(c, 9, 5, texts::kPressKey);
     WaitForKey(c);
     ClearWorkArea(c);
     return std::nullopt;
   }
   WriteAt(c, 7, 5, "BITTE BUCHUNG AUSWÄHLEN."_cp);
-  WriteAt(c, 9, 5, 4, 7, texts::ArrowHint());
+  WriteAt(c, 9, 5, colours::Warning, texts::ArrowHint());
   WriteAt(c, 10, 5, texts::kReturnHint);
 
   // A booking that could not be read shows empty; once the list ends the failure is reported and no
@@ -189,7 +189,7 @@ Escapable<ChosenBooking> BrowseBookings(Machine& m, DialogMode mode, const Booki
   const auto chosenIndex = static_cast<std::size_t>(choice.index);
   const ChosenBooking shown = LoadChosen(bookingAt(chosenIndex), run, chosenIndex);
 
-  c.SetColours(3, 1);
+  SetColours(c, colours::WorkArea);
   ClearArea(c, 6, 9, 3, 36);
   if (readError) {
     ShowReadFailure(c, readError);

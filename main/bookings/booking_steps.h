@@ -13,6 +13,7 @@
 #include "datafiles/booking_month.h"
 #include "datafiles/write_batch.h"
 #include "main/next.h"
+#include "main/step_end.h"
 #include "platform/platform.h"
 
 namespace talkas {
@@ -39,10 +40,9 @@ void DrawBookingScreen(Machine& m, const BookingValues& values);
 // 30 February, 29 February outside a leap year) gives " Ungültiges Datum! ". The century is 1900.
 enum class ReceiptDateCheck { Valid, OutOfRange, NoSuchDay };
 ReceiptDateCheck CheckReceiptDate(std::string_view date);
-// How an input step ended. Left: Esc or F10, the value stays as it was and the input box is cleared
-// (the list of the comment step as well); the entry dialog ends there, the change dialog goes back to
-// its menu. Failed: a file could not be read, the failure has been shown and the work area cleared.
-enum class StepEnd { Done, Left, Failed };
+// How an input step ended (main/step_end.h). Left: the value stays as it was and the input box is
+// cleared (the list of the comment step as well); the entry dialog ends there, the change dialog goes
+// back to its menu.
 StepEnd EnterReceiptNumber(Machine& m, BookingValues& values);
 StepEnd EnterReceiptDate(Machine& m, BookingValues& values);
 // The comment from the list of TEXTE.DAT or typed anew.

@@ -10,7 +10,7 @@ Next ViewBooking(Machine& m) {
   if (chosen.escaped) return Next::BookingMenu;
   if (chosen) {
     Console& c = m.console;
-    WriteAt(c, 10, 5, 7, 0, texts::kPressKey);
+    WriteAt(c, 10, 5, colours::Text, texts::kPressKey);
     WaitForKey(c);
     ClearWorkArea(c);
   }

@@ -33,7 +33,7 @@ Money SumOf(const CashCount& count, std::size_t index) {
 void ShowRow(Console& c, const CashCount& count, std::size_t index) {
   const int row = RowOf(index);
   const int left = LeftOf(index);
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   WriteAt(c, row, left, std::string(kDenominations[index].label) + " >     <");
   const std::int64_t pieces = count.pieces[index];
   WriteAt(c, row, left + 9, pieces ? FormatNumberText(pieces).substr(1) : std::string());
@@ -41,18 +41,18 @@ void ShowRow(Console& c, const CashCount& count, std::size_t index) {
 }
 
 void ShowTotals(Console& c, const CashCount& count) {
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   WriteAt(c, 18, 5, std::string("GEZÄHLT     : "_cp) + FormatTemplate(kTotal, {count.Counted()}));
   WriteAt(c, 19, 5, "KASSENSTAND : " + FormatTemplate(kTotal, {count.booked}));
   WriteAt(c, 20, 5, "DIFFERENZ   : " + FormatTemplate(kTotal, {count.Difference()}));
 }
 
 void DrawCountScreen(Console& c, const CashCount& count) {
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 3, 72, 14);
   WriteAt(c, 7, 5, "K A S S E N S T U R Z");
-  WriteAt(c, 7, 41, 4, 7, "Anzahl jeder Sorte eingeben:");
-  c.SetColours(7, 0);
+  WriteAt(c, 7, 41, colours::Warning, "Anzahl jeder Sorte eingeben:");
+  SetColours(c, colours::Text);
   WriteAt(c, 8, 5, "MÜNZEN"_cp);
   WriteAt(c, 8, 41, "SCHEINE");
   for (std::size_t i = 0; i < kDenominations.size(); ++i) ShowRow(c, count, i);
@@ -128,7 +128,7 @@ Next CountCash(Machine& m) {
       ShowTotals(c, count);
     }
     if (AskYesNo(c, 19, 41, texts::kInputOk, 56)) break;
-    WriteAt(c, 19, 41, 7, 0, texts::Blanks(26));
+    WriteAt(c, 19, 41, colours::Text, texts::Blanks(26));
   }
   ClearWorkArea(c);
 

@@ -34,7 +34,7 @@ Escapable<Money> EnterNeutralAmount(Machine& m, NeutralKind kind, Money cash) {
   Console& c = m.console;
   ClearWorkArea(c);
   for (;;) {
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     DrawFrame(c, 6, 25, 37, 9);
     WriteAt(c, 7, 27, FormatTemplate("Alter Kassenstand: #,###,###.## DM", {cash}));
     WriteAt(c, 9, 27, "Bitte geben Sie den Kassen-");
@@ -51,7 +51,7 @@ Escapable<Money> EnterNeutralAmount(Machine& m, NeutralKind kind, Money cash) {
     if (negative || !CashBalanceFits(newCash)) {
       const std::string_view refusal =
           negative ? std::string_view("Kassenbestand darf nicht negativ") : "Kassenstand über 999,999.99 DM."_cp;
-      WriteAt(c, 14, 27, 4, 7, refusal);
+      WriteAt(c, 14, 27, colours::Warning, refusal);
       WriteAt(c, 15, 27, negative ? "werden. Buchung daher ungültig!"_cp : texts::kPressKey);
       WaitForKey(c);
       ClearWorkArea(c);
@@ -72,7 +72,7 @@ Next DepositCash(Machine& m) {
   static const std::vector<std::string> kKinds = {" EINZAHLUNG         ", " AUSZAHLUNG         ",
                                                   std::string(" ZURÜCK ZUM MENUE   "_cp)};
   // Beside the menu, as the month menu says what it asks for.
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 30, 33, 3);
   WriteAt(c, 7, 32, "EINZAHLUNG ODER AUSZAHLUNG?");
   const int choice = RunMenuBar(c, kKinds, 6, 3, kMenuEscaped);

@@ -21,11 +21,11 @@ std::optional<std::filesystem::path> AskFolder(Machine& m, std::string_view titl
   Console& c = m.console;
   for (;;) {
     ClearWorkArea(c);
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     DrawFrame(c, 6, 4, 72, 5);
-    WriteAt(c, 7, 6, 3, 0, title);
-    WriteAt(c, 8, 6, 7, 0, "Zielordner (leer = Datenverzeichnis):");
-    WriteAt(c, 9, 6, 4, 7, ">" + std::string(kFolderWidth, ' ') + "<");
+    WriteAt(c, 7, 6, colours::Label, title);
+    WriteAt(c, 8, 6, colours::Text, "Zielordner (leer = Datenverzeichnis):");
+    WriteAt(c, 9, 6, colours::Warning, ">" + std::string(kFolderWidth, ' ') + "<");
     const std::optional<std::string> typed = EditField(c, 9, 7, kFolderWidth, AllChars);
     if (!typed) return std::nullopt;
     if (AskYesNo(c, 11, 6, "Eingabe O.K.  (J)a  (N)ein", 21))
@@ -57,7 +57,7 @@ Next LeaveExport(Machine& m) {
 Next ShowResult(Machine& m, const ExportResult& result) {
   Console& c = m.console;
   ClearWorkArea(c);
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 4, 72, 14);
   std::vector<std::string> lines = Wrapped(result.lines);
   const std::size_t room = kLastLine - kFirstLine + 1;
@@ -68,7 +68,7 @@ Next ShowResult(Machine& m, const ExportResult& result) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     WriteAt(c, kFirstLine + static_cast<int>(i), 6, i == 0 ? 3 : 7, 0, lines[i]);
   if (!result.written) c.Beep();
-  WriteAt(c, 20, 6, 7, 0, "Bitte Taste drücken ..."_cp);
+  WriteAt(c, 20, 6, colours::Text, "Bitte Taste drücken ..."_cp);
   WaitForKey(c);
   ClearWorkArea(c);
   return Next::ExportMenu;
@@ -103,9 +103,9 @@ Next Audit(Machine& m) {
 
 Next ExportMenu(Machine& m) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 5, 20, 1);
-  WriteAt(c, 7, 7, 3, 0, "- DATENEXPORT -");
+  WriteAt(c, 7, 7, colours::Label, "- DATENEXPORT -");
   static const std::vector<std::string> kItems = {" DATEV MONAT        ", " DATEV JAHR         ",
                                                   std::string(" BETRIEBSPRÜFUNG    "_cp),
                                                   std::string(" ZURÜCK ZUM MENUE   "_cp)};

@@ -239,7 +239,7 @@ std::optional<std::string> RangeDate(std::string_view typed) {
 // Asks one date of the range until it is empty or a calendar date; nullopt for Esc.
 std::optional<std::string> AskRangeDate(Console& c, int row, std::string_view label) {
   for (;;) {
-    c.SetColours(4, 7);
+    SetColours(c, colours::Warning);
     WriteAt(c, row, 5, std::string(label) + ">      <");
     const std::optional<std::string> typed = EditField(c, row, 11, 6, DigitChars);
     if (!typed) return std::nullopt;
@@ -282,9 +282,9 @@ void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const 
 
 Next ChangeLogReport(Machine& m) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 6, 3, 33, 5);
-  c.SetColours(4, 7);
+  SetColours(c, colours::Warning);
   WriteAt(c, 7, 5, "Zeitraum (TTMMJJ, leer = alles)");
   ChangeLogRange range;
   const std::optional<std::string> from = AskRangeDate(c, 9, "von: ");

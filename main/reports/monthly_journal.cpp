@@ -8,7 +8,6 @@
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "main/accounts/account_list.h"
-#include "main/bookings/booking_steps.h"
 #include "screen/month_menu.h"
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"
@@ -308,12 +307,12 @@ Next MonthlyJournal(Machine& m, JournalMode mode) {
   std::string account;
   if (mode == JournalMode::SingleAccount) {
     // The headers are on paper already; the account list is only for choosing, no booking follows.
-    BookingValues values;
-    if (SelectAccount(m, values, AccountListUse::View) == StepEnd::Left) {
+    const AccountChoice chosen = SelectAccount(m, AccountListUse::View);
+    if (chosen.end == StepEnd::Left) {
       m.printer.DiscardRun();  // nothing of a run the user left goes out
       return ReturnToPrintMenu(m);
     }
-    account = values.account.name;
+    account = chosen.account.name;
   }
   if (FileError error = PrintJournalTable(m.printer, mode, data, account)) return RefuseReport(m, error);
   return FinishPrintRun(m, "MONATSJOURNAL", {JournalTitle(mode, account), MonthPeriod(m.data, chosen->month.month)});

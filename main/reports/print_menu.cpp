@@ -2,7 +2,6 @@
 #include "main/reports/print_run.h"
 #include "main/reports/print_viewer.h"
 #include "main/reports/reports.h"
-#include "main/statistics/statistics.h"
 #include "main/submenus.h"
 #include "platform/cp437.h"
 #include "screen/kit.h"
@@ -19,8 +18,8 @@ Next PrintMenu(Machine& m) {
   ClearMenuColumn(m.console);
   switch (item) {
     case 1: return BookingPrintMenu(m);
-    case 2: return YearlyPrintMenu(m, YearlyPrintTarget::Chart);
-    case 3: return YearlyPrintMenu(m, YearlyPrintTarget::Table);
+    case 2: return Next::YearChartPrintMenu;
+    case 3: return Next::YearTablePrintMenu;
     case 4: return VatReturn(m);
     case 5: return AccountOverview(m);
     case 6: return ChangeLogReport(m);
@@ -38,16 +37,6 @@ Next BookingPrintMenu(Machine& m) {
   if (item == 4) return ReturnToMainMenu(m);
   ClearMenuColumn(m.console);
   return MonthlyJournal(m, kModes[item - 1]);
-}
-
-Next YearlyPrintMenu(Machine& m, YearlyPrintTarget target) {
-  static constexpr SeriesKind kKinds[] = {SeriesKind::Income, SeriesKind::Expenses, SeriesKind::CashBalance};
-  const int item = RunMenuBar(m.console, YearSeriesMenuItems(), 6, 3, kMenuEscaped);
-  if (item == kMenuEscaped) return ReturnToPrintMenu(m);
-  if (item == 4) return ReturnToMainMenu(m);
-  // The menu stays standing above the confirmation box.
-  const SeriesKind kind = kKinds[item - 1];
-  return target == YearlyPrintTarget::Chart ? YearChartPrint(m, kind) : YearTablePrint(m, kind);
 }
 
 }  // namespace talkas

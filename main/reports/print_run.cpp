@@ -19,7 +19,7 @@ namespace {
 // broken between words where it can be.
 void ShowReportFailure(Console& c, std::string_view headline, std::string_view reason, bool printing = true) {
   constexpr std::size_t kWidth = 56;
-  c.SetColours(15, 4);
+  SetColours(c, colours::Failure);
   DrawFrame(c, 9, 10, 58, 5);
   WriteAt(c, 10, 12, headline);
   std::size_t cut = std::min(reason.size(), kWidth);
@@ -43,7 +43,7 @@ Next EndRun(Machine& m, PrintRunInfo run) {
   } else if (const std::string& where = m.printer.Delivered(); !where.empty()) {
     // Without a word the user could not tell a run that went out from one that did not.
     Console& c = m.console;
-    c.SetColours(7, 0);
+    SetColours(c, colours::Text);
     DrawFrame(c, 10, 10, 58, 2);
     WriteAt(c, 11, 12, where.substr(0, 56));
     WriteAt(c, 12, 12, "Bitte Taste drücken ..."_cp);
@@ -66,10 +66,10 @@ std::string MonthPeriod(const DataDirectory& data, int month, int lastMonth) {
 
 bool ConfirmPrintStart(Machine& m, int top, int innerHeight) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, top, 24, 36, innerHeight);
-  WriteAt(c, top + 1, 30, 20, 7, "   A C H T U N G ! ! !");
-  WriteAt(c, top + 2, 26, 3, 0, "Bitte schalten Sie den Drucker ein");
+  WriteAt(c, top + 1, 30, colours::KeyOnGrey, "   A C H T U N G ! ! !");
+  WriteAt(c, top + 2, 26, colours::Label, "Bitte schalten Sie den Drucker ein");
   WriteAt(c, top + 3, 26, "und sorgen Sie für genug Papier!"_cp);
   if (AskYesNo(c, top + 4, 26, "Druck beginnen   (J)a  (N)ein ?", 44)) return true;
   ReturnToMainMenu(m);

@@ -37,7 +37,7 @@ std::string Fitted(std::string text) {
   return text;
 }
 
-void ShowHints(Console& c, std::string_view hints) { WriteAt(c, kHintRow, kLeft, 7, 0, Fitted(std::string(hints))); }
+void ShowHints(Console& c, std::string_view hints) { WriteAt(c, kHintRow, kLeft, colours::Text, Fitted(std::string(hints))); }
 
 std::string PagerHints(std::string_view search) {
   if (search.empty()) return std::string("\x18\x19 Bild\x18\x19 Pos1 Ende  \x1b\x1a Seitlich  / Suchen  Esc Zurück"_cp);
@@ -45,8 +45,8 @@ std::string PagerHints(std::string_view search) {
 }
 
 // A box in the middle of the work area with a message and a key.
-void ShowMessage(Console& c, int fg, int bg, std::string_view headline, std::string_view text) {
-  c.SetColours(fg, bg);
+void ShowMessage(Console& c, ColourRole role, std::string_view headline, std::string_view text) {
+  SetColours(c, role);
   DrawFrame(c, 9, 10, 58, 4);
   WriteAt(c, 10, 12, headline);
   WriteAt(c, 11, 12, text.substr(0, 56));
@@ -78,10 +78,10 @@ void PutOnPages(Machine& m, const KeptPrintRun& run) {
   std::filesystem::path pdf;
   if (FileError error = WritePdfOfPrintFile(run.raw, pdf)) {
     m.console.Beep();
-    ShowMessage(m.console, 15, 4, "KEINE PDF-SEITEN!", error.message);
+    ShowMessage(m.console, colours::Failure, "KEINE PDF-SEITEN!", error.message);
     return;
   }
-  ShowMessage(m.console, 7, 0, "PDF-SEITEN IN:", ShownPrintFile(pdf));
+  ShowMessage(m.console, colours::Text, "PDF-SEITEN IN:", ShownPrintFile(pdf));
 }
 
 }  // namespace
@@ -221,9 +221,9 @@ Next ViewPrintRuns(Machine& m) {
       return false;
     }
     if (runs.empty()) {
-      c.SetColours(7, 0);
+      SetColours(c, colours::Text);
       DrawFrame(c, 6, 3, 33, 3);
-      WriteAt(c, 7, 5, 4, 7, "Keine Drucke vorhanden.");
+      WriteAt(c, 7, 5, colours::Warning, "Keine Drucke vorhanden.");
       WriteAt(c, 9, 5, "Bitte Taste drücken ..."_cp);
       WaitForKey(c);
     }

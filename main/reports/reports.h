@@ -1,4 +1,5 @@
-// The printed reports of the "DRUCKEN" menu. Each one ends in the main menu.
+// The printed reports of the "DRUCKEN" menu. Each one ends in the main menu. The printed yearly series
+// are the statistics' own (main/statistics/statistics.h), reached through Next.
 #pragma once
 
 #include "main/next.h"
@@ -13,9 +14,6 @@ enum class JournalMode {
 };
 
 Next BookingPrintMenu(Machine& m);
-// The printed chart ("GRAFIKEN") or the printed table ("STATISTIKEN") of a yearly series.
-enum class YearlyPrintTarget { Chart, Table };
-Next YearlyPrintMenu(Machine& m, YearlyPrintTarget target);
 
 Next MonthlyJournal(Machine& m, JournalMode mode);
 Next VatReturn(Machine& m);

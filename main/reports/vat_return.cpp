@@ -27,7 +27,7 @@ bool AllMonthsClosed(const DataDirectory& dir, int first, int last) {
 
 void RefuseOpenMonths(Console& c) {
   c.Beep();
-  WriteAt(c, 7, 32, 7, 0, "Es sind noch nicht alle Monate  ");
+  WriteAt(c, 7, 32, colours::Text, "Es sind noch nicht alle Monate  ");
   WriteAt(c, 8, 32, "abgeschlossen.");
   WriteAt(c, 9, 32, "Bitte Taste drücken."_cp);
   WaitForKey(c);
@@ -61,12 +61,12 @@ void PrintAddressBlock(report::Lines& out, const CompanyRecord& company) {
 // period's last month.
 void PrintFigures(report::Lines& out, const VatReturnRecord& t, VatRate firstRate, VatRate secondRate) {
   out.Line(FormatTemplate("         Umsätze ohne Vorsteuer: ###,###.## DM"_cp, {t.taxFreeTurnover}));
-  out.Line(FormatTemplate("         Umsätze mit ##.# %    : ###,###.## DM"_cp, {firstRate, t.turnover15}));
-  out.Line(FormatTemplate("         Umsätze mit ##.# %    : ###,###.## DM"_cp, {secondRate, t.turnover7}));
+  out.Line(FormatTemplate("         Umsätze mit ##.# %    : ###,###.## DM"_cp, {firstRate, t.turnover1}));
+  out.Line(FormatTemplate("         Umsätze mit ##.# %    : ###,###.## DM"_cp, {secondRate, t.turnover2}));
   out.Line(FormatTemplate("         Umsätze sonstiger Satz: ###,###.## DM"_cp, {t.turnoverOther}));
   out.Empty();
-  out.Line(FormatTemplate("         Umsatzsteuer ##.# %   : ###,###.## DM", {firstRate, t.vat15}));
-  out.Line(FormatTemplate("         Umsatzsteuer ##.# %   : ###,###.## DM", {secondRate, t.vat7}));
+  out.Line(FormatTemplate("         Umsatzsteuer ##.# %   : ###,###.## DM", {firstRate, t.vat1}));
+  out.Line(FormatTemplate("         Umsatzsteuer ##.# %   : ###,###.## DM", {secondRate, t.vat2}));
   out.Line(FormatTemplate("         Umsatzsteuer sonst.   : ###,###.## DM", {t.vatOther}));
   out.Empty();
   out.Line(FormatTemplate("         Vorsteuerabzug        : ###,###.## DM", {t.inputVat}));
@@ -85,11 +85,11 @@ VatReturnRecord SumOfMonths(const DataDirectory& dir, const VatReturns& returns,
   VatReturnRecord t;
   auto place = [&](VatRate rate, Money turnover, Money vat) {
     if (rate == lines.first) {
-      t.turnover15 += turnover;
-      t.vat15 += vat;
+      t.turnover1 += turnover;
+      t.vat1 += vat;
     } else if (rate == lines.second) {
-      t.turnover7 += turnover;
-      t.vat7 += vat;
+      t.turnover2 += turnover;
+      t.vat2 += vat;
     } else {
       t.turnoverOther += turnover;
       t.vatOther += vat;
@@ -99,8 +99,8 @@ VatReturnRecord SumOfMonths(const DataDirectory& dir, const VatReturns& returns,
     const VatReturnRecord& r = returns.months[static_cast<std::size_t>(month - 1)];
     const RateClasses sorted = SortedRatesOf(dir, month, today);
     t.taxFreeTurnover += r.taxFreeTurnover;
-    place(sorted.first, r.turnover15, r.vat15);
-    place(sorted.second, r.turnover7, r.vat7);
+    place(sorted.first, r.turnover1, r.vat1);
+    place(sorted.second, r.turnover2, r.vat2);
     t.turnoverOther += r.turnoverOther;
     t.vatOther += r.vatOther;
     t.inputVat += r.inputVat;

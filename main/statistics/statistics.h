@@ -29,7 +29,7 @@ const std::vector<std::string>& YearSeriesMenuItems();
 // The title of a kind with the 3-character year field.
 std::string YearSeriesTitle(SeriesKind kind, std::string_view yearField);
 // The series of a kind for the booking year VERW.DAT holds now.
-YearSeries LoadYearSeries(const DataDirectory& dir, SeriesKind kind, MonthLabels labels);
+YearSeries LoadCurrentYearSeries(const DataDirectory& dir, SeriesKind kind, MonthLabels labels);
 
 // The bar of a month: 0 for a value of 0 or less, else the whole part of value * length / maximum.
 int BarLength(Money value, Money maximum, int length);
@@ -39,6 +39,10 @@ std::string BarValueText(Money value);
 Next YearTableScreen(Machine& m, const YearSeries& series);
 Next YearChartScreen(Machine& m, const YearSeries& series);
 Next YearTablePrint(Machine& m, SeriesKind kind);
+// The printed chart ("GRAFIKEN") or the printed table ("STATISTIKEN") of a yearly series, chosen from
+// the print menu (Next::YearChartPrintMenu, Next::YearTablePrintMenu).
+enum class YearlyPrintTarget { Chart, Table };
+Next YearlyPrintMenu(Machine& m, YearlyPrintTarget target);
 Next YearChartPrint(Machine& m, SeriesKind kind);
 // Blanks rows 5 to 21 of the work area; the main menu follows.
 Next ReturnFromStatistics(Machine& m);

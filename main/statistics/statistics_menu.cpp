@@ -29,7 +29,7 @@ Next StatisticsMenu(Machine& m) {
   }
   if (view == 3) return ReturnFromStatistics(m);
   ClearWorkArea(c);
-  const YearSeries series = LoadYearSeries(m.data, kKinds[kind - 1], MonthLabels::Full);
+  const YearSeries series = LoadCurrentYearSeries(m.data, kKinds[kind - 1], MonthLabels::Full);
   if (series.error) {
     ShowViewReadFailure(c, series.error);
     return ReturnFromStatistics(m);
@@ -39,9 +39,9 @@ Next StatisticsMenu(Machine& m) {
 
 Next YearTableScreen(Machine& m, const YearSeries& series) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 5, 15, 50, 15);
-  WriteAt(c, 6, 24, 3, 0, series.title);
+  WriteAt(c, 6, 24, colours::Label, series.title);
   WriteAt(c, 8, 18, "Monat");
   WriteAt(c, 8, 57, "Betrag");
   for (int i = 1; i <= 12; ++i) {
@@ -55,7 +55,7 @@ Next YearTableScreen(Machine& m, const YearSeries& series) {
 
 Next YearTablePrint(Machine& m, SeriesKind kind) {
   if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
-  const YearSeries series = LoadYearSeries(m.data, kind, MonthLabels::Short);
+  const YearSeries series = LoadCurrentYearSeries(m.data, kind, MonthLabels::Short);
   if (series.error) return RefuseReport(m, series.error);
   using report::FromColumn;
   report::Lines out(m.printer);
@@ -80,9 +80,19 @@ Next YearTablePrint(Machine& m, SeriesKind kind) {
 }
 
 Next ReturnFromStatistics(Machine& m) {
-  m.console.SetColours(3, 1);
+  SetColours(m.console, colours::WorkArea);
   ClearArea(m.console, 5, 17, 3, 76);
   return Next::MainMenu;
+}
+
+Next YearlyPrintMenu(Machine& m, YearlyPrintTarget target) {
+  static constexpr SeriesKind kKinds[] = {SeriesKind::Income, SeriesKind::Expenses, SeriesKind::CashBalance};
+  const int item = RunMenuBar(m.console, YearSeriesMenuItems(), 6, 3, kMenuEscaped);
+  if (item == kMenuEscaped) return ReturnToPrintMenu(m);
+  if (item == 4) return ReturnToMainMenu(m);
+  // The menu stays standing above the confirmation box.
+  const SeriesKind kind = kKinds[item - 1];
+  return target == YearlyPrintTarget::Chart ? YearChartPrint(m, kind) : YearTablePrint(m, kind);
 }
 
 }  // namespace talkas

@@ -37,7 +37,7 @@ std::string Axis(int length) {
 
 Next YearChartScreen(Machine& m, const YearSeries& series) {
   Console& c = m.console;
-  c.SetColours(7, 0);
+  SetColours(c, colours::Text);
   DrawFrame(c, 5, 5, 70, 15);
   WriteAt(c, 6, 7, "Monat");
   WriteAt(c, 6, 24, series.title);
@@ -55,7 +55,7 @@ Next YearChartScreen(Machine& m, const YearSeries& series) {
 
 Next YearChartPrint(Machine& m, SeriesKind kind) {
   if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
-  const YearSeries series = LoadYearSeries(m.data, kind, MonthLabels::Short);
+  const YearSeries series = LoadCurrentYearSeries(m.data, kind, MonthLabels::Short);
   if (series.error) return RefuseReport(m, series.error);
   using report::FromColumn;
   report::Lines out(m.printer);

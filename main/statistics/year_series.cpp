@@ -32,11 +32,11 @@ std::string YearSeriesTitle(SeriesKind kind, std::string_view yearField) {
   return {};
 }
 
-YearSeries LoadYearSeries(const DataDirectory& dir, SeriesKind kind, MonthLabels labels) {
+YearSeries LoadCurrentYearSeries(const DataDirectory& dir, SeriesKind kind, MonthLabels labels) {
   const std::string yearField = LoadAdminRecord(dir).bookingYear;
   YearSeries series;
   series.title = YearSeriesTitle(kind, yearField);
-  const YearSeriesAmounts amounts = LoadYearSeries(dir, kind, yearField);
+  const YearSeriesAmounts amounts = LoadYearSeriesAmounts(dir, kind, yearField);
   series.error = amounts.error;
   for (std::size_t i = 0; i < 12; ++i) {
     series.values[i] = amounts.amounts[i];

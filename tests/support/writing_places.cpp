@@ -1,6 +1,7 @@
 #include "support/writing_places.h"
 
 #include "closing/closing_program.h"
+#include "main/admin/new_start.h"
 #include "main/main_program.h"
 #include "support/booking_fixture.h"
 
@@ -61,6 +62,12 @@ void RunProgram(TestMachine& t, Program program) {
 void Press(TestMachine& t, Program program, const std::vector<std::string>& keys) {
   if (program == Program::Main) t.console.Press({keys::Return, keys::Return});
   for (const std::string& key : keys) t.console.Press(key);
+}
+
+Next RunNewStart(Machine& m) {
+  Next place = NewStart(m);
+  while (place == Next::NewStartCompanyData || place == Next::NewStartVatRates) place = Dispatch(m, place);
+  return place;
 }
 
 }  // namespace talkas::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main/next.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -28,6 +29,10 @@ std::vector<std::string> Down(int times, std::vector<std::string> then);
 void WriteClosedYear(const TestMachine& t, bool marked = true);
 
 void RunProgram(TestMachine& t, Program program);
+
+// The new start and the company data and VAT rates that follow it, as the main program's loop runs
+// them; returns the place after them.
+Next RunNewStart(Machine& m);
 // The keys from the program's start on: the main program's title screens first.
 void Press(TestMachine& t, Program program, const std::vector<std::string>& keys);
 
