@@ -6,7 +6,7 @@
 #include "datafiles/booking_file.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
-#include "main/bookings/booking_change.h"
+#include "main/bookings/booking_select.h"
 #include "main/dialog_texts.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
