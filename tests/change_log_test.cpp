@@ -649,17 +649,7 @@ TEST(ChangeLog, EveryActionReadsBackIntoTheBytesItWroteInTheCompactAsInTheTextFo
        [](Machine& m) { NewStart(m); }},
       {"year closing",
        [](TestMachine& t) {
-         WriteTwoJanuaryBookings(t);
-         BookingFixture f;
-         f.closedFlags.fill("1");
-         f.movements[0] = " 105";
-         t.WriteFile("MONAT.DAT", f.MonthFile());
-         t.WriteFile("BUCHDEZ.DAT", BookingHeaderBytes(" 0"));
-         t.WriteFile("FIN.DAT", std::string(12 * 104, ' '));
-         std::string balances = Field(" 400", 16);
-         for (int m = 2; m <= 13; ++m) balances += Field(" 505", 16);
-         t.WriteFile("BESTAND.DAT", balances);
-         for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"}) t.WriteFile(series, std::string(12 * 13, ' '));
+         WriteClosedYearOfTwoBookings(t);
        },
        [](TestMachine& t) {
          EXPECT_EQ(RunYearChangeScript(t.Dir()), 0);

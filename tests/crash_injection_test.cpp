@@ -62,21 +62,6 @@ void WriteMoreBooks(TestMachine& t) {
   t.WriteFile("notes.txt", "Notizen");
 }
 
-// Every month of 92 closed, with the results the closings left, ready for the year closing.
-void WriteClosedYear(TestMachine& t) {
-  WriteTwoJanuaryBookings(t);
-  BookingFixture f;
-  f.closedFlags.fill("1");
-  f.movements[0] = " 105";
-  t.WriteFile("MONAT.DAT", f.MonthFile());
-  t.WriteFile("BUCHDEZ.DAT", BookingHeaderBytes(" 0"));
-  t.WriteFile("FIN.DAT", std::string(12 * 104, ' '));
-  std::string balances = Field(" 400", 16);
-  for (int m = 2; m <= 13; ++m) balances += Field(" 505", 16);
-  t.WriteFile("BESTAND.DAT", balances);
-  for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"}) t.WriteFile(series, std::string(12 * 13, ' '));
-}
-
 const Action kActions[] = {
     {"booking",
      [](TestMachine& t) {
@@ -133,7 +118,7 @@ const Action kActions[] = {
      [](Machine& m) { RunMonthClosing(m); }},
     {"year closing",
      [](TestMachine& t) {
-       WriteClosedYear(t);
+       WriteClosedYearOfTwoBookings(t);
        // The archive of 92 made by an earlier run that was broken off: the closing checks it and goes on.
        // Its mark and the log carry the clock's time, which each preparation leaves the same.
        EXPECT_EQ(RunYearChangeScript(t.Dir()), 0);

@@ -131,6 +131,20 @@ void WriteTwoJanuaryBookings(const TestMachine& t) {
   t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 2") + BookingBytes(kJanuaryIncome) + BookingBytes(kJanuaryExpense));
 }
 
+void WriteClosedYearOfTwoBookings(const TestMachine& t) {
+  WriteTwoJanuaryBookings(t);
+  BookingFixture f;
+  f.closedFlags.fill("1");
+  f.movements[0] = " 105";
+  t.WriteFile("MONAT.DAT", f.MonthFile());
+  t.WriteFile("BUCHDEZ.DAT", BookingHeaderBytes(" 0"));
+  t.WriteFile("FIN.DAT", std::string(12 * 104, ' '));
+  std::string balances = Field(" 400", 16);
+  for (int m = 2; m <= 13; ++m) balances += Field(" 505", 16);
+  t.WriteFile("BESTAND.DAT", balances);
+  for (const char* series : {"JEIN92.DAT", "JAUS92.DAT", "JKAS92.DAT"}) t.WriteFile(series, std::string(12 * 13, ' '));
+}
+
 void ChooseMenuItem(TestMachine& t, int item) {
   t.console.Press(keys::Down, item - 1);
   t.console.Press(keys::Return);

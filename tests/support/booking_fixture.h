@@ -94,6 +94,9 @@ extern const FixtureBooking kJanuaryExpense;
 // Opening cash 400 and the two January bookings, with the cash, the account totals and January's
 // movement agreeing with them.
 void WriteTwoJanuaryBookings(const TestMachine& t);
+// The two January bookings with every month of 92 closed and the results the closings left, ready
+// for the year closing.
+void WriteClosedYearOfTwoBookings(const TestMachine& t);
 
 // The change dialog's keys from the month menu on: booking 1 of January gets the amount 200.00 and the
 // expense account, and the change is ended ("ÄNDERUNG BEENDEN").
