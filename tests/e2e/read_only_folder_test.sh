@@ -21,8 +21,18 @@ if [[ $(id -u) -eq 0 ]]; then
   as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
 fi
 
+# nobody must reach the programs, and the hand-over finds talkas1 beside talkas: a build below a folder
+# only root may enter (a clone in `mktemp -d`) is copied, with wechsel.bat, into one everybody may.
+programs="$BIN_DIR"
+if [[ -n $as_user ]]; then
+  programs=$(mktemp -d "${TMPDIR:-/tmp}/talkas-e2e-bin.XXXXXX")
+  cp "$BIN_DIR/talkas" "$BIN_DIR/talkas1" "$BIN_DIR/wechsel.bat" "$programs/"
+  chmod 755 "$programs"
+fi
+trap 'status=$?; restore_modes; [[ $programs == "$BIN_DIR" ]] || rm -rf "$programs"; (exit $status); e2e_cleanup' EXIT
+
 start_shell
-run_in_shell "$as_user \"\$E2E_BIN/talkas\"; echo EXIT=\$?"
+run_in_shell "$as_user \"$programs/talkas\"; echo EXIT=\$?"
 to_main_menu
 expect_text 23 10 "Der Datenordner ist schreibgeschützt: nur Anzeigen und Drucken"
 
