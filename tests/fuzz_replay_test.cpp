@@ -13,8 +13,13 @@
 namespace talkas::test {
 namespace {
 
-void ReplayEvery(const std::filesystem::path& folder, FirstProgram first) {
-  if (!std::filesystem::is_directory(folder)) return;
+// The number of inputs replayed; a folder that is not there is a failure, not a pass.
+int ReplayEvery(const std::filesystem::path& folder, FirstProgram first) {
+  int replayed = 0;
+  if (!std::filesystem::is_directory(folder)) {
+    ADD_FAILURE() << folder.string() << " is not there";
+    return replayed;
+  }
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().filename().string().front() == '.') continue;  // .keep holds an empty folder in git
     SCOPED_TRACE(entry.path().string());
@@ -23,18 +28,20 @@ void ReplayEvery(const std::filesystem::path& folder, FirstProgram first) {
     bytes << in.rdbuf();
     const SessionResult result = RunSession(bytes.str(), first);
     for (const auto& finding : result.findings) ADD_FAILURE() << finding;
+    ++replayed;
   }
+  return replayed;
 }
 
 const std::filesystem::path kFuzz = std::filesystem::path(TALKAS_TEST_SOURCE_DIR) / "fuzz";
 
 TEST(FuzzReplay, SeedsAndFoundInputsOfTheMainProgram) {
-  ReplayEvery(kFuzz / "corpus" / "main_program_fuzz", FirstProgram::Main);
+  EXPECT_GT(ReplayEvery(kFuzz / "corpus" / "main_program_fuzz", FirstProgram::Main), 0) << "no seeds";
   ReplayEvery(kFuzz / "regressions" / "main_program_fuzz", FirstProgram::Main);
 }
 
 TEST(FuzzReplay, SeedsAndFoundInputsOfTheClosingProgram) {
-  ReplayEvery(kFuzz / "corpus" / "closing_program_fuzz", FirstProgram::Closing);
+  EXPECT_GT(ReplayEvery(kFuzz / "corpus" / "closing_program_fuzz", FirstProgram::Closing), 0) << "no seeds";
   ReplayEvery(kFuzz / "regressions" / "closing_program_fuzz", FirstProgram::Closing);
 }
 

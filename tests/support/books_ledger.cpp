@@ -4,6 +4,7 @@
 
 #include "datafiles/booking_month.h"
 #include "datafiles/change_log.h"
+#include "datafiles/closing_files.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
@@ -85,6 +86,7 @@ BooksInvariantWatch::BooksInvariantWatch(const DataDirectory& dir) : dir_(dir), 
       if (call.kind == Kind::Remove) BatchEnded();  // every data file of the batch is written by now
       return Fault{};
     }
+    if (call.file == kOpeningBalanceFileName && (call.kind == Kind::Create || call.kind == Kind::Cut)) yearBegun_ = true;
     switch (call.kind) {
       case Kind::Write:
       case Kind::Cut:
@@ -128,7 +130,7 @@ void BooksInvariantWatch::BatchEnded() {
   const BooksFigures now = MeasureBooks(dir_);
   const bool depositOnly = touched_.size() == 1 && touched_[0] == "VERW.DAT";
   const bool accountsOnly = touched_.size() == 1 && touched_[0] == "KONTO.DAT";
-  if (removed_ || !now.readable || !last_.readable) {
+  if (removed_ || yearBegun_ || !now.readable || !last_.readable) {
     Rebase(cash_, now.cash, now.bookedCash);
     for (std::size_t m = 0; m < 12; ++m) Rebase(months_[m], now.movement[m], now.bookedMovement[m]);
     accounts_.assign(now.accountTotal.size(), Held{});
@@ -172,6 +174,7 @@ void BooksInvariantWatch::BatchEnded() {
   last_ = now;
   touched_.clear();
   removed_ = false;
+  yearBegun_ = false;
 }
 
 }  // namespace talkas::test

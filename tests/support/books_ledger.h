@@ -71,6 +71,9 @@ class BooksInvariantWatch {
   std::vector<Held> accounts_;
   std::vector<std::string> touched_;
   bool removed_ = false;
+  // The batch set a new opening balance (BESTAND.DAT made afresh or emptied): a new start or a year
+  // closing, after which the cash begins from that balance, whatever the bookings were.
+  bool yearBegun_ = false;
   int batches_ = 0;
   std::vector<std::string> violations_;
   std::unique_ptr<FaultInjection> watch_;
