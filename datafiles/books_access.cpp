@@ -1,7 +1,7 @@
 #include "datafiles/books_access.h"
 
 #include "datafiles/change_log.h"
-#include "datafiles/journal.h"
+#include "datafiles/intent_file.h"
 #include "datafiles/write_batch.h"
 #include "datafiles/year_archive.h"
 #include "platform/cp437.h"
@@ -31,7 +31,7 @@ void FindOutWhetherWritable(DataDirectory& dir, const DataLock& lock) {
   // Without a lock nothing may be written, whatever a create tried now would give.
   int error = lock.Held() ? 0 : lock.CreateError();
   // After the recovery there is no intent file: the name is free for the trial.
-  if (error == 0) error = CreateErrorIn(dir, kJournalFileName);
+  if (error == 0) error = CreateErrorIn(dir, kIntentFileName);
   if (IsWriteRefusal(error)) dir.SetWriteError(error);
 }
 

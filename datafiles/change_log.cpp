@@ -602,11 +602,11 @@ bool ParseEntry(LogStream& in, ParsedEntry& parsed, std::string_view& body) {
 // A removal that moves the file aside (the first operation on a file held aside) into an archive's
 // keeping is logged by length and hash: its bytes are in the archive, and a copy in the log would cost
 // as much again. Without an archive (a new start) the log keeps the bytes, which the caller reads.
-bool HeldRemoval(const Journal& journal, const BatchOperation& op, ChangeLogWrite& write) {
-  const auto before = std::find_if(journal.files.begin(), journal.files.end(), [&](const FileBefore& f) { return f.file == op.file; });
-  const auto first = std::find_if(journal.operations.begin(), journal.operations.end(),
+bool HeldRemoval(const IntentFile& intent, const BatchOperation& op, ChangeLogWrite& write) {
+  const auto before = std::find_if(intent.files.begin(), intent.files.end(), [&](const FileBefore& f) { return f.file == op.file; });
+  const auto first = std::find_if(intent.operations.begin(), intent.operations.end(),
                                   [&](const BatchOperation& o) { return o.file == op.file; });
-  if (before == journal.files.end() || !before->heldAside || before->keptIn.empty() || &*first != &op) return false;
+  if (before == intent.files.end() || !before->heldAside || before->keptIn.empty() || &*first != &op) return false;
   write.offset = before->size;
   write.beforeHash = HashHex(before->hash);
   write.keptIn = before->keptIn;
@@ -615,11 +615,11 @@ bool HeldRemoval(const Journal& journal, const BatchOperation& op, ChangeLogWrit
 
 }  // namespace
 
-std::vector<ChangeLogWrite> ChangeLogWritesOf(const Journal& journal) {
+std::vector<ChangeLogWrite> ChangeLogWritesOf(const IntentFile& intent) {
   std::map<std::string, KnownFile> files;
-  for (const auto& before : journal.files) files.emplace(before.file, KnownFile(before));
+  for (const auto& before : intent.files) files.emplace(before.file, KnownFile(before));
   std::vector<ChangeLogWrite> writes;
-  for (const auto& op : journal.operations) {
+  for (const auto& op : intent.operations) {
     auto it = files.find(op.file);
     if (it == files.end()) continue;
     KnownFile& known = it->second;
@@ -639,7 +639,7 @@ std::vector<ChangeLogWrite> ChangeLogWritesOf(const Journal& journal) {
         known.Cut(op.offset);
         break;
       case OperationKind::Remove:
-        if (HeldRemoval(journal, op, write)) {
+        if (HeldRemoval(intent, op, write)) {
           known.Cut(0);
           break;
         }

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datafiles/journal.h"
+#include "datafiles/intent_file.h"
 #include "platform/record_file.h"
 
 namespace talkas {
@@ -69,7 +69,7 @@ struct ChangeLogEntry {
 inline constexpr std::string_view kChainStart = "0000000000000000000000000000000000000000000000000000000000000000";
 
 // The operations of an intent file, each with what its file held just before it.
-std::vector<ChangeLogWrite> ChangeLogWritesOf(const Journal& journal);
+std::vector<ChangeLogWrite> ChangeLogWritesOf(const IntentFile& intent);
 
 // The bytes of the entry; its seal is set.
 std::string EncodeChangeLogEntry(ChangeLogEntry& entry);

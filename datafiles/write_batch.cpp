@@ -110,17 +110,17 @@ namespace {
 
 // What a step of a batch or a recovery that failed was doing. Remove is also the move of a file into
 // the holding folder.
-enum class StepKind { JournalWrite, JournalSync, JournalRemove, DirectorySync, Write, Remove, PutBack };
+enum class StepKind { IntentFileWrite, IntentFileSync, IntentFileRemove, DirectorySync, Write, Remove, PutBack };
 
 // The message of a failed step, in the words the screen shows for it.
 FileError Failed(StepKind kind, std::string_view file, int error) {
   const std::string name(file);
   switch (kind) {
-    case StepKind::JournalWrite:
+    case StepKind::IntentFileWrite:
     case StepKind::Write: return {"Schreibfehler: " + ErrorReason(error) + " (" + name + ")"};
-    case StepKind::JournalRemove:
+    case StepKind::IntentFileRemove:
     case StepKind::Remove: return {"Kann nicht entfernen: " + name + ": " + ErrorReason(error)};
-    case StepKind::JournalSync: return {"Kann nicht sichern: " + ErrorReason(error) + " (" + name + ")"};
+    case StepKind::IntentFileSync: return {"Kann nicht sichern: " + ErrorReason(error) + " (" + name + ")"};
     case StepKind::DirectorySync: return {"Kann nicht sichern: " + ErrorReason(error) + " (Datenverzeichnis)"};
     case StepKind::PutBack: return {std::string("Kann nicht zurückschreiben: "_cp) + name + ": " + ErrorReason(error)};
   }
@@ -142,46 +142,46 @@ FileError SyncDirectory(const DataDirectory& dir) { return SyncFolder(dir.Root()
 
 // The intent file is written afresh under its fixed name: never through a link or into a FIFO that
 // someone put in its place.
-FileError WriteJournalFile(const DataDirectory& dir, const std::string& bytes) {
-  const auto path = dir.PathOf(kJournalFileName);
-  const std::string name(kJournalFileName);
+FileError WriteIntentFile(const DataDirectory& dir, const std::string& bytes) {
+  const auto path = dir.PathOf(kIntentFileName);
+  const std::string name(kIntentFileName);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {std::string("Keine gewöhnliche Datei: "_cp) + name};
   const int fd = Calls().open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == ELOOP ? FileError{std::string("Keine gewöhnliche Datei: "_cp) + name} : Failed(StepKind::JournalWrite, name, errno);
+  if (fd < 0) return errno == ELOOP ? FileError{std::string("Keine gewöhnliche Datei: "_cp) + name} : Failed(StepKind::IntentFileWrite, name, errno);
   FileError error;
-  if (const int written = WriteAll(fd, bytes); written != 0) error = Failed(StepKind::JournalWrite, name, written);
+  if (const int written = WriteAll(fd, bytes); written != 0) error = Failed(StepKind::IntentFileWrite, name, written);
   if (!error) {
     int result = 0;
     while ((result = Calls().fsync(fd)) != 0 && errno == EINTR) {
     }
-    if (result != 0) error = Failed(StepKind::JournalSync, name, errno);
+    if (result != 0) error = Failed(StepKind::IntentFileSync, name, errno);
   }
   Calls().close(fd);
   return error;
 }
 
 // An intent file that was never made (its create failed) leaves the folder as it was: nothing to flush.
-FileError RemoveJournal(const DataDirectory& dir) {
-  if (Calls().unlink(dir.PathOf(kJournalFileName).c_str()) != 0) {
+FileError RemoveIntentFile(const DataDirectory& dir) {
+  if (Calls().unlink(dir.PathOf(kIntentFileName).c_str()) != 0) {
     if (errno == ENOENT) return {};
-    return Failed(StepKind::JournalRemove, kJournalFileName, errno);
+    return Failed(StepKind::IntentFileRemove, kIntentFileName, errno);
   }
   return SyncDirectory(dir);
 }
 
-bool ChangesEntries(const Journal& journal) {
-  return std::any_of(journal.files.begin(), journal.files.end(), [](const FileBefore& f) { return !f.existed; }) ||
-         std::any_of(journal.operations.begin(), journal.operations.end(),
+bool ChangesEntries(const IntentFile& intent) {
+  return std::any_of(intent.files.begin(), intent.files.end(), [](const FileBefore& f) { return !f.existed; }) ||
+         std::any_of(intent.operations.begin(), intent.operations.end(),
                      [](const BatchOperation& op) { return op.kind == OperationKind::Remove; });
 }
 
-bool HoldsAside(const Journal& journal) {
-  return std::any_of(journal.files.begin(), journal.files.end(), [](const FileBefore& f) { return f.heldAside; });
+bool HoldsAside(const IntentFile& intent) {
+  return std::any_of(intent.files.begin(), intent.files.end(), [](const FileBefore& f) { return f.heldAside; });
 }
 
-const FileBefore* BeforeOf(const Journal& journal, std::string_view file) {
-  for (const auto& f : journal.files)
+const FileBefore* BeforeOf(const IntentFile& intent, std::string_view file) {
+  for (const auto& f : intent.files)
     if (f.file == file) return &f;
   return nullptr;
 }
@@ -218,12 +218,12 @@ FileError MakeHoldingFolder(const DataDirectory& dir) {
 }
 
 // The files a batch that is through left in the holding folder. Failures wait for the next start.
-void DropHeldFiles(const DataDirectory& dir, const Journal& journal) {
-  for (const auto& f : journal.files) {
+void DropHeldFiles(const DataDirectory& dir, const IntentFile& intent) {
+  for (const auto& f : intent.files) {
     if (!f.heldAside) continue;
     Calls().unlink(HeldPath(dir, f.file).c_str());
   }
-  if (HoldsAside(journal)) Calls().unlinkat(AT_FDCWD, dir.PathOf(kHoldingFolderName).c_str(), AT_REMOVEDIR);  // only when empty
+  if (HoldsAside(intent)) Calls().unlinkat(AT_FDCWD, dir.PathOf(kHoldingFolderName).c_str(), AT_REMOVEDIR);  // only when empty
 }
 
 // Without an intent file, whatever the holding folder holds belongs to a batch that is through.
@@ -293,17 +293,17 @@ bool FolderIdentity(const DataDirectory& dir, BooksIdentity& books) {
 
 // Every byte of a region is its old byte, or one an operation of the batch writes there, or a zero
 // of a cut file extended again: what any part of the batch, torn writes included, can leave.
-bool OnlyBatchBytes(const Journal& journal, const FileBefore& before, const FileBefore::Region& region,
+bool OnlyBatchBytes(const IntentFile& intent, const FileBefore& before, const FileBefore::Region& region,
                     std::string_view now) {
   bool cuts = false;
-  for (const auto& op : journal.operations)
+  for (const auto& op : intent.operations)
     if (op.file == before.file && op.kind != OperationKind::Write) cuts = true;
   if (now.size() < region.bytes.size() && !cuts) return false;
   for (std::size_t i = 0; i < now.size(); ++i) {
     const char byte = now[i];
     if (byte == region.bytes[i] || (cuts && byte == '\0')) continue;
     const std::int64_t pos = region.offset + static_cast<std::int64_t>(i);
-    const bool written = std::any_of(journal.operations.begin(), journal.operations.end(), [&](const BatchOperation& op) {
+    const bool written = std::any_of(intent.operations.begin(), intent.operations.end(), [&](const BatchOperation& op) {
       return op.file == before.file && op.kind == OperationKind::Write && pos >= op.offset &&
              pos < op.offset + static_cast<std::int64_t>(op.bytes.size()) &&
              op.bytes[static_cast<std::size_t>(pos - op.offset)] == byte;
@@ -316,8 +316,8 @@ bool OnlyBatchBytes(const Journal& journal, const FileBefore& before, const File
 // The files hold what this batch can have left in them: every region its bytes before or after (or,
 // cut off in the middle of a write, a mixture of the two), every file moved aside where the batch put
 // it and unchanged. Otherwise the name of the first file that does not.
-std::optional<std::string> FilesOfTheBatch(const DataDirectory& dir, const Journal& journal) {
-  for (const auto& before : journal.files) {
+std::optional<std::string> FilesOfTheBatch(const DataDirectory& dir, const IntentFile& intent) {
+  for (const auto& before : intent.files) {
     if (before.heldAside) {
       // In the holding folder once moved (what the data directory then has under its name the batch
       // made afresh), in the data directory until then; held files go only after the intent file.
@@ -337,7 +337,7 @@ std::optional<std::string> FilesOfTheBatch(const DataDirectory& dir, const Journ
       if (end > region.offset && handle->ReadExactly(region.offset, static_cast<std::size_t>(end - region.offset), now))
         return before.file;
       const std::string hash = Sha256Of(now);
-      if (hash != region.oldHash && hash != region.newHash && !OnlyBatchBytes(journal, before, region, now))
+      if (hash != region.oldHash && hash != region.newHash && !OnlyBatchBytes(intent, before, region, now))
         return before.file;
     }
   }
@@ -368,10 +368,10 @@ FileError MoveAside(const DataDirectory& dir, std::string_view file, bool madeAf
 
 }  // namespace
 
-// The operations of the journal, from the first on. Run on files that hold what they held before, or
+// The operations of the intent file, from the first on. Run on files that hold what they held before, or
 // what any part of an earlier run left, they end in the same bytes: every write lays down its bytes
 // again, every cut and removal happens again, and what none of them touches was never changed.
-FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal) {
+FileError WriteBatch::CarryOut(const DataDirectory& dir, const IntentFile& intent) {
   std::optional<RecordFile> handle;
   std::string current;
   auto finishFile = [&]() -> FileError {
@@ -382,7 +382,7 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
     return error;
   };
   bool firstOfFile = false;
-  for (const auto& op : journal.operations) {
+  for (const auto& op : intent.operations) {
     firstOfFile = op.file != current;
     if (op.file != current) {
       if (FileError error = finishFile()) return error;
@@ -390,9 +390,9 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
     }
     if (op.kind == OperationKind::Remove) {
       handle.reset();
-      const FileBefore* before = BeforeOf(journal, op.file);
+      const FileBefore* before = BeforeOf(intent, op.file);
       if (firstOfFile && before && before->heldAside) {
-        const bool madeAfresh = std::any_of(&op + 1, journal.operations.data() + journal.operations.size(),
+        const bool madeAfresh = std::any_of(&op + 1, intent.operations.data() + intent.operations.size(),
                                             [&](const BatchOperation& later) { return later.file == op.file; });
         if (FileError error = MoveAside(dir, op.file, madeAfresh)) return error;
         continue;
@@ -409,9 +409,9 @@ FileError WriteBatch::CarryOut(const DataDirectory& dir, const Journal& journal)
     if (error) return {error.message + " (" + op.file + ")"};
   }
   if (FileError error = finishFile()) return error;
-  if (HoldsAside(journal))
+  if (HoldsAside(intent))
     if (FileError error = SyncFolder(dir.PathOf(kHoldingFolderName))) return error;
-  return ChangesEntries(journal) ? SyncDirectory(dir) : FileError{};
+  return ChangesEntries(intent) ? SyncDirectory(dir) : FileError{};
 }
 
 // Every file back to what it held before the batch, the last touched first. Goes on past a file that
@@ -432,12 +432,12 @@ bool HoldsAlready(const DataDirectory& dir, const FileBefore& before) {
 
 }  // namespace
 
-FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) {
+FileError WriteBatch::PutBack(const DataDirectory& dir, const IntentFile& intent) {
   FileError first;
   auto note = [&](FileError error) {
     if (!first) first = std::move(error);
   };
-  for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
+  for (auto it = intent.files.rbegin(); it != intent.files.rend(); ++it) {
     if (!it->existed) {
       if (Calls().unlink(dir.PathOf(it->file).c_str()) != 0 && errno != ENOENT) note(Failed(StepKind::PutBack, it->file, errno));
       continue;
@@ -474,25 +474,25 @@ FileError WriteBatch::PutBack(const DataDirectory& dir, const Journal& journal) 
     if (!error) error = handle->Sync();
     if (error) note({error.message + " (" + it->file + ")"});
   }
-  if (HoldsAside(journal) && Present(dir.PathOf(kHoldingFolderName)))
+  if (HoldsAside(intent) && Present(dir.PathOf(kHoldingFolderName)))
     if (FileError error = SyncFolder(dir.PathOf(kHoldingFolderName))) note(error);
   if (FileError error = SyncDirectory(dir)) note(error);
   return first;
 }
 
-FileError WriteBatch::Prepare(Journal& journal) const {
+FileError WriteBatch::Prepare(IntentFile& intent) const {
   std::vector<std::string> order;
   for (const auto& op : operations_)
     if (std::find(order.begin(), order.end(), op.file) == order.end()) order.push_back(op.file);
   for (const auto& file : order) {
     std::optional<RecordFile> handle;
     if (FileError error = RecordFile::OpenExisting(dir_, file, handle)) return error;
-    FileBefore& before = journal.files.emplace_back();
+    FileBefore& before = intent.files.emplace_back();
     before.file = file;
     before.existed = handle.has_value();
     before.size = handle ? handle->Size() : 0;
     for (const auto& op : operations_)
-      if (op.file == file) journal.operations.push_back(op);
+      if (op.file == file) intent.operations.push_back(op);
     // Removed first, the file is moved aside whole: the intent file keeps its length and hash only.
     const auto first = std::find_if(operations_.begin(), operations_.end(), [&](const BatchOperation& op) { return op.file == file; });
     if (before.existed && first->kind == OperationKind::Remove) {
@@ -520,7 +520,7 @@ FileError WriteBatch::Prepare(Journal& journal) const {
   return {};
 }
 
-FileError WriteBatch::AddChangeLogEntry(Journal& journal) const {
+FileError WriteBatch::AddChangeLogEntry(IntentFile& intent) const {
   std::optional<RecordFile> log;
   if (FileError error = RecordFile::OpenExisting(dir_, kChangeLogFileName, log)) return error;
   const std::int64_t size = log ? log->Size() : 0;
@@ -561,12 +561,12 @@ FileError WriteBatch::AddChangeLogEntry(Journal& journal) const {
   entry.date = date;
   entry.time = time;
   entry.action = action_.empty() ? "SCHREIBEN" : action_;
-  entry.writes = ChangeLogWritesOf(journal);
+  entry.writes = ChangeLogWritesOf(intent);
   // A file moved aside with no archive holding it keeps its bytes in the log: the intent file has
   // only its hash, so they are read here, from the file that is still where it was.
   std::vector<std::string> held;
   for (ChangeLogWrite& w : entry.writes) {
-    const FileBefore* before = BeforeOf(journal, w.file);
+    const FileBefore* before = BeforeOf(intent, w.file);
     if (w.kind != OperationKind::Remove || !w.beforeHash.empty() || !before || !before->heldAside ||
         std::find(held.begin(), held.end(), w.file) != held.end())
       continue;
@@ -575,11 +575,11 @@ FileError WriteBatch::AddChangeLogEntry(Journal& journal) const {
   }
   bytes += EncodeChangeLogEntry(entry);
 
-  FileBefore& before = journal.files.emplace_back();
+  FileBefore& before = intent.files.emplace_back();
   before.file = kChangeLogFileName;
   before.existed = log.has_value();
   before.size = size;
-  journal.operations.push_back({OperationKind::Write, std::string(kChangeLogFileName), size, std::move(bytes)});
+  intent.operations.push_back({OperationKind::Write, std::string(kChangeLogFileName), size, std::move(bytes)});
   return {};
 }
 
@@ -595,13 +595,13 @@ FileError WriteBatch::Apply() {
     if (!readOnly->archive) return {std::string("Datenordner schreibgeschützt: "_cp) + ErrorReason(readOnly->writeError)};
     return {std::string("Jahresarchiv: nur Anzeigen und Drucken."_cp)};
   }
-  Journal journal;
-  FileError error = Prepare(journal);
-  if (!error) error = AddChangeLogEntry(journal);
+  IntentFile intent;
+  FileError error = Prepare(intent);
+  if (!error) error = AddChangeLogEntry(intent);
   operations_.clear();
   known_.clear();
-  journal.action = action_.empty() ? "SCHREIBEN" : action_;
-  journal.subject = subject_;
+  intent.action = action_.empty() ? "SCHREIBEN" : action_;
+  intent.subject = subject_;
   // Everything the batch will touch is read first: a file that cannot be read could not be put back,
   // so the batch is refused before anything is written.
   if (error) return error;
@@ -619,25 +619,25 @@ FileError WriteBatch::Apply() {
 
   // The intent file names the books (after any earlier one of theirs is through): a new start makes
   // them new ones. Nothing is touched yet when the identity cannot be written.
-  journal.books.id = ReadIdentity(dir_);
-  if (renewIdentity_ || journal.books.id.empty())
-    if ((error = WriteIdentity(dir_, journal.books.id))) return error;
-  if (!FolderIdentity(dir_, journal.books)) return {std::string(kJournalFileName) + ": " + ErrorReason(errno)};
+  intent.books.id = ReadIdentity(dir_);
+  if (renewIdentity_ || intent.books.id.empty())
+    if ((error = WriteIdentity(dir_, intent.books.id))) return error;
+  if (!FolderIdentity(dir_, intent.books)) return {std::string(kIntentFileName) + ": " + ErrorReason(errno)};
 
-  if ((error = WriteJournalFile(dir_, EncodeJournal(journal))) || (error = SyncDirectory(dir_))) {
+  if ((error = WriteIntentFile(dir_, EncodeIntentFile(intent))) || (error = SyncDirectory(dir_))) {
     // No data file was touched; but a whole intent file that stays would be carried out at the next start.
-    if (RemoveJournal(dir_)) error.dataUncertain = true;
+    if (RemoveIntentFile(dir_)) error.dataUncertain = true;
     return error;
   }
-  if ((error = CarryOut(dir_, journal))) {
+  if ((error = CarryOut(dir_, intent))) {
     // Either the files hold again what they held, or the intent file stays for the next start.
-    if (PutBack(dir_, journal) || RemoveJournal(dir_)) error.dataUncertain = true;
+    if (PutBack(dir_, intent) || RemoveIntentFile(dir_)) error.dataUncertain = true;
     return error;
   }
   // The batch is stored. An intent file that could not be removed is carried out once more at the
   // next start, which changes nothing. The files it removed go only once the intent file has gone: until
   // then a put-back may need them, and what stays in the holding folder goes at the next start.
-  if (!RemoveJournal(dir_)) DropHeldFiles(dir_, journal);
+  if (!RemoveIntentFile(dir_)) DropHeldFiles(dir_, intent);
   return {};
 }
 
@@ -646,7 +646,7 @@ namespace {
 // A whole intent file that must not be carried out goes under a name of its own, the held files of its
 // batch beside it, so that nothing of it is lost and the next start does not find it again.
 FileError SetAside(const DataDirectory& dir, std::string& newName) {
-  const std::string base = std::string(kJournalFileName) + ".fremd";
+  const std::string base = std::string(kIntentFileName) + ".fremd";
   for (int n = 1; n < 1000; ++n) {
     const std::string suffix = n == 1 ? std::string() : std::to_string(n);
     const std::string heldName = std::string(kHoldingFolderName) + ".fremd" + suffix;
@@ -655,43 +655,43 @@ FileError SetAside(const DataDirectory& dir, std::string& newName) {
     const auto holding = dir.PathOf(kHoldingFolderName);
     std::error_code ec;
     if (Present(holding) && !std::filesystem::is_empty(holding, ec) && Calls().rename(holding.c_str(), dir.PathOf(heldName).c_str()) != 0)
-      return Failed(StepKind::JournalRemove, kHoldingFolderName, errno);
-    if (Calls().rename(dir.PathOf(kJournalFileName).c_str(), dir.PathOf(newName).c_str()) != 0)
-      return Failed(StepKind::JournalRemove, kJournalFileName, errno);
+      return Failed(StepKind::IntentFileRemove, kHoldingFolderName, errno);
+    if (Calls().rename(dir.PathOf(kIntentFileName).c_str(), dir.PathOf(newName).c_str()) != 0)
+      return Failed(StepKind::IntentFileRemove, kIntentFileName, errno);
     return SyncDirectory(dir);
   }
-  return Failed(StepKind::JournalRemove, kJournalFileName, EEXIST);
+  return Failed(StepKind::IntentFileRemove, kIntentFileName, EEXIST);
 }
 
 // The intent file, read no further than its head says and never beyond what the largest batch writes.
-enum class JournalRead { Read, Missing, TooLarge };
-JournalRead ReadJournalFile(const DataDirectory& dir, std::string& bytes, FileError& error) {
-  const int fd = Calls().open(dir.PathOf(kJournalFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
-  const std::string name(kJournalFileName);
+enum class IntentFileRead { Read, Missing, TooLarge };
+IntentFileRead ReadIntentFile(const DataDirectory& dir, std::string& bytes, FileError& error) {
+  const int fd = Calls().open(dir.PathOf(kIntentFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  const std::string name(kIntentFileName);
   if (fd < 0) {
-    if (errno == ENOENT) return JournalRead::Missing;
+    if (errno == ENOENT) return IntentFileRead::Missing;
     error = {errno == ELOOP ? std::string("Keine gewöhnliche Datei: "_cp) + name : name + ": " + ErrorReason(errno)};
-    return JournalRead::Read;
+    return IntentFileRead::Read;
   }
   struct stat st {};
-  JournalRead result = JournalRead::Read;
+  IntentFileRead result = IntentFileRead::Read;
   if (::fstat(fd, &st) != 0) {
     error = {name + ": " + ErrorReason(errno)};
   } else if (!S_ISREG(st.st_mode)) {
     error = {std::string("Keine gewöhnliche Datei: "_cp) + name};
-  } else if (static_cast<std::uint64_t>(st.st_size) > kLargestJournal) {
-    result = JournalRead::TooLarge;
+  } else if (static_cast<std::uint64_t>(st.st_size) > kLargestIntentFile) {
+    result = IntentFileRead::TooLarge;
   } else {
     // A head that states more than the file holds is a torn file; one that states more than any batch
     // writes is none of this program's.
     std::size_t want = static_cast<std::size_t>(st.st_size);
-    char head[kJournalHeadBytes];
-    if (want >= kJournalHeadBytes && Calls().pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head)) {
-      const std::optional<std::uint64_t> stated = JournalSizeStated(std::string_view(head, sizeof head));
-      if (stated && *stated > kLargestJournal) result = JournalRead::TooLarge;
+    char head[kIntentFileHeadBytes];
+    if (want >= kIntentFileHeadBytes && Calls().pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head)) {
+      const std::optional<std::uint64_t> stated = IntentFileSizeStated(std::string_view(head, sizeof head));
+      if (stated && *stated > kLargestIntentFile) result = IntentFileRead::TooLarge;
       else if (stated) want = static_cast<std::size_t>(std::min<std::uint64_t>(*stated, want));
     }
-    if (result == JournalRead::Read) {
+    if (result == IntentFileRead::Read) {
       bytes.resize(want);
       std::size_t done = 0;
       while (done < want) {
@@ -717,29 +717,29 @@ WriteBatch::RecoveryResult WriteBatch::Recover(const DataDirectory& dir) {
   SignalsDeferred noInterruption;
   std::string bytes;
   FileError readError;
-  switch (ReadJournalFile(dir, bytes, readError)) {
-    case JournalRead::Missing: EmptyHoldingFolder(dir); return {};
-    case JournalRead::TooLarge: return {Recovery::Failed, {std::string(kJournalFileName) + std::string(" zu groß"_cp)}};
-    case JournalRead::Read: break;
+  switch (ReadIntentFile(dir, bytes, readError)) {
+    case IntentFileRead::Missing: EmptyHoldingFolder(dir); return {};
+    case IntentFileRead::TooLarge: return {Recovery::Failed, {std::string(kIntentFileName) + std::string(" zu groß"_cp)}};
+    case IntentFileRead::Read: break;
   }
   if (readError) return {Recovery::Failed, readError};
   bool sealed = false;
-  const std::optional<Journal> journal = DecodeJournal(bytes, &sealed);
-  if (!journal && !sealed) {
-    if (FileError error = RemoveJournal(dir)) return {Recovery::Failed, error};
+  const std::optional<IntentFile> intent = DecodeIntentFile(bytes, &sealed);
+  if (!intent && !sealed) {
+    if (FileError error = RemoveIntentFile(dir)) return {Recovery::Failed, error};
     EmptyHoldingFolder(dir);
     return {Recovery::Discarded, {}};
   }
   // Only a batch of these very books, over files that hold what it can have left, is carried out.
   std::string reason;
-  if (!journal) {
+  if (!intent) {
     reason = std::string("nicht lesbar");
   } else {
     BooksIdentity here;
     here.id = ReadIdentity(dir);
-    if (here.id.empty() || !FolderIdentity(dir, here) || here != journal->books)
+    if (here.id.empty() || !FolderIdentity(dir, here) || here != intent->books)
       reason = std::string("gehört nicht zu diesen Büchern"_cp);
-    else if (const std::optional<std::string> file = FilesOfTheBatch(dir, *journal))
+    else if (const std::optional<std::string> file = FilesOfTheBatch(dir, *intent))
       reason = *file + " passt nicht dazu";
   }
   if (!reason.empty()) {
@@ -749,17 +749,17 @@ WriteBatch::RecoveryResult WriteBatch::Recover(const DataDirectory& dir) {
     return result;
   }
   RecoveryResult result;
-  result.action = journal->action;
-  result.subject = journal->subject;
-  FileError redo = CarryOut(dir, *journal);
+  result.action = intent->action;
+  result.subject = intent->subject;
+  FileError redo = CarryOut(dir, *intent);
   if (!redo) {
     // One that stays is only carried out again.
-    if (!RemoveJournal(dir)) DropHeldFiles(dir, *journal);
+    if (!RemoveIntentFile(dir)) DropHeldFiles(dir, *intent);
     result.outcome = Recovery::Completed;
     return result;
   }
   // A batch that cannot be carried out (the disk is still full) is undone: that mostly gives room back.
-  if (!PutBack(dir, *journal) && !RemoveJournal(dir)) {
+  if (!PutBack(dir, *intent) && !RemoveIntentFile(dir)) {
     result.outcome = Recovery::PutBack;
     return result;
   }
@@ -798,7 +798,7 @@ constexpr ActionWords kActionWords[] = {
 
 std::string WriteBatch::RecoveryReport(const RecoveryResult& result) {
   if (result.outcome == Recovery::SetAside)
-    return std::string(kJournalFileName) + " " + result.reason + std::string(": nicht ausgeführt, abgelegt als "_cp) + result.setAsideAs +
+    return std::string(kIntentFileName) + " " + result.reason + std::string(": nicht ausgeführt, abgelegt als "_cp) + result.setAsideAs +
            ".";
   if (result.outcome != Recovery::Completed && result.outcome != Recovery::PutBack) return {};
   std::string subject = "Die unterbrochene Speicherung";

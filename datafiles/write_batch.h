@@ -3,7 +3,7 @@
 // the batch is applied file by file in the order the files were first touched, each file opened,
 // changed, flushed and closed before the next. This is the one place that decides durability.
 //
-// Applying a batch: the intent file (datafiles/journal.h) with every operation and the bytes they
+// Applying a batch: the intent file (datafiles/intent_file.h) with every operation and the bytes they
 // replace is written and flushed (file and directory); then the operations run; then the files the
 // batch removed, moved aside into the holding folder by a rename, are deleted; then the intent file
 // goes. A failure half-way puts the old bytes back; where even that fails, the intent file stays and
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "datafiles/file_hash.h"
-#include "datafiles/journal.h"
+#include "datafiles/intent_file.h"
 #include "platform/record_file.h"
 #include "platform/system.h"
 
@@ -104,12 +104,12 @@ class WriteBatch {
 
  private:
   bool OnlyWrites(std::string_view file) const;
-  FileError Prepare(Journal& journal) const;
+  FileError Prepare(IntentFile& intent) const;
   // The change-log entry of the prepared batch, as the batch's last operation.
-  FileError AddChangeLogEntry(Journal& journal) const;
-  // Redo and undo of a journal; both may run again on what an earlier, cut-off run left.
-  static FileError CarryOut(const DataDirectory& dir, const Journal& journal);
-  static FileError PutBack(const DataDirectory& dir, const Journal& journal);
+  FileError AddChangeLogEntry(IntentFile& intent) const;
+  // Redo and undo of an intent file; both may run again on what an earlier, cut-off run left.
+  static FileError CarryOut(const DataDirectory& dir, const IntentFile& intent);
+  static FileError PutBack(const DataDirectory& dir, const IntentFile& intent);
   const DataDirectory& dir_;
   SystemServices* system_ = nullptr;
   std::string action_;

@@ -188,9 +188,9 @@ std::optional<int> HandleMainCommandLine(int argc, char** argv) {
     const std::optional<DataLock> lock =
         TakeOrRefuse("talkas", [&](std::string& refusal) { return DataLock::Take(data, refusal); });
     if (!lock) return 2;
-    if (std::filesystem::exists(data.PathOf(kJournalFileName))) {
+    if (std::filesystem::exists(data.PathOf(kIntentFileName))) {
       std::fprintf(stderr, "talkas: eine Speicherung ist nicht abgeschlossen (%s); talkas einmal starten, dann pruefen\n",
-                   std::string(kJournalFileName).c_str());
+                   std::string(kIntentFileName).c_str());
       return 2;
     }
     const ChangeLogCheck check = CheckChangeLog(data, ChangeLogVisitor());

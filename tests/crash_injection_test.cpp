@@ -157,7 +157,7 @@ struct UndisturbedRun {
 };
 
 bool IsIntentFileRemoval(const FileCall& call) {
-  return call.kind == FileCall::Kind::Remove && call.file == kJournalFileName;
+  return call.kind == FileCall::Kind::Remove && call.file == kIntentFileName;
 }
 
 UndisturbedRun Undisturbed(const Action& action) {
@@ -171,7 +171,7 @@ UndisturbedRun Undisturbed(const Action& action) {
       run.calls.push_back(call);
       if (IsIntentFileRemoval(call)) {
         Files now = t.Snapshot();
-        now.erase(std::string(kJournalFileName));
+        now.erase(std::string(kIntentFileName));
         // The files the batch removed wait in the holding folder until the intent file has gone.
         std::erase_if(now, [](const auto& file) { return file.first.starts_with(std::string(kHoldingFolderName) + "/"); });
         run.states.push_back(now);
@@ -232,7 +232,7 @@ void ExpectBeforeOrAfter(const TestMachine& t, const Files& before, const Undist
   const Files now = t.Snapshot();
   EXPECT_TRUE(now == before || std::find(run.states.begin(), run.states.end(), now) != run.states.end())
       << Describe(now);
-  EXPECT_FALSE(t.Exists(kJournalFileName));
+  EXPECT_FALSE(t.Exists(kIntentFileName));
   // No file lost in the holding folder: what a batch moved aside is back, or gone with the batch.
   std::error_code ec;
   EXPECT_TRUE(!t.Exists(kHoldingFolderName) || std::filesystem::is_empty(t.data.PathOf(kHoldingFolderName), ec));
@@ -370,7 +370,7 @@ TEST(FailedWrites, FromEveryStepOnOrAtOneStepOnlyTheMessageSaysWhatHappened) {
             EXPECT_EQ(t.Snapshot(), before);
           } else {
             ASSERT_EQ(notice, kRestoredAtNextStart);
-            EXPECT_TRUE(t.Exists(kJournalFileName));
+            EXPECT_TRUE(t.Exists(kIntentFileName));
             const auto outcome = WriteBatch::Recover(t.data).outcome;
             // A torn intent file (its removal failed too) is discarded: no data file was touched then.
             EXPECT_NE(outcome, WriteBatch::Recovery::Failed);
@@ -438,7 +438,7 @@ Recorded Record(const Action& action, int failingFlush = 0) {
   return run;
 }
 
-bool IsIntentFile(const DiskEvent& e) { return e.folder == 0 && e.name == kJournalFileName; }
+bool IsIntentFile(const DiskEvent& e) { return e.folder == 0 && e.name == kIntentFileName; }
 
 // The books each batch of the run left: the folder when its intent file went.
 std::vector<Files> BatchStates(const CallRecording& calls) {
@@ -480,7 +480,7 @@ class NextStart {
     auto found = done_.find(disk);
     if (found != done_.end()) return found->second;
     Result result{BooksOf(disk)};
-    if (disk.contains(std::string(kJournalFileName))) {
+    if (disk.contains(std::string(kIntentFileName))) {
       FillFolder(scratch_.Dir(), disk);
       // The scratch folder's own flushes do not matter, and they are what would take the time.
       const FileCalls system = Calls();
@@ -514,7 +514,7 @@ Cuts ExpectBeforeOrAfterAtEveryCut(const CallRecording& calls, const std::vector
     for (const Files& disk : calls.AfterPowerCut(cut)) {
       const NextStart::Result& start = next.On(disk);
       ++cuts.disks;
-      cuts.recovered += disk.contains(std::string(kJournalFileName)) ? 1 : 0;
+      cuts.recovered += disk.contains(std::string(kIntentFileName)) ? 1 : 0;
       cuts.before += start.books == sound.front() ? 1 : 0;
       cuts.after += start.books == sound.back() ? 1 : 0;
       if (start.outcome != WriteBatch::Recovery::Failed &&

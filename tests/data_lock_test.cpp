@@ -32,16 +32,16 @@ TEST(DataLock, OneProgramAtATimeAndFreeAgainWhenItEnds) {
 TEST(DataLock, ARefusedStartReadsNoDataFileAndFinishesNoBatch) {
   TestMachine t;
   t.WriteFile("VERW.DAT", " 4     150      92 ");
-  Journal journal;
+  IntentFile journal;
   journal.files = {{"VERW.DAT", true, 19, {{0, " 3     100      "}}}};
   journal.operations = {{OperationKind::Write, "VERW.DAT", 0, " 5     160      "}};
   std::string refusal;
   auto first = DataLock::Take(t.data, refusal);
   ASSERT_TRUE(first);
-  t.WriteFile(kJournalFileName, EncodeJournal(journal));  // the batch the first program is applying
+  t.WriteFile(kIntentFileName, EncodeIntentFile(journal));  // the batch the first program is applying
   EXPECT_FALSE(TakeBooks(t.data, refusal));
   EXPECT_EQ(t.ReadFile("VERW.DAT"), " 4     150      92 ");
-  EXPECT_TRUE(t.Exists(kJournalFileName));
+  EXPECT_TRUE(t.Exists(kIntentFileName));
 }
 
 TEST(DataLock, AHandedOverDescriptorIsTakenOnlyWhenItIsThisLock) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "datafiles/books_access.h"
-#include "datafiles/journal.h"
+#include "datafiles/intent_file.h"
 #include "datafiles/write_batch.h"
 #include "screen/recovery_report.h"
 #include "support/fault_injection.h"
@@ -22,7 +22,7 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-const std::string kSetAside = std::string(kJournalFileName) + ".fremd";
+const std::string kSetAside = std::string(kIntentFileName) + ".fremd";
 
 // A booking (number 17) whose writes fail and whose put-back fails too: its intent file stays over
 // books that are still as they were, as a kill right after the intent file was written leaves them.
@@ -36,7 +36,7 @@ void LeaveBookingIntentFile(TestMachine& t, const std::string& cash = " 3     99
   {
     FaultInjection disk(t.Dir(), FaultInjection::FailWhere(
                                      [](const FileCall& call) {
-                                       return call.AtTop() && call.file != kJournalFileName && !call.OfIdentity() &&
+                                       return call.AtTop() && call.file != kIntentFileName && !call.OfIdentity() &&
                                               (call.kind == FileCall::Kind::Write || call.kind == FileCall::Kind::Sync ||
                                                call.kind == FileCall::Kind::Cut);
                                      },
@@ -44,11 +44,11 @@ void LeaveBookingIntentFile(TestMachine& t, const std::string& cash = " 3     99
     error = batch.Apply();
   }
   ASSERT_TRUE(error.dataUncertain);
-  ASSERT_TRUE(t.Exists(kJournalFileName));
+  ASSERT_TRUE(t.Exists(kIntentFileName));
 }
 
 Files WithoutIntentFile(Files files) {
-  files.erase(std::string(kJournalFileName));
+  files.erase(std::string(kIntentFileName));
   files.erase(kSetAside);
   files.erase("talkas.lock");  // the start's own
   return files;
@@ -68,18 +68,18 @@ const BadIntentFile kBadIntentFiles[] = {
        WriteTwoJanuaryBookings(other);
        LeaveBookingIntentFile(other);
        ASSERT_TRUE(WriteBatch::EnsureBooksIdentity(t.data));
-       t.WriteFile(kJournalFileName, other.ReadFile(kJournalFileName));
+       t.WriteFile(kIntentFileName, other.ReadFile(kIntentFileName));
      },
      "gehört nicht zu diesen Büchern"},
     {"the books' own intent file, put back after a later write",
      [](TestMachine& t) {
        LeaveBookingIntentFile(t);
-       const std::string old = t.ReadFile(kJournalFileName);
+       const std::string old = t.ReadFile(kIntentFileName);
        ASSERT_EQ(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::Completed);
        WriteBatch deposit(t.data, t.system, "KASSE NEUTRAL EINZAHLUNG");
        deposit.WriteBytes("VERW.DAT", 0, " 3     1234     ");
        ASSERT_FALSE(deposit.Apply());
-       t.WriteFile(kJournalFileName, old);
+       t.WriteFile(kIntentFileName, old);
      },
      "VERW.DAT passt nicht dazu"},
     {"the books' own intent file over a region that holds neither its old nor its new bytes",
@@ -94,7 +94,7 @@ const BadIntentFile kBadIntentFiles[] = {
      [](TestMachine& t) {
        ASSERT_TRUE(WriteBatch::EnsureBooksIdentity(t.data));
        const std::string line = t.ReadFile(kBooksIdentityFileName);
-       Journal j;
+       IntentFile j;
        j.books.id = line.substr(line.find(' ') + 1, 32);
        struct stat st {};
        ASSERT_EQ(::stat(t.data.Root().c_str(), &st), 0);
@@ -104,7 +104,7 @@ const BadIntentFile kBadIntentFiles[] = {
        const std::string admin = t.ReadFile("VERW.DAT");
        j.files = {{"VERW.DAT", true, static_cast<std::int64_t>(admin.size()), {}}};
        j.operations = {{OperationKind::Write, "ANDERE.DAT", 0, "nicht aus diesen Buechern"}};
-       t.WriteFile(kJournalFileName, EncodeJournal(j));
+       t.WriteFile(kIntentFileName, EncodeIntentFile(j));
      },
      "nicht lesbar"},
 };
@@ -116,7 +116,7 @@ TEST(ForeignIntentFile, NothingIsWrittenTheFileIsKeptUnderANewNameAndTheStartSay
     WriteTwoJanuaryBookings(t);
     bad.plant(t);
     const Files before = t.Snapshot();
-    const std::string planted = t.ReadFile(kJournalFileName);
+    const std::string planted = t.ReadFile(kIntentFileName);
 
     std::string refusal, report;
     {
@@ -124,7 +124,7 @@ TEST(ForeignIntentFile, NothingIsWrittenTheFileIsKeptUnderANewNameAndTheStartSay
       ASSERT_TRUE(lock) << refusal;
     }
     EXPECT_EQ(WithoutIntentFile(t.Snapshot()), WithoutIntentFile(before));
-    EXPECT_FALSE(t.Exists(kJournalFileName));
+    EXPECT_FALSE(t.Exists(kIntentFileName));
     EXPECT_EQ(t.ReadFile(kSetAside), planted);
     EXPECT_FALSE(t.Exists("ANDERE.DAT"));
     EXPECT_EQ(report, Cp("talkas.journal " + std::string(bad.reason) + ": nicht ausgeführt, abgelegt als " + kSetAside + "."));
@@ -138,14 +138,14 @@ TEST(ForeignIntentFile, AnIntentFileBeyondTheLargestBatchIsNotReadAndNothingIsWr
     SCOPED_TRACE(byItsHead ? "its head states more" : "the file is larger");
     TestMachine t;
     WriteTwoJanuaryBookings(t);
-    const auto path = t.data.PathOf(kJournalFileName);
+    const auto path = t.data.PathOf(kIntentFileName);
     if (byItsHead) {
       std::string head = "TALKAS-JOURNAL-2";
       for (int i = 0; i < 8; ++i) head += static_cast<char>(0x7f);
-      t.WriteFile(kJournalFileName, head + std::string(100, 'x'));
+      t.WriteFile(kIntentFileName, head + std::string(100, 'x'));
     } else {
-      t.WriteFile(kJournalFileName, "");
-      std::filesystem::resize_file(path, kLargestJournal + 1);  // sparse
+      t.WriteFile(kIntentFileName, "");
+      std::filesystem::resize_file(path, kLargestIntentFile + 1);  // sparse
     }
     const Files before = byItsHead ? t.Snapshot() : Files{};  // a sparse file is not read here either
     const auto size = std::filesystem::file_size(path);

@@ -162,12 +162,12 @@ TEST(KilledBooking, KilledAnywhereInItsBatchTheRunningTotalsStillAgreeWithTheBoo
                  std::to_string(a.pfennigs) + " Pfennig, killed after step " + std::to_string(a.killAtStep) +
                  " and " + std::to_string(a.delayMicroseconds) + " us");
     killed += KilledDuring(t, a) ? 1 : 0;
-    leftIntentFile += t.Exists(kJournalFileName) ? 1 : 0;
+    leftIntentFile += t.Exists(kIntentFileName) ? 1 : 0;
 
     // The next start.
     std::string refusal;
     ASSERT_TRUE(TakeBooks(t.data, refusal).has_value()) << refusal;
-    EXPECT_FALSE(t.Exists(kJournalFileName));
+    EXPECT_FALSE(t.Exists(kIntentFileName));
     ExpectTotalsAgreeWithBookings(t);
     if (::testing::Test::HasFailure()) break;
   }

@@ -122,7 +122,7 @@ TEST(ReadOnlyFolder, AWritableFolderIsFoundSoAndKeepsNoTrialFile) {
   Start(t);
   EXPECT_EQ(t.data.WriteError(), 0);
   EXPECT_FALSE(FindReadOnlyReason(t.data));
-  EXPECT_FALSE(t.Exists(kJournalFileName));
+  EXPECT_FALSE(t.Exists(kIntentFileName));
   EXPECT_TRUE(t.Exists(kLockFileName));
 }
 

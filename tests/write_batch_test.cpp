@@ -135,7 +135,7 @@ TEST(WriteBatch, WhenPuttingBackFailsTooTheNextStartCompletesTheBatch) {
   ASSERT_TRUE(error);
   EXPECT_TRUE(error.dataUncertain);
   EXPECT_NE(error.message.find("B.DAT"), std::string::npos) << error.message;
-  EXPECT_TRUE(t.Exists(std::string(kJournalFileName)));
+  EXPECT_TRUE(t.Exists(std::string(kIntentFileName)));
 
   // The notice on the screen does not claim that nothing was stored.
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ShowWriteFailure(t.console, error); }));
@@ -144,7 +144,7 @@ TEST(WriteBatch, WhenPuttingBackFailsTooTheNextStartCompletesTheBatch) {
   EXPECT_EQ(WriteBatch::Recover(t.data).outcome, WriteBatch::Recovery::Completed);
   EXPECT_EQ(t.ReadFile("A.DAT"), "xxxxxxxxxx" + std::string(290, 'a'));
   EXPECT_EQ(t.ReadFile("B.DAT"), std::string(400, '\0') + "b" + std::string(99, '\0'));
-  EXPECT_FALSE(t.Exists(std::string(kJournalFileName)));
+  EXPECT_FALSE(t.Exists(std::string(kIntentFileName)));
 }
 
 }  // namespace

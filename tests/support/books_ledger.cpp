@@ -82,7 +82,7 @@ BooksInvariantWatch::BooksInvariantWatch(const DataDirectory& dir) : dir_(dir), 
     // The change log's entry rides along with every batch; it is no part of the books, and neither is
     // the books' identity.
     if (!call.AtTop() || call.file == kChangeLogFileName || call.OfIdentity()) return Fault{};
-    if (call.file == kJournalFileName) {
+    if (call.file == kIntentFileName) {
       if (call.kind == Kind::Remove) BatchEnded();  // every data file of the batch is written by now
       return Fault{};
     }

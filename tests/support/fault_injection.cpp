@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "datafiles/journal.h"
+#include "datafiles/intent_file.h"
 
 namespace talkas::test {
 

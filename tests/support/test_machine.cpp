@@ -1,6 +1,6 @@
 #include "support/test_machine.h"
 
-#include "datafiles/journal.h"
+#include "datafiles/intent_file.h"
 
 #include "datafiles/number_text.h"
 

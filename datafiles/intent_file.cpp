@@ -1,4 +1,4 @@
-#include "datafiles/journal.h"
+#include "datafiles/intent_file.h"
 
 #include <algorithm>
 #include <array>
@@ -66,7 +66,7 @@ class Reader {
   bool ok_ = true;
 };
 
-// Only a plain name inside the data directory: a journal must never lead a write elsewhere.
+// Only a plain name inside the data directory: an intent file must never lead a write elsewhere.
 bool PlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
@@ -74,24 +74,24 @@ bool PlainName(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::uint64_t> JournalSizeStated(std::string_view head) {
-  if (head.size() < kJournalHeadBytes || head.substr(0, kMagicStem.size()) != kMagicStem) return std::nullopt;
+std::optional<std::uint64_t> IntentFileSizeStated(std::string_view head) {
+  if (head.size() < kIntentFileHeadBytes || head.substr(0, kMagicStem.size()) != kMagicStem) return std::nullopt;
   std::uint64_t length = 0;
   Reader sizeReader(head.substr(kMagic.size(), 8));
   sizeReader.Number(length, 8);
-  if (length > kLargestJournal) return kLargestJournal + 1;
-  return kJournalHeadBytes + length + 4;
+  if (length > kLargestIntentFile) return kLargestIntentFile + 1;
+  return kIntentFileHeadBytes + length + 4;
 }
 
-std::string EncodeJournal(const Journal& journal) {
+std::string EncodeIntentFile(const IntentFile& intent) {
   std::string body;
-  PutText(body, journal.books.id);
-  PutNumber(body, journal.books.device, 8);
-  PutNumber(body, journal.books.inode, 8);
-  PutText(body, journal.action);
-  PutNumber(body, static_cast<std::uint64_t>(journal.subject), 8);
-  PutNumber(body, journal.files.size(), 8);
-  for (const auto& f : journal.files) {
+  PutText(body, intent.books.id);
+  PutNumber(body, intent.books.device, 8);
+  PutNumber(body, intent.books.inode, 8);
+  PutText(body, intent.action);
+  PutNumber(body, static_cast<std::uint64_t>(intent.subject), 8);
+  PutNumber(body, intent.files.size(), 8);
+  for (const auto& f : intent.files) {
     PutText(body, f.file);
     PutNumber(body, f.existed ? 1 : 0, 1);
     PutNumber(body, static_cast<std::uint64_t>(f.size), 8);
@@ -106,8 +106,8 @@ std::string EncodeJournal(const Journal& journal) {
       PutText(body, r.newHash);
     }
   }
-  PutNumber(body, journal.operations.size(), 8);
-  for (const auto& op : journal.operations) {
+  PutNumber(body, intent.operations.size(), 8);
+  for (const auto& op : intent.operations) {
     PutNumber(body, static_cast<std::uint8_t>(op.kind), 1);
     PutText(body, op.file);
     PutNumber(body, static_cast<std::uint64_t>(op.offset), 8);
@@ -120,9 +120,9 @@ std::string EncodeJournal(const Journal& journal) {
   return out;
 }
 
-std::optional<Journal> DecodeJournal(std::string_view bytes, bool* sealed) {
+std::optional<IntentFile> DecodeIntentFile(std::string_view bytes, bool* sealed) {
   if (sealed) *sealed = false;
-  const std::size_t head = kJournalHeadBytes;
+  const std::size_t head = kIntentFileHeadBytes;
   if (bytes.size() < head + 4 || bytes.substr(0, kMagicStem.size()) != kMagicStem) return std::nullopt;
   std::uint64_t length = 0;
   Reader sizeReader(bytes.substr(kMagic.size(), 8));
@@ -137,12 +137,12 @@ std::optional<Journal> DecodeJournal(std::string_view bytes, bool* sealed) {
   if (bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
 
   Reader in(body);
-  Journal journal;
+  IntentFile intent;
   std::uint64_t count = 0, subject = 0;
-  if (!in.Text(journal.books.id) || !in.Number(journal.books.device, 8) || !in.Number(journal.books.inode, 8) ||
-      !in.Text(journal.action) || !in.Number(subject, 8) || subject > 99999999)
+  if (!in.Text(intent.books.id) || !in.Number(intent.books.device, 8) || !in.Number(intent.books.inode, 8) ||
+      !in.Text(intent.action) || !in.Number(subject, 8) || subject > 99999999)
     return std::nullopt;
-  journal.subject = static_cast<int>(subject);
+  intent.subject = static_cast<int>(subject);
   if (!in.Number(count, 8) || count > body.size()) return std::nullopt;
   for (std::uint64_t i = 0; i < count; ++i) {
     FileBefore f;
@@ -161,7 +161,7 @@ std::optional<Journal> DecodeJournal(std::string_view bytes, bool* sealed) {
         return std::nullopt;
       f.regions.push_back(std::move(region));
     }
-    journal.files.push_back(std::move(f));
+    intent.files.push_back(std::move(f));
   }
   if (!in.Number(count, 8) || count > body.size()) return std::nullopt;
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -171,13 +171,13 @@ std::optional<Journal> DecodeJournal(std::string_view bytes, bool* sealed) {
         !in.Signed(op.offset) || !in.Text(op.bytes))
       return std::nullopt;
     op.kind = static_cast<OperationKind>(kind);
-    const bool known = std::any_of(journal.files.begin(), journal.files.end(),
+    const bool known = std::any_of(intent.files.begin(), intent.files.end(),
                                    [&](const FileBefore& f) { return f.file == op.file; });
     if (!known) return std::nullopt;
-    journal.operations.push_back(std::move(op));
+    intent.operations.push_back(std::move(op));
   }
   if (!in.AtEnd()) return std::nullopt;
-  return journal;
+  return intent;
 }
 
 std::string RegionAfter(const std::vector<BatchOperation>& operations, std::string_view file, std::int64_t size,

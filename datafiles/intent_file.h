@@ -17,7 +17,7 @@
 
 namespace talkas {
 
-inline constexpr std::string_view kJournalFileName = "talkas.journal";
+inline constexpr std::string_view kIntentFileName = "talkas.journal";
 // Inside the data directory: the files a batch removes wait here until it is through.
 inline constexpr std::string_view kHoldingFolderName = "talkas.entfernt";
 // The identity of the books, beside the data files (not *.DAT, so no data file).
@@ -26,11 +26,11 @@ inline constexpr std::string_view kBooksIdentityFileName = "talkas.kennung";
 // The largest intent file a batch can write: the first batch over books without a change log carries
 // every data file in hexadecimal (12 booking files of 99,999 bookings are 155 MB, 310 MB as text),
 // beside the batch's own regions. A file that states more is refused unread.
-inline constexpr std::uint64_t kLargestJournal = 512ull << 20;
+inline constexpr std::uint64_t kLargestIntentFile = 512ull << 20;
 // The head of an intent file: its marker and the length of its body.
-inline constexpr std::size_t kJournalHeadBytes = 24;
+inline constexpr std::size_t kIntentFileHeadBytes = 24;
 // The whole size the head states (head, body and checksum); nullopt for no head of an intent file.
-std::optional<std::uint64_t> JournalSizeStated(std::string_view head);
+std::optional<std::uint64_t> IntentFileSizeStated(std::string_view head);
 
 enum class OperationKind : std::uint8_t { Write = 1, Cut = 2, Remove = 3 };
 
@@ -74,7 +74,7 @@ struct BooksIdentity {
   bool operator==(const BooksIdentity&) const = default;
 };
 
-struct Journal {
+struct IntentFile {
   BooksIdentity books;
   std::string action;  // the action's name (CP437), as the change log has it
   int subject = 0;     // the booking number of a booking or a change; 0 for none
@@ -83,15 +83,15 @@ struct Journal {
   // in the order the batch was given them.
   std::vector<FileBefore> files;
   std::vector<BatchOperation> operations;
-  bool operator==(const Journal&) const = default;
+  bool operator==(const IntentFile&) const = default;
 };
 
-std::string EncodeJournal(const Journal& journal);
-// nullopt for anything but a whole journal as EncodeJournal wrote it: a torn or foreign file, one
+std::string EncodeIntentFile(const IntentFile& intent);
+// nullopt for anything but a whole intent file as EncodeIntentFile wrote it: a torn or foreign file, one
 // that names a file outside the data directory, or one with an operation on a file it holds no
 // before-image of. sealed tells a torn file (false: it was never written whole) from a whole one
 // that is not of this program's form (true).
-std::optional<Journal> DecodeJournal(std::string_view bytes, bool* sealed = nullptr);
+std::optional<IntentFile> DecodeIntentFile(std::string_view bytes, bool* sealed = nullptr);
 
 // The bytes the batch leaves in a region of a file of size bytes before it ([offset, offset + bytes
 // of the region), shorter where the file will end earlier).
