@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -30,6 +31,7 @@ struct FaultInjection::Impl {
     if (path[0] == '/' || base == AT_FDCWD) {
       full = path;
     } else {
+      std::lock_guard lock(f.openGuard_);
       const auto open = f.open_.find(base);
       if (open == f.open_.end()) return std::nullopt;
       full = f.root_ + (open->second.empty() ? "" : "/" + open->second) + "/" + path;
@@ -42,6 +44,7 @@ struct FaultInjection::Impl {
     return std::nullopt;
   }
   static std::optional<std::string> NameOf(int fd) {
+    std::lock_guard lock(I().openGuard_);
     const auto open = I().open_.find(fd);
     if (open == I().open_.end()) return std::nullopt;
     return open->second;
@@ -51,6 +54,7 @@ struct FaultInjection::Impl {
 
   static int Opened(int fd, const std::optional<std::string>& name) {
     if (fd >= 0) {
+      std::lock_guard lock(I().openGuard_);
       if (name) I().open_[fd] = *name;
       else I().open_.erase(fd);
     }
@@ -85,7 +89,10 @@ struct FaultInjection::Impl {
     return Opened(I().before_.open(path, flags, mode), name);
   }
   static int Close(int fd) {
-    I().open_.erase(fd);
+    {
+      std::lock_guard lock(I().openGuard_);
+      I().open_.erase(fd);
+    }
     return I().before_.close(fd);
   }
   static ssize_t Write(int fd, const void* bytes, std::size_t count) {

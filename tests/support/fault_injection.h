@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/file_calls.h"
@@ -56,7 +57,10 @@ class FaultInjection {
   std::string root_;
   Rule rule_;
   FileCalls before_;
-  std::map<int, std::string> open_;  // descriptors opened under the folder, and for what
+  // Descriptors opened under the folder, and for what. The programs read on several threads (the
+  // change log's check, a large month's amounts), so the map is guarded.
+  std::mutex openGuard_;
+  std::map<int, std::string> open_;
 };
 
 }  // namespace talkas::test
