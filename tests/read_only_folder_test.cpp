@@ -33,8 +33,11 @@ class ReadOnlyFolder {
     ::chmod(dir_.c_str(), 0555);
     if (::geteuid() == 0 || error != EACCES) {
       refusal_ = error;
+      root_ = std::filesystem::weakly_canonical(dir_);
+      // As the folder's mode does for everyone else: no name made in the folder itself, but in a
+      // folder in it that may be written (DRUCK/).
       Calls().open = [](const char* path, int flags, mode_t mode) {
-        if ((flags & O_CREAT) != 0) {
+        if ((flags & O_CREAT) != 0 && InFolderItself(path)) {
           errno = refusal_;
           return -1;
         }
@@ -53,6 +56,11 @@ class ReadOnlyFolder {
   std::filesystem::path dir_;
   FileCalls system_;
   static inline int refusal_ = 0;
+  static inline std::filesystem::path root_;
+  static bool InFolderItself(const char* path) {
+    std::error_code ec;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec).parent_path() == root_;
+  }
 };
 
 std::string Reason(int error) { return Utf8FromCp437(ErrorReason(error)); }
