@@ -58,6 +58,25 @@ void WriteBookingBooks(TestMachine& t) {
   f.WriteTo(t);
 }
 
+// Esc and F10 after each number of the dialog's steps, none and all of them included: the dialog
+// leaves for its menu, with nothing written, every key taken and the work area cleared.
+void ExpectEveryStepLeavesFor(Next menu, Next (*dialog)(Machine&), const std::vector<Keys>& steps) {
+  for (const std::string& escape : kEscapes) {
+    for (std::size_t done = 0; done <= steps.size(); ++done) {
+      const std::string what = "escape after " + std::to_string(done) + " steps";
+      TestMachine t;
+      WriteBookingBooks(t);
+      const auto before = t.Snapshot();
+      PressAll(t, FirstSteps(steps, done));
+      t.console.Press(escape);
+      EXPECT_EQ(dialog(t), menu) << what;
+      EXPECT_EQ(t.Snapshot(), before) << what;
+      EXPECT_EQ(t.console.PendingKeys(), 0u) << what;
+      ExpectWorkAreaCleared(t, what);
+    }
+  }
+}
+
 // --- Booking entry: the month, the account, receipt number and date, the comment from the list or
 // typed, the amount; the keys of each step, answered "j" where it asks.
 const std::vector<Keys> kEntrySteps = {
@@ -70,22 +89,9 @@ const std::vector<Keys> kEntrySteps = {
     Typed("11500"),                 // BETRAG
 };
 
+// After all the steps the escape answers "Buchung O.K.".
 TEST(EscapeInBookingEntry, EveryStepLeavesForTheBookingMenuWithNothingWritten) {
-  for (const std::string& escape : kEscapes) {
-    // Step count: the steps done before the escape; after all of them it answers "Buchung O.K.".
-    for (std::size_t done = 0; done <= kEntrySteps.size(); ++done) {
-      const std::string what = "escape after " + std::to_string(done) + " steps";
-      TestMachine t;
-      WriteBookingBooks(t);
-      const auto before = t.Snapshot();
-      PressAll(t, FirstSteps(kEntrySteps, done));
-      t.console.Press(escape);
-      EXPECT_EQ(EnterBooking(t), Next::BookingMenu) << what;
-      EXPECT_EQ(t.Snapshot(), before) << what;
-      EXPECT_EQ(t.console.PendingKeys(), 0u) << what;
-      ExpectWorkAreaCleared(t, what);
-    }
-  }
+  ExpectEveryStepLeavesFor(Next::BookingMenu, EnterBooking, kEntrySteps);
 }
 
 TEST(EscapeInBookingEntry, EscInTheMiddleOfATypedFieldKeepsNothingOfIt) {
@@ -245,20 +251,7 @@ TEST(EscapeInCashDeposit, EveryStepLeavesForTheBookingMenuWithNothingWritten) {
       Typed("bank"),      // the comment
       {"2", "0"},         // the amount, not ended
   };
-  for (const std::string& escape : kEscapes) {
-    for (std::size_t done = 0; done <= steps.size(); ++done) {
-      const std::string what = "escape after " + std::to_string(done) + " steps";
-      TestMachine t;
-      WriteBookingBooks(t);
-      const auto before = t.Snapshot();
-      PressAll(t, FirstSteps(steps, done));
-      t.console.Press(escape);
-      EXPECT_EQ(DepositCash(t), Next::BookingMenu) << what;
-      EXPECT_EQ(t.Snapshot(), before) << what;
-      EXPECT_EQ(t.console.PendingKeys(), 0u) << what;
-      ExpectWorkAreaCleared(t, what);
-    }
-  }
+  ExpectEveryStepLeavesFor(Next::BookingMenu, DepositCash, steps);
 }
 
 TEST(EscapeInCashDeposit, AtTheFinalQuestionEscIsNoAndTheAmountIsAskedAgain) {
@@ -283,20 +276,7 @@ TEST(EscapeInAccountCreation, EveryStepLeavesForTheAccountMenuWithNothingWritten
       {keys::Return},   // the first rate
       {"1", "0"},       // ANFANGSBESTAND, not ended
   };
-  for (const std::string& escape : kEscapes) {
-    for (std::size_t done = 0; done <= steps.size(); ++done) {
-      const std::string what = "escape after " + std::to_string(done) + " steps";
-      TestMachine t;
-      WriteBookingBooks(t);
-      const auto before = t.Snapshot();
-      PressAll(t, FirstSteps(steps, done));
-      t.console.Press(escape);
-      EXPECT_EQ(CreateAccount(t), Next::AccountMenu) << what;
-      EXPECT_EQ(t.Snapshot(), before) << what;
-      EXPECT_EQ(t.console.PendingKeys(), 0u) << what;
-      ExpectWorkAreaCleared(t, what);
-    }
-  }
+  ExpectEveryStepLeavesFor(Next::AccountMenu, CreateAccount, steps);
 }
 
 TEST(EscapeInAccountCreation, AtEingabenOkEscIsNo) {
