@@ -240,14 +240,7 @@ TEST(ReadOnlyFolder, TheNewStartPasswordIsRefusedBeforeItIsTyped) {
   WriteClosedYear(t, false);
   const auto before = t.Snapshot();
   ReadOnlyFolder readOnly(t);
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(t.Dir());
-  char program[] = "talkas", option[] = "--neustart-passwort";
-  char* argv[] = {program, option, nullptr};
-  testing::internal::CaptureStderr();
-  const std::optional<int> status = HandleMainCommandLine(2, argv);
-  const std::string said = testing::internal::GetCapturedStderr();
-  std::filesystem::current_path(old);
+  const auto [status, said] = RunMainCommandLineIn(t, "--neustart-passwort");
   EXPECT_EQ(status, std::optional<int>(1));
   EXPECT_NE(said.find("Der Datenordner ist schreibgeschützt (Anlegen einer Datei: Permission denied)"), std::string::npos)
       << said;
