@@ -221,9 +221,11 @@ FileError WritePdfOfRun(const PrintRunFiles& files, const PrintRunInfo& run) {
   const std::filesystem::path part =
       files.pdf.parent_path() /
       (std::string(kPartPrefix) + std::to_string(::getpid()) + "-pdf" + std::string(kPartSuffix));
-  ::unlink(part.c_str());
+  Calls().unlink(part.c_str());
   int error = WriteNewFile(part, pages.pdf);
-  if (error == 0 && (error = RenameNoReplace(part, files.pdf)) != 0) ::unlink(part.c_str());
+  if (error == 0 && (error = RenameNoReplace(part, files.pdf)) != 0) Calls().unlink(part.c_str());
+  // Like the raw file's, the PDF's new name counts once its folder is flushed.
+  if (error == 0) error = SyncFolder(files.pdf.parent_path());
   if (error != 0) return {PrintFailureMessage("PDF: " + ErrorReason(error), where)};
   return {};
 }
@@ -261,10 +263,10 @@ FileError WritePdfOfPrintFile(const std::filesystem::path& raw, std::filesystem:
   // Written aside and renamed, so that the PDF is either the old one or the whole new one.
   std::filesystem::path part = pdf;
   part += ".part";
-  ::unlink(part.c_str());
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  Calls().unlink(part.c_str());
+  const int fd = Calls().open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return {Cp437FromUtf8(part.string()) + ": " + ErrorReason(errno)};
-  if (const AsideResult result = WriteAsideAndRename(fd, part, pdf, pages.pdf, SystemFileCalls()))
+  if (const AsideResult result = WriteAsideAndRename(fd, part, pdf, pages.pdf))
     return {Cp437FromUtf8((result.step < AsideResult::Step::Rename ? part : pdf).string()) + ": " + ErrorReason(result.error)};
   return {};
 }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "main/exports/export_target.h"
+#include "platform/pdf_print_destination.h"
+#include "platform/print_run_files.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
 #include "platform/settings.h"
@@ -50,6 +52,20 @@ std::string PrintRun(const TestMachine& t) {
   return printer.EndRun("GRAFIK").message;
 }
 
+std::string PdfRun(const TestMachine& t) {
+  PdfPrintDestination pages(t.data.PathOf("DRUCK"));
+  Printer printer(pages);
+  printer.PrintText("X", true);
+  return printer.EndRun("GRAFIK").message;
+}
+
+// A kept run put on pages later.
+std::string PdfOfKeptRun(const TestMachine& t) {
+  t.WriteFile("DRUCK/LAUF.txt", "X\r\n");
+  std::filesystem::path pdf;
+  return WritePdfOfPrintFile(t.data.PathOf("DRUCK/LAUF.txt"), pdf).message;
+}
+
 std::string StoreSetting(const TestMachine& t) {
   return Settings::Store(t.data.PathOf(kSettingsFileName), "drucker", "pdf") ? "" : "not stored";
 }
@@ -60,12 +76,15 @@ TEST(FolderFlush, AWriterWhoseFolderCannotBeFlushedSaysSo) {
     std::function<std::string(const TestMachine&)> write;
     std::function<bool(const FileCall&)> failing;
     bool namesTheReason = true;  // the settings' writer says only whether it stored
+    int nth = 1;                 // of the flushes the rule picks, the one that fails
   } cases[] = {
       {"an export file", ExportFile, [](const FileCall& c) { return c.file == "out"; }},
       {"an export folder, the folder above it", ExportFolder, [](const FileCall& c) { return c.file == "out"; }},
       {"an export folder, the folder itself", ExportFolder,
        [](const FileCall& c) { return c.file.starts_with("out/.GDPDU.") && c.file.find('/', 4) == std::string::npos; }},
       {"a print run", PrintRun, [](const FileCall& c) { return c.file == "DRUCK"; }},
+      {"the PDF of a print run, after its raw file", PdfRun, [](const FileCall& c) { return c.file == "DRUCK"; }, true, 2},
+      {"the PDF of a kept run", PdfOfKeptRun, [](const FileCall& c) { return c.file == "DRUCK"; }},
       {"the settings", StoreSetting, [](const FileCall& c) { return c.file.empty(); }, false},
   };
   for (const auto& c : cases) {
@@ -75,11 +94,11 @@ TEST(FolderFlush, AWriterWhoseFolderCannotBeFlushedSaysSo) {
     std::filesystem::create_directory(t.data.PathOf("DRUCK"));
     EXPECT_EQ(c.write(t), "");
     std::filesystem::remove_all(t.data.PathOf("out/GDPDU"));
-    int failed = 0;
+    int picked = 0, failed = 0;
     std::string said;
     {
       FaultInjection faults(t.Dir(), [&](const FileCall& call) {
-        if (call.kind != FileCall::Kind::Sync || !c.failing(call)) return Fault{};
+        if (call.kind != FileCall::Kind::Sync || !c.failing(call) || ++picked != c.nth) return Fault{};
         ++failed;
         return Fault{EIO};
       });
