@@ -4,6 +4,7 @@
 // memory from its rusage as the child of a small launcher, bench/peak_rss.cpp).
 #include <benchmark/benchmark.h>
 
+#include "child_run.h"
 #include "generated_books.h"
 
 #include <unistd.h>
@@ -231,24 +232,6 @@ LongLog& Long() {
   return log;
 }
 
-struct ChildRun {
-  double seconds = 0;
-  long peakKilobytes = 0;
-  int status = -1;
-};
-
-// A program run in the data directory through the small launcher, its output thrown away: its time
-// and peak resident memory.
-ChildRun RunInDirectory(const std::filesystem::path& dir, const std::string& command) {
-  const std::string line = "cd '" + dir.string() + "' && " + TALKAS_PEAK_RSS + " " + command;
-  ChildRun run;
-  if (FILE* out = ::popen(line.c_str(), "r")) {
-    if (std::fscanf(out, "%lf %ld %d", &run.seconds, &run.peakKilobytes, &run.status) != 3) run.status = -1;
-    ::pclose(out);
-  }
-  return run;
-}
-
 // talkas --protokoll-pruefen over the 100,000 bookings against sha256sum of the log, in turn.
 void BM_ProtokollPruefen100000Entries(benchmark::State& state) {
   const LongLog& log = Long();
@@ -256,9 +239,9 @@ void BM_ProtokollPruefen100000Entries(benchmark::State& state) {
   double check = 0, floor = 0;
   long peak = 0;
   for (auto _ : state) {
-    const ChildRun checked = RunInDirectory(log.dir().Root(), talkas + " --protokoll-pruefen");
+    const ChildRun checked = RunMeasured({talkas, "--protokoll-pruefen"}, log.dir().Root());
     if (checked.status != 0) state.SkipWithError("the log does not check whole");
-    const ChildRun hashed = RunInDirectory(log.dir().Root(), "sha256sum " + std::string(kChangeLogFileName));
+    const ChildRun hashed = RunMeasured({"sha256sum", std::string(kChangeLogFileName)}, log.dir().Root());
     check += checked.seconds;
     floor += hashed.seconds;
     peak = std::max(peak, checked.peakKilobytes);
@@ -327,11 +310,12 @@ void BM_ProtokollPruefenYearOf13Entries(benchmark::State& state) {
   double check = 0, floor = 0;
   long peak = 0;
   for (auto _ : state) {
-    const ChildRun checked = RunInDirectory(log.dir().Root(), talkas + " --protokoll-pruefen");
+    const ChildRun checked = RunMeasured({talkas, "--protokoll-pruefen"}, log.dir().Root());
     if (checked.status != 0) state.SkipWithError("the log does not check whole");
-    const ChildRun hashed = RunInDirectory(log.dir().Root(), "sha256sum BUCHJAN.DAT BUCHFEB.DAT BUCHMAE.DAT BUCHAPR.DAT "
-                                                             "BUCHMAI.DAT BUCHJUN.DAT BUCHJUL.DAT BUCHAUG.DAT "
-                                                             "BUCHSEP.DAT BUCHOKT.DAT BUCHNOV.DAT BUCHDEZ.DAT");
+    const ChildRun hashed =
+        RunMeasured({"sha256sum", "BUCHJAN.DAT", "BUCHFEB.DAT", "BUCHMAE.DAT", "BUCHAPR.DAT", "BUCHMAI.DAT", "BUCHJUN.DAT",
+                     "BUCHJUL.DAT", "BUCHAUG.DAT", "BUCHSEP.DAT", "BUCHOKT.DAT", "BUCHNOV.DAT", "BUCHDEZ.DAT"},
+                    log.dir().Root());
     check += checked.seconds;
     floor += hashed.seconds;
     peak = std::max(peak, checked.peakKilobytes);
@@ -379,7 +363,7 @@ void BM_ProtokollPruefenAfterTheYearClosing(benchmark::State& state) {
   double check = 0;
   long peak = 0;
   for (auto _ : state) {
-    const ChildRun checked = RunInDirectory(dir.Root(), talkas + " --protokoll-pruefen");
+    const ChildRun checked = RunMeasured({talkas, "--protokoll-pruefen"}, dir.Root());
     if (checked.status != 0) state.SkipWithError("the log does not check whole");
     check += checked.seconds;
     peak = std::max(peak, checked.peakKilobytes);

@@ -2,10 +2,11 @@
 // accounts. Each is run as the user runs it, `talkas --export-datev` or `--export-gdpdu` in the data
 // directory, against its floor in the same run: the plain program bench/export_floor.cpp doing the same
 // reading and writing, runs taken in turn. Time is the wall time of the child process, memory its peak
-// resident set (getrusage of the child, started by that small program), so the program's code and
+// resident set (getrusage of the child, started by the small launcher bench/peak_rss.cpp), so the program's code and
 // libraries count as well.
 #include <benchmark/benchmark.h>
 
+#include "child_run.h"
 #include "generated_books.h"
 
 #include <fcntl.h>
@@ -99,42 +100,11 @@ const FullYear& Year() {
   return year;
 }
 
-struct ChildRun {
-  double seconds = 0;
-  double peakMegabytes = 0;  // the child's peak resident set
-};
-
-// One run of a program to its end, in the folder cwd, measured by the floor program's "run"; throws
-// unless it ends with the status expected.
+// One run of a program to its end, in the folder cwd; throws unless it ends with the status expected.
 ChildRun Run(const std::vector<std::string>& args, const fs::path& cwd, int expectedStatus = 0) {
-  std::vector<std::string> measured{TALKAS_EXPORT_FLOOR, "run", cwd.string()};
-  measured.insert(measured.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (const auto& a : measured) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    ::dup2(pipeFds[1], STDOUT_FILENO);
-    ::close(pipeFds[0]);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(pipeFds[1]);
-  std::string said;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ChildRun run;
-  long kilobytes = 0;
-  int exitStatus = -1;
-  if (std::sscanf(said.c_str(), "%lf %ld %d", &run.seconds, &kilobytes, &exitStatus) != 3 || exitStatus != expectedStatus)
-    throw std::runtime_error(args[0] + " " + args[1] + " ended with status " + std::to_string(exitStatus));
-  run.peakMegabytes = static_cast<double>(kilobytes) / 1024.0;
+  const ChildRun run = RunMeasured(args, cwd);
+  if (run.status != expectedStatus)
+    throw std::runtime_error(args[0] + " " + args[1] + " ended with status " + std::to_string(run.status));
   return run;
 }
 
@@ -160,8 +130,8 @@ struct Against {
     if (!floorFirst) floor = Run(floorArgs, cwd);
     exportSeconds.push_back(exported.seconds);
     floorSeconds.push_back(floor.seconds);
-    exportPeak = std::max(exportPeak, exported.peakMegabytes);
-    floorPeak = std::max(floorPeak, floor.peakMegabytes);
+    exportPeak = std::max(exportPeak, exported.PeakMegabytes());
+    floorPeak = std::max(floorPeak, floor.PeakMegabytes());
     return exported;
   }
   void Report(benchmark::State& state, double mostRatio, double mostMegabytes) const {

@@ -6,18 +6,10 @@
 //     two header lines are left out), for a month of well-formed bookings of one month's dates
 //   talkas_export_floor copy FROM TO FILE...
 //     copies each file from the folder FROM into the new folder TO
-//   talkas_export_floor run DIR PROGRAM ARG...
-//     runs the program in the folder DIR, its output dropped, and prints its wall time in seconds, its
-//     peak resident set in kilobytes and its exit status. The peak of a child counts what it held
-//     before its exec, which for a child of this small program is next to nothing, but for a child of
-//     the benchmark would be the benchmark's own memory.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,32 +167,11 @@ int Copy(const char* from, const char* to, char** files, int count) {
   return 0;
 }
 
-int RunMeasured(const char* dir, char** argv) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) Fail("fork");
-  if (pid == 0) {
-    if (::chdir(dir) != 0) ::_exit(126);
-    const int devNull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devNull, STDOUT_FILENO);
-    ::dup2(devNull, STDERR_FILENO);
-    ::execv(argv[0], argv);
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  if (::wait4(pid, &status, 0, &usage) != pid) Fail("wait4");
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "datev") == 0) return Datev(argv[2], argv[3], argv[4]);
   if (argc >= 4 && std::strcmp(argv[1], "copy") == 0) return Copy(argv[2], argv[3], argv + 4, argc - 4);
-  if (argc >= 4 && std::strcmp(argv[1], "run") == 0) return RunMeasured(argv[2], argv + 3);
-  std::fprintf(stderr, "talkas_export_floor datev BOOKINGS CONFIG OUT | copy FROM TO FILE... | run DIR PROGRAM ARG...\n");
+  std::fprintf(stderr, "talkas_export_floor datev BOOKINGS CONFIG OUT | copy FROM TO FILE...\n");
   return 2;
 }

@@ -2,9 +2,10 @@
 // its floor in the same run: the same rows formatted in fixed point and written by a small program of
 // its own (journal_floor.cpp). Both run as child processes, taken in turn, each file written and synced;
 // the time is the wall time from fork to exit, the memory the child's peak resident set (getrusage of
-// the child). Fails when the journal takes more than twice its floor or its peak reaches 16 MB.
+// the child, started by the small launcher bench/peak_rss.cpp). Fails when the journal takes more than twice its floor or its peak reaches 16 MB.
 #include <benchmark/benchmark.h>
 
+#include "child_run.h"
 #include "generated_books.h"
 
 #include <sys/resource.h>
@@ -60,29 +61,10 @@ const FullMonth& Month() {
   return month;
 }
 
-struct ChildRun {
-  double seconds = 0;
-  double peakMegabytes = 0;
-};
-
 ChildRun RunChild(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0) {
-  }
-  const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(arguments[0] + " failed");
-  return {std::chrono::duration<double>(end - start).count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
+  const ChildRun run = RunMeasured(arguments, std::filesystem::current_path());
+  if (run.status != 0) throw std::runtime_error(arguments[0] + " failed");
+  return run;
 }
 
 double Median(std::vector<double> values) {
@@ -109,8 +91,8 @@ void BM_JournalAgainstItsFloor(benchmark::State& state, const char* mode) {
     const ChildRun j = journalRun();
     floorTimes.push_back(f.seconds);
     journalTimes.push_back(j.seconds);
-    floorPeak = std::max(floorPeak, f.peakMegabytes);
-    journalPeak = std::max(journalPeak, j.peakMegabytes);
+    floorPeak = std::max(floorPeak, f.PeakMegabytes());
+    journalPeak = std::max(journalPeak, j.PeakMegabytes());
   }
   const double ratio = Median(journalTimes) / Median(floorTimes);
   state.counters["journal_ms"] = Median(journalTimes) * 1000;

@@ -24,12 +24,12 @@ namespace {
 
 // 0 when the file holds the bytes on disk, else the error number; a part written is removed.
 int WriteNewFile(const std::filesystem::path& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = Calls().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
-  int error = WriteAll(fd, bytes, SystemFileCalls());
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) ::unlink(path.c_str());
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && Calls().fsync(fd) != 0) error = errno;
+  if (Calls().close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) Calls().unlink(path.c_str());
   return error;
 }
 
@@ -63,11 +63,23 @@ FileError PlaceRawPrintFile(const std::filesystem::path& folder, std::string_vie
 
 // Renames without ever replacing a file; where the file system cannot do that, a hard link does the same.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (Calls().renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
+  Calls().unlink(from.c_str());
   return 0;
+}
+
+// 0 once the names in the folder are on the disk, else the error number.
+int SyncFolder(const std::filesystem::path& folder) {
+  const int fd = Calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  int result = 0;
+  while ((result = Calls().fsync(fd)) != 0 && errno == EINTR) {
+  }
+  const int error = result == 0 ? 0 : errno;
+  Calls().close(fd);
+  return error;
 }
 
 constexpr std::string_view kPartPrefix = ".druck-";
@@ -151,7 +163,7 @@ FileError RawPrintFileWriter::Write(const std::filesystem::path& folder, std::st
     for (int n = 1; fd_ < 0; ++n) {
       part_ = folder / (std::string(kPartPrefix) + std::to_string(::getpid()) + "-" + std::to_string(n) +
                         std::string(kPartSuffix));
-      fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      fd_ = Calls().open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
       if (fd_ < 0 && errno != EEXIST) {
         const int error = errno;
         part_.clear();
@@ -159,7 +171,7 @@ FileError RawPrintFileWriter::Write(const std::filesystem::path& folder, std::st
       }
     }
   }
-  if (const int error = WriteAll(fd_, bytes, SystemFileCalls()); error != 0) return Fail("Druckdatei: ", error);
+  if (const int error = WriteAll(fd_, bytes); error != 0) return Fail("Druckdatei: ", error);
   return {};
 }
 
@@ -170,10 +182,10 @@ FileError RawPrintFileWriter::Commit(std::string_view reportName, std::time_t pr
     return error;
   }
   if (fd_ < 0) return {};  // nothing was printed
-  if (::fsync(fd_) != 0) return Fail("Druckdatei: ", errno);
+  if (Calls().fsync(fd_) != 0) return Fail("Druckdatei: ", errno);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) return Fail("Druckdatei: ", errno);
+  if (Calls().close(fd) != 0) return Fail("Druckdatei: ", errno);
   FileError error = PlaceRawPrintFile(folder_, reportName, printedAt, files,
                                       [&](const std::filesystem::path& raw) { return RenameNoReplace(part_, raw); });
   if (error) {
@@ -181,19 +193,18 @@ FileError RawPrintFileWriter::Commit(std::string_view reportName, std::time_t pr
     return error;
   }
   part_.clear();
-  // The new name reaches the disk with the folder.
-  if (const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  // The run stands under its name, but until the folder is flushed a power cut may take the name
+  // away: the run is not reported as kept. The file stays; the next run does not depend on it.
+  if (const int error = SyncFolder(folder_); error != 0)
+    return {"Druckdatei: " + PrintFileReason(error) + " - " + Cp437FromUtf8(folder_.string())};
   return {};
 }
 
 void RawPrintFileWriter::Abandon() {
   error_ = {};  // the next run starts afresh
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Calls().close(fd_);
   fd_ = -1;
-  if (!part_.empty()) ::unlink(part_.c_str());
+  if (!part_.empty()) Calls().unlink(part_.c_str());
   part_.clear();
 }
 
@@ -210,9 +221,11 @@ FileError WritePdfOfRun(const PrintRunFiles& files, const PrintRunInfo& run) {
   const std::filesystem::path part =
       files.pdf.parent_path() /
       (std::string(kPartPrefix) + std::to_string(::getpid()) + "-pdf" + std::string(kPartSuffix));
-  ::unlink(part.c_str());
+  Calls().unlink(part.c_str());
   int error = WriteNewFile(part, pages.pdf);
-  if (error == 0 && (error = RenameNoReplace(part, files.pdf)) != 0) ::unlink(part.c_str());
+  if (error == 0 && (error = RenameNoReplace(part, files.pdf)) != 0) Calls().unlink(part.c_str());
+  // Like the raw file's, the PDF's new name counts once its folder is flushed.
+  if (error == 0) error = SyncFolder(files.pdf.parent_path());
   if (error != 0) return {PrintFailureMessage("PDF: " + ErrorReason(error), where)};
   return {};
 }
@@ -250,10 +263,10 @@ FileError WritePdfOfPrintFile(const std::filesystem::path& raw, std::filesystem:
   // Written aside and renamed, so that the PDF is either the old one or the whole new one.
   std::filesystem::path part = pdf;
   part += ".part";
-  ::unlink(part.c_str());
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  Calls().unlink(part.c_str());
+  const int fd = Calls().open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return {Cp437FromUtf8(part.string()) + ": " + ErrorReason(errno)};
-  if (const AsideResult result = WriteAsideAndRename(fd, part, pdf, pages.pdf, SystemFileCalls()))
+  if (const AsideResult result = WriteAsideAndRename(fd, part, pdf, pages.pdf))
     return {Cp437FromUtf8((result.step < AsideResult::Step::Rename ? part : pdf).string()) + ": " + ErrorReason(result.error)};
   return {};
 }

@@ -135,7 +135,7 @@ bool Settings::Store(const std::filesystem::path& file, std::string_view key, st
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  return !WriteAsideAndRename(fd, temp, file, text, SystemFileCalls());
+  return !WriteAsideAndRename(fd, temp, file, text);
 }
 
 }  // namespace talkas

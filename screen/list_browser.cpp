@@ -105,4 +105,10 @@ std::string ListSearchHint(std::string_view search) {
   return "SUCHEN: " + std::string(search) + "   n Weiter  Esc Ende der Suche";
 }
 
+void ShowListHints(Console& console, int rowWidth, std::string_view hints, std::string_view search) {
+  std::string line = search.empty() ? std::string(hints) : ListSearchHint(search);
+  line.resize(static_cast<std::size_t>(rowWidth), ' ');
+  WriteAt(console, kListHintRow, kListLeft, colours::Text, line);
+}
+
 }  // namespace talkas

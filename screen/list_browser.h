@@ -46,6 +46,17 @@ inline int WindowStartFor(int start, int index, int height) {
 ListChoice BrowseList(Console& console, int first, int last, int start, const std::function<void(int)>& show,
                       const std::vector<std::string>& endKeys = {keys::Return}, const ListEntryName& nameOf = {});
 
+// Where the table lists of the work area (the booking list, the print viewer) stand: the title row,
+// the first line, the hint row that a search takes over, the left column.
+inline constexpr int kListTitleRow = 6;
+inline constexpr int kListFirstRow = 7;
+inline constexpr int kListHintRow = 21;
+inline constexpr int kListLeft = 3;
+
+// The hint row of a table list over rowWidth columns: the list's own hints while no search stands,
+// the search's hint while one does.
+void ShowListHints(Console& console, int rowWidth, std::string_view hints, std::string_view search);
+
 // The search of the table lists (the booking list, the print viewer) in their hint row: the field
 // "SUCHEN: >...<" over rowWidth columns from column, the previous search offered for editing; the
 // text typed, "" for none (Esc and F10 too). While a search stands, its hint says how to go on.

@@ -58,6 +58,47 @@ void WriteBookingBooks(TestMachine& t) {
   f.WriteTo(t);
 }
 
+struct EscapeCase {
+  std::string name;
+  Keys keys;  // the escape comes after them
+};
+
+struct EscapingDialog {
+  Next (*run)(Machine&);
+  Next menu;  // where every escape leaves for
+  void (*books)(TestMachine&) = WriteBookingBooks;
+  bool neverBeeps = false;  // no escape is refused as a wrong entry
+};
+
+// Esc and F10 after the keys of each case: the dialog leaves for its menu, with nothing written, every
+// key taken and the work area cleared.
+void ExpectEveryEscapeLeaves(const EscapingDialog& dialog, const std::vector<EscapeCase>& cases) {
+  for (const std::string& escape : kEscapes) {
+    for (const EscapeCase& c : cases) {
+      TestMachine t;
+      dialog.books(t);
+      const auto before = t.Snapshot();
+      PressAll(t, c.keys);
+      t.console.Press(escape);
+      EXPECT_EQ(dialog.run(t), dialog.menu) << c.name;
+      EXPECT_EQ(t.Snapshot(), before) << c.name;
+      EXPECT_EQ(t.console.PendingKeys(), 0u) << c.name;
+      if (dialog.neverBeeps) {
+        EXPECT_EQ(t.console.Beeps(), 0) << c.name;
+      }
+      ExpectWorkAreaCleared(t, c.name);
+    }
+  }
+}
+
+// The same after each number of the dialog's steps, none and all of them included.
+void ExpectEveryStepLeavesFor(Next menu, Next (*dialog)(Machine&), const std::vector<Keys>& steps) {
+  std::vector<EscapeCase> cases;
+  for (std::size_t done = 0; done <= steps.size(); ++done)
+    cases.push_back({"escape after " + std::to_string(done) + " steps", FirstSteps(steps, done)});
+  ExpectEveryEscapeLeaves({dialog, menu}, cases);
+}
+
 // --- Booking entry: the month, the account, receipt number and date, the comment from the list or
 // typed, the amount; the keys of each step, answered "j" where it asks.
 const std::vector<Keys> kEntrySteps = {
@@ -70,22 +111,9 @@ const std::vector<Keys> kEntrySteps = {
     Typed("11500"),                 // BETRAG
 };
 
+// After all the steps the escape answers "Buchung O.K.".
 TEST(EscapeInBookingEntry, EveryStepLeavesForTheBookingMenuWithNothingWritten) {
-  for (const std::string& escape : kEscapes) {
-    // Step count: the steps done before the escape; after all of them it answers "Buchung O.K.".
-    for (std::size_t done = 0; done <= kEntrySteps.size(); ++done) {
-      const std::string what = "escape after " + std::to_string(done) + " steps";
-      TestMachine t;
-      WriteBookingBooks(t);
-      const auto before = t.Snapshot();
-      PressAll(t, FirstSteps(kEntrySteps, done));
-      t.console.Press(escape);
-      EXPECT_EQ(EnterBooking(t), Next::BookingMenu) << what;
-      EXPECT_EQ(t.Snapshot(), before) << what;
-      EXPECT_EQ(t.console.PendingKeys(), 0u) << what;
-      ExpectWorkAreaCleared(t, what);
-    }
-  }
+  ExpectEveryStepLeavesFor(Next::BookingMenu, EnterBooking, kEntrySteps);
 }
 
 TEST(EscapeInBookingEntry, EscInTheMiddleOfATypedFieldKeepsNothingOfIt) {
@@ -140,29 +168,13 @@ void WriteBookedJanuary(TestMachine& t) {
 }
 
 TEST(EscapeInBookingChange, BeforeTheChangeMenuEveryStepLeavesForTheBookingMenu) {
-  struct Case {
-    std::string name;
-    Keys keys;  // the escape comes after them
-  };
-  const Case cases[] = {
-      {"month menu", {}},
-      {"search menu", {keys::Return}},
-      {"booking number", {keys::Return, keys::Return, "1"}},
-      {"browsing", {keys::Return, keys::Down, keys::Return}},
-  };
-  for (const std::string& escape : kEscapes) {
-    for (const Case& c : cases) {
-      TestMachine t;
-      WriteBookedJanuary(t);
-      const auto before = t.Snapshot();
-      PressAll(t, c.keys);
-      t.console.Press(escape);
-      EXPECT_EQ(ChangeBooking(t), Next::BookingMenu) << c.name;
-      EXPECT_EQ(t.Snapshot(), before) << c.name;
-      EXPECT_EQ(t.console.PendingKeys(), 0u) << c.name;
-      ExpectWorkAreaCleared(t, c.name);
-    }
-  }
+  ExpectEveryEscapeLeaves({ChangeBooking, Next::BookingMenu, WriteBookedJanuary},
+                          {
+                              {"month menu", {}},
+                              {"search menu", {keys::Return}},
+                              {"booking number", {keys::Return, keys::Return, "1"}},
+                              {"browsing", {keys::Return, keys::Down, keys::Return}},
+                          });
 }
 
 TEST(EscapeInBookingChange, AtBuchungAendernEscIsNo) {
@@ -245,20 +257,7 @@ TEST(EscapeInCashDeposit, EveryStepLeavesForTheBookingMenuWithNothingWritten) {
       Typed("bank"),      // the comment
       {"2", "0"},         // the amount, not ended
   };
-  for (const std::string& escape : kEscapes) {
-    for (std::size_t done = 0; done <= steps.size(); ++done) {
-      const std::string what = "escape after " + std::to_string(done) + " steps";
-      TestMachine t;
-      WriteBookingBooks(t);
-      const auto before = t.Snapshot();
-      PressAll(t, FirstSteps(steps, done));
-      t.console.Press(escape);
-      EXPECT_EQ(DepositCash(t), Next::BookingMenu) << what;
-      EXPECT_EQ(t.Snapshot(), before) << what;
-      EXPECT_EQ(t.console.PendingKeys(), 0u) << what;
-      ExpectWorkAreaCleared(t, what);
-    }
-  }
+  ExpectEveryStepLeavesFor(Next::BookingMenu, DepositCash, steps);
 }
 
 TEST(EscapeInCashDeposit, AtTheFinalQuestionEscIsNoAndTheAmountIsAskedAgain) {
@@ -283,20 +282,7 @@ TEST(EscapeInAccountCreation, EveryStepLeavesForTheAccountMenuWithNothingWritten
       {keys::Return},   // the first rate
       {"1", "0"},       // ANFANGSBESTAND, not ended
   };
-  for (const std::string& escape : kEscapes) {
-    for (std::size_t done = 0; done <= steps.size(); ++done) {
-      const std::string what = "escape after " + std::to_string(done) + " steps";
-      TestMachine t;
-      WriteBookingBooks(t);
-      const auto before = t.Snapshot();
-      PressAll(t, FirstSteps(steps, done));
-      t.console.Press(escape);
-      EXPECT_EQ(CreateAccount(t), Next::AccountMenu) << what;
-      EXPECT_EQ(t.Snapshot(), before) << what;
-      EXPECT_EQ(t.console.PendingKeys(), 0u) << what;
-      ExpectWorkAreaCleared(t, what);
-    }
-  }
+  ExpectEveryStepLeavesFor(Next::AccountMenu, CreateAccount, steps);
 }
 
 TEST(EscapeInAccountCreation, AtEingabenOkEscIsNo) {
@@ -314,31 +300,16 @@ TEST(EscapeInAccountCreation, AtEingabenOkEscIsNo) {
 // --- NEUSTART.
 
 TEST(EscapeInNewStart, PasswordAndValuesLeaveForTheAdministrationMenuWithNothingWritten) {
-  struct Case {
-    std::string name;
-    Keys keys;  // the escape follows
-  };
-  const Case cases[] = {
-      {"first key of the password", {}},
-      {"within the password", {"K", "O", "B"}},
-      {"opening balance", Typed("KOBALT", {"1", "0"})},
-      {"booking year", Typed("KOBALT", {"1", "0", "0", keys::Return, "j", "9"})},
-      {"balance asked again after Esc at its question", Typed("KOBALT", {"1", keys::Return, keys::Escape})},
-  };
-  for (const std::string& escape : kEscapes) {
-    for (const Case& c : cases) {
-      TestMachine t;
-      WriteBookingBooks(t);
-      const auto before = t.Snapshot();
-      PressAll(t, c.keys);
-      t.console.Press(escape);
-      EXPECT_EQ(RunNewStart(t), Next::AdminMenu) << c.name;
-      EXPECT_EQ(t.Snapshot(), before) << c.name;
-      EXPECT_EQ(t.console.PendingKeys(), 0u) << c.name;
-      EXPECT_EQ(t.console.Beeps(), 0) << c.name;  // not refused as a wrong password
-      ExpectWorkAreaCleared(t, c.name);
-    }
-  }
+  // Not one of them refused as a wrong password: no beep.
+  ExpectEveryEscapeLeaves(
+      {RunNewStart, Next::AdminMenu, WriteBookingBooks, true},
+      {
+          {"first key of the password", {}},
+          {"within the password", {"K", "O", "B"}},
+          {"opening balance", Typed("KOBALT", {"1", "0"})},
+          {"booking year", Typed("KOBALT", {"1", "0", "0", keys::Return, "j", "9"})},
+          {"balance asked again after Esc at its question", Typed("KOBALT", {"1", keys::Return, keys::Escape})},
+      });
 }
 
 TEST(EscapeInNewStart, InTheCompanyDataAfterwardsTheNewBooksStayAndNothingOfTheFieldIsKept) {

@@ -1,100 +1,161 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "closing/month_closing.h"
+#include "datafiles/readers.h"
+#include "support/booking_fixture.h"
 
 namespace talkas::test {
 namespace {
 
-// The month's sums as the closing defines them, one booking at a time with a branch for each kind:
-// what the closing's adding up must give bit for bit.
-MonthTotals AddedOneByOne(std::span<const BookingAmounts> bookings, const RateClasses& rates) {
-  MonthTotals t;
-  for (const BookingAmounts& b : bookings) {
-    if (b.accountTypeFirst == 'A') {
-      t.expenseGross += b.gross;
-      t.inputVat += b.vat;
-      t.expenseNet += b.net;
-      continue;
-    }
-    t.incomeGross += b.gross;
-    t.incomeVat += b.vat;
-    t.incomeNet += b.net;
-    if (b.rate.IsZero()) {
-      t.taxFreeTurnover += b.net;
-      continue;
-    }
-    t.taxableTurnover += b.net;
-    if (b.rate == rates.first) {
-      t.vat1 += b.vat;
-      t.turnover1 += b.net;
-    } else if (b.rate == rates.second) {
-      t.vat2 += b.vat;
-      t.turnover2 += b.net;
-    } else {
-      t.vatOther += b.vat;
-      t.turnoverOther += b.net;
-    }
-  }
-  return t;
+using Named = std::vector<std::pair<const char*, std::int64_t>>;
+
+Named PfennigOf(const MonthTotals& t) {
+  return {{"incomeGross", t.incomeGross.InPfennig()},
+          {"incomeVat", t.incomeVat.InPfennig()},
+          {"incomeNet", t.incomeNet.InPfennig()},
+          {"expenseGross", t.expenseGross.InPfennig()},
+          {"inputVat", t.inputVat.InPfennig()},
+          {"expenseNet", t.expenseNet.InPfennig()},
+          {"taxFreeTurnover", t.taxFreeTurnover.InPfennig()},
+          {"taxableTurnover", t.taxableTurnover.InPfennig()},
+          {"turnover1", t.turnover1.InPfennig()},
+          {"vat1", t.vat1.InPfennig()},
+          {"turnover2", t.turnover2.InPfennig()},
+          {"vat2", t.vat2.InPfennig()},
+          {"turnoverOther", t.turnoverOther.InPfennig()},
+          {"vatOther", t.vatOther.InPfennig()},
+          {"deposits", t.deposits.InPfennig()},
+          {"withdrawals", t.withdrawals.InPfennig()}};
 }
 
-std::vector<std::int64_t> PfennigOf(const MonthTotals& t) {
-  std::vector<std::int64_t> pfennig;
-  for (Money v : {t.incomeGross, t.incomeVat, t.incomeNet, t.expenseGross, t.inputVat, t.expenseNet,
-                  t.taxFreeTurnover, t.taxableTurnover, t.turnover1, t.vat1, t.turnover2, t.vat2, t.turnoverOther,
-                  t.vatOther})
-    pfennig.push_back(v.InPfennig());
-  return pfennig;
+constexpr Money Pf(std::int64_t pfennig) { return Money::Pfennig(pfennig); }
+
+BookingAmounts Row(char typeFirst, VatRate rate, std::int64_t gross, std::int64_t vat, std::int64_t net,
+                   NeutralKind neutral = NeutralKind::None) {
+  return {typeFirst, rate, Pf(gross), Pf(vat), Pf(net), neutral};
 }
 
-// Mixed months of every kind of booking, with amounts from a Pfennig to the largest that fit the
-// field, negative ones among them: the sums exactly those of adding one booking after another,
-// whether the month comes in one piece or in blocks of any size.
-TEST(MonthTotals, AddingUpGivesTheSumsOfOneBookingAfterAnother) {
+const VatRate k0 = VatRate();
+const VatRate k7 = VatRate::Percent(7);
+const VatRate k15 = VatRate::Percent(15);
+const VatRate k16 = VatRate::Percent(16);
+const RateClasses k15And7{k15, k7};
+
+// A few bookings of each kind with their sums worked out by hand; whether the month comes in one piece
+// or one booking at a time, the sums are the same.
+TEST(MonthTotals, EachKindOfBookingCountsWhereTheClosingShowsIt) {
   const struct {
     const char* what;
     RateClasses rates;
+    std::vector<BookingAmounts> bookings;
+    MonthTotals expected;
   } cases[] = {
-      {"two rates", {VatRate::Percent(15), VatRate::Percent(7)}},
-      {"both rates equal: rate number 1 takes the bookings", {VatRate::Percent(7), VatRate::Percent(7)}},
-      {"rate number 1 is 0: its bookings are tax free", {VatRate(), VatRate::Percent(7)}},
+      {"an income at rate number 1",
+       k15And7,
+       {Row('E', k15, 11500, 1500, 10000)},
+       {.incomeGross = Pf(11500), .incomeVat = Pf(1500), .incomeNet = Pf(10000), .taxableTurnover = Pf(10000),
+        .turnover1 = Pf(10000), .vat1 = Pf(1500)}},
+      {"an income at rate number 2",
+       k15And7,
+       {Row('E', k7, 10700, 700, 10000)},
+       {.incomeGross = Pf(10700), .incomeVat = Pf(700), .incomeNet = Pf(10000), .taxableTurnover = Pf(10000),
+        .turnover2 = Pf(10000), .vat2 = Pf(700)}},
+      {"expenses count as expenses only, whatever their rate",
+       k15And7,
+       {Row('A', k7, 10700, 700, 10000), Row('A', k16, 11600, 1600, 10000), Row('A', k0, 2500, 0, 2500)},
+       {.expenseGross = Pf(24800), .inputVat = Pf(2300), .expenseNet = Pf(22500)}},
+      {"an income without tax",
+       k15And7,
+       {Row('E', k0, 5000, 0, 5000)},
+       {.incomeGross = Pf(5000), .incomeNet = Pf(5000), .taxFreeTurnover = Pf(5000)}},
+      {"rates matching neither class",
+       k15And7,
+       {Row('E', k16, 11600, 1600, 10000), Row('E', VatRate::Hundredths(750), 10750, 750, 10000)},
+       {.incomeGross = Pf(22350), .incomeVat = Pf(2350), .incomeNet = Pf(20000), .taxableTurnover = Pf(20000),
+        .turnoverOther = Pf(20000), .vatOther = Pf(2350)}},
+      {"a deposit and a withdrawal move the cash only",
+       k15And7,
+       {Row('E', k0, 20000, 0, 20000, NeutralKind::In), Row('A', k0, 5000, 0, 5000, NeutralKind::Out),
+        Row('A', k15, 1150, 150, 1000, NeutralKind::Out)},
+       {.deposits = Pf(20000), .withdrawals = Pf(6150)}},
+      {"any account type but AUSGABE is an income",
+       k15And7,
+       {Row('\0', k15, 11500, 1500, 10000), Row('X', k7, 10700, 700, 10000)},
+       {.incomeGross = Pf(22200), .incomeVat = Pf(2200), .incomeNet = Pf(20000), .taxableTurnover = Pf(20000),
+        .turnover1 = Pf(10000), .vat1 = Pf(1500), .turnover2 = Pf(10000), .vat2 = Pf(700)}},
+      {"both rates equal: rate number 1 takes the bookings",
+       {k7, k7},
+       {Row('E', k7, 10700, 700, 10000)},
+       {.incomeGross = Pf(10700), .incomeVat = Pf(700), .incomeNet = Pf(10000), .taxableTurnover = Pf(10000),
+        .turnover1 = Pf(10000), .vat1 = Pf(700)}},
+      {"rate number 1 is 0: its bookings are tax free",
+       {k0, k7},
+       {Row('E', k0, 5000, 0, 5000), Row('E', k7, 10700, 700, 10000)},
+       {.incomeGross = Pf(15700), .incomeVat = Pf(700), .incomeNet = Pf(15000), .taxFreeTurnover = Pf(5000),
+        .taxableTurnover = Pf(10000), .turnover2 = Pf(10000), .vat2 = Pf(700)}},
+      {"a reversal and the largest amounts the field holds, beyond the field when added",
+       k15And7,
+       {Row('E', k15, 999999999999, 130434782609, 869565217390), Row('E', k15, 11500, 1500, 10000),
+        Row('E', k15, -11500, -1500, -10000), Row('E', k15, 999999999999, 130434782609, 869565217390),
+        Row('A', k7, -99999999999, -6542056075, -93457943924)},
+       {.incomeGross = Pf(1999999999998), .incomeVat = Pf(260869565218), .incomeNet = Pf(1739130434780),
+        .expenseGross = Pf(-99999999999), .inputVat = Pf(-6542056075), .expenseNet = Pf(-93457943924),
+        .taxableTurnover = Pf(1739130434780), .turnover1 = Pf(1739130434780), .vat1 = Pf(260869565218)}},
   };
-  std::uint32_t seed = 99;
-  auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
-  const char types[] = {'A', 'E', '\0', 'X'};
-  const VatRate rates[] = {VatRate(), VatRate::Percent(15), VatRate::Percent(7), VatRate::Percent(16),
-                           VatRate::Hundredths(750)};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<BookingAmounts> month(5000);
-    for (BookingAmounts& b : month) {
-      b.accountTypeFirst = types[next() % 4];
-      b.rate = rates[next() % 5];
-      const std::int64_t scale = next() % 5 == 0 ? 10'000'000 : next() % 2 == 0 ? 100 : 1;
-      b.gross = Money::Pfennig((static_cast<std::int64_t>(next() % 2000000) - 200000) * scale);
-      const VatSplit split = SplitVat(b.gross, b.rate);
-      b.vat = split.vat;
-      b.net = split.net;
-    }
-    const std::vector<std::int64_t> expected = PfennigOf(AddedOneByOne(month, c.rates));
-
     MonthTotals whole;
-    AddBookings(whole, month, c.rates);
-    EXPECT_EQ(PfennigOf(whole), expected);
+    AddBookings(whole, c.bookings, c.rates);
+    EXPECT_EQ(PfennigOf(whole), PfennigOf(c.expected));
 
-    MonthTotals inBlocks;
-    for (std::size_t at = 0; at < month.size();) {
-      const std::size_t size = std::min<std::size_t>(month.size() - at, next() % 700);
-      AddBookings(inBlocks, std::span(month).subspan(at, size), c.rates);
-      at += size;
-    }
-    EXPECT_EQ(PfennigOf(inBlocks), expected);
+    MonthTotals oneByOne;
+    for (const BookingAmounts& b : c.bookings) AddBookings(oneByOne, std::span(&b, 1), c.rates);
+    EXPECT_EQ(PfennigOf(oneByOne), PfennigOf(c.expected));
   }
+}
+
+// The text of a whole number of Pfennig as the file holds it, written out here by hand.
+std::string AmountText(std::int64_t pfennig) {
+  const std::string cents = std::to_string(pfennig % 100);
+  return " " + std::to_string(pfennig / 100) + "." + (cents.size() == 1 ? "0" : "") + cents;
+}
+
+// A month of several blocks of the closing's read (more than two of its 2048 bookings), added up
+// block by block as the closing does: booking k is k Pfennig, tax free, an income when k is odd and an
+// expense when even. A block lost, handed out twice or cut short changes the sums.
+TEST(MonthTotals, AMonthOfSeveralBlocksAddsUpToTheSumsOfItsBookings) {
+  TestMachine t;
+  constexpr int kBookings = 5000;
+  std::string bytes = BookingHeaderBytes(" " + std::to_string(kBookings));
+  for (int k = 1; k <= kBookings; ++k) {
+    FixtureBooking b;
+    b.accountName = k % 2 ? "WARENVERKAUF" : "BUEROBEDARF";
+    b.accountType = k % 2 ? "EINNAHME" : "AUSGABE";
+    b.rateText = " 0";
+    b.gross = b.net = AmountText(k);
+    b.vat = " 0";
+    b.bookingNumber = " " + std::to_string(k);
+    bytes += BookingBytes(b);
+  }
+  t.WriteFile("BUCHJAN.DAT", bytes);
+
+  MonthTotals totals;
+  int blocks = 0;
+  EXPECT_FALSE(ScanBookingAmounts(t.data, "BUCHJAN.DAT", [&](std::span<const BookingAmounts> block) {
+    ++blocks;
+    AddBookings(totals, block, k15And7);
+  }));
+  EXPECT_GT(blocks, 2);
+  // 1 + 3 + ... + 4999 = 2500 * 2500; 2 + 4 + ... + 5000 = 2500 * 2501.
+  const MonthTotals expected{.incomeGross = Pf(6250000), .incomeNet = Pf(6250000), .expenseGross = Pf(6252500),
+                             .expenseNet = Pf(6252500), .taxFreeTurnover = Pf(6250000)};
+  EXPECT_EQ(PfennigOf(totals), PfennigOf(expected));
 }
 
 }  // namespace

@@ -33,8 +33,11 @@ class ReadOnlyFolder {
     ::chmod(dir_.c_str(), 0555);
     if (::geteuid() == 0 || error != EACCES) {
       refusal_ = error;
+      root_ = std::filesystem::weakly_canonical(dir_);
+      // As the folder's mode does for everyone else: no name made in the folder itself, but in a
+      // folder in it that may be written (DRUCK/).
       Calls().open = [](const char* path, int flags, mode_t mode) {
-        if ((flags & O_CREAT) != 0) {
+        if ((flags & O_CREAT) != 0 && InFolderItself(path)) {
           errno = refusal_;
           return -1;
         }
@@ -53,6 +56,11 @@ class ReadOnlyFolder {
   std::filesystem::path dir_;
   FileCalls system_;
   static inline int refusal_ = 0;
+  static inline std::filesystem::path root_;
+  static bool InFolderItself(const char* path) {
+    std::error_code ec;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec).parent_path() == root_;
+  }
 };
 
 std::string Reason(int error) { return Utf8FromCp437(ErrorReason(error)); }
@@ -232,14 +240,7 @@ TEST(ReadOnlyFolder, TheNewStartPasswordIsRefusedBeforeItIsTyped) {
   WriteClosedYear(t, false);
   const auto before = t.Snapshot();
   ReadOnlyFolder readOnly(t);
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(t.Dir());
-  char program[] = "talkas", option[] = "--neustart-passwort";
-  char* argv[] = {program, option, nullptr};
-  testing::internal::CaptureStderr();
-  const std::optional<int> status = HandleMainCommandLine(2, argv);
-  const std::string said = testing::internal::GetCapturedStderr();
-  std::filesystem::current_path(old);
+  const auto [status, said] = RunMainCommandLineIn(t, "--neustart-passwort");
   EXPECT_EQ(status, std::optional<int>(1));
   EXPECT_NE(said.find("Der Datenordner ist schreibgeschützt (Anlegen einer Datei: Permission denied)"), std::string::npos)
       << said;

@@ -104,14 +104,7 @@ TEST(YearArchive, TheNewStartPasswordIsNotSetThere) {
   TestMachine t;
   WriteArchive(t);
   const auto before = t.Snapshot();
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(t.Dir());
-  char program[] = "talkas", option[] = "--neustart-passwort";
-  char* argv[] = {program, option, nullptr};
-  testing::internal::CaptureStderr();
-  const std::optional<int> status = HandleMainCommandLine(2, argv);
-  const std::string said = testing::internal::GetCapturedStderr();
-  std::filesystem::current_path(old);
+  const auto [status, said] = RunMainCommandLineIn(t, "--neustart-passwort");
   EXPECT_EQ(status, std::optional<int>(1));
   EXPECT_NE(said.find("Im Jahresarchiv wird nichts geändert"), std::string::npos) << said;
   auto after = t.Snapshot();

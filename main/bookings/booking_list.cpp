@@ -19,12 +19,8 @@ namespace talkas {
 namespace {
 
 // The table in the work area: titles, the bookings, the foot and the line of hints or the search.
-constexpr int kTitleRow = 6;
-constexpr int kFirstRow = 7;
 constexpr int kRows = 13;
 constexpr int kFootRow = 20;
-constexpr int kHintRow = 21;
-constexpr int kLeft = 3;
 
 struct RowColours {
   int fg, bg;
@@ -74,11 +70,7 @@ bool Finds(const BookingRecord& b, std::string_view upperText, std::optional<std
 }
 
 void ShowHints(Console& c, std::string_view search) {
-  std::string line = search.empty()
-                         ? std::string("\x18\x19 Bild\x18\x19 Pos1 Ende  / Suchen  Return Anzeigen  Esc Ende")
-                         : ListSearchHint(search);
-  line.resize(kTableWidth, ' ');
-  WriteAt(c, kHintRow, kLeft, colours::Text, line);
+  ShowListHints(c, kTableWidth, "\x18\x19 Bild\x18\x19 Pos1 Ende  / Suchen  Return Anzeigen  Esc Ende", search);
 }
 
 // Shows the chosen booking as "BUCHUNG ANSCHAUEN" does; in an open month its change is offered. Returns
@@ -195,8 +187,8 @@ Next BookingList(Machine& m) {
   int start = 0;
   std::string search;
   auto drawFrame = [&] {
-    WriteAt(c, kTitleRow, kLeft, kTitleColours.fg, kTitleColours.bg, BookingTableHeader());
-    WriteAt(c, kFootRow, kLeft, kTitleColours.fg, kTitleColours.bg, BookingTableFoot(table));
+    WriteAt(c, kListTitleRow, kListLeft, kTitleColours.fg, kTitleColours.bg, BookingTableHeader());
+    WriteAt(c, kFootRow, kListLeft, kTitleColours.fg, kTitleColours.bg, BookingTableFoot(table));
     ShowHints(c, search);
   };
   auto show = [&](int index) {
@@ -204,12 +196,12 @@ Next BookingList(Machine& m) {
     for (int row = 0; row < kRows; ++row) {
       const int i = start + row;
       if (i > last) {
-        WriteAt(c, kFirstRow + row, kLeft, kRowColours.fg, kRowColours.bg, std::string(kTableWidth, ' '));
+        WriteAt(c, kListFirstRow + row, kListLeft, kRowColours.fg, kRowColours.bg, std::string(kTableWidth, ' '));
         continue;
       }
       const auto at = static_cast<std::size_t>(i);
       const RowColours colours = i == index ? kShownColours : IsNeutral(table.kinds[at]) ? kNeutralColours : kRowColours;
-      WriteAt(c, kFirstRow + row, kLeft, colours.fg, colours.bg,
+      WriteAt(c, kListFirstRow + row, kListLeft, colours.fg, colours.bg,
               BookingTableLine(table.At(at), table.kinds[at], table.balances[at]));
     }
   };
@@ -235,7 +227,7 @@ Next BookingList(Machine& m) {
       continue;
     }
     if (choice.key == "/") {
-      search = AskListSearch(c, kHintRow, kLeft, kTableWidth, search);
+      search = AskListSearch(c, kListHintRow, kListLeft, kTableWidth, search);
       ShowHints(c, search);
       if (search.empty()) continue;
     } else if (search.empty()) {

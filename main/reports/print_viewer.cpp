@@ -17,11 +17,7 @@ namespace {
 
 // The pager and the list of runs in the work area: a title row, the lines, and the row of hints or
 // the search.
-constexpr int kTitleRow = 6;
-constexpr int kFirstRow = 7;
 constexpr int kRows = 14;
-constexpr int kHintRow = 21;
-constexpr int kLeft = 3;
 constexpr int kWidth = 76;
 // Columns a sideways key moves the lines by.
 constexpr int kSideStep = 20;
@@ -37,11 +33,10 @@ std::string Fitted(std::string text) {
   return text;
 }
 
-void ShowHints(Console& c, std::string_view hints) { WriteAt(c, kHintRow, kLeft, colours::Text, Fitted(std::string(hints))); }
+void ShowHints(Console& c, std::string_view hints) { ShowListHints(c, kWidth, hints, {}); }
 
-std::string PagerHints(std::string_view search) {
-  if (search.empty()) return std::string("\x18\x19 Bild\x18\x19 Pos1 Ende  \x1b\x1a Seitlich  / Suchen  Esc Zurück"_cp);
-  return ListSearchHint(search);
+void ShowPagerHints(Console& c, std::string_view search) {
+  ShowListHints(c, kWidth, "\x18\x19 Bild\x18\x19 Pos1 Ende  \x1b\x1a Seitlich  / Suchen  Esc Zurück"_cp, search);
 }
 
 // A box in the middle of the work area with a message and a key.
@@ -153,7 +148,7 @@ void ShowPrintRun(Console& c, const std::vector<PrintedLine>& lines, std::string
         FormatTemplate(" ZEILE ######/######  SPALTE ###", {count == 0 ? 0 : top + 1, count, shift + 1});
     head.replace(head.size() - where.size(), where.size(), where);
     head.resize(kWidth);
-    WriteAt(c, kTitleRow, kLeft, 0, 3, head);
+    WriteAt(c, kListTitleRow, kListLeft, 0, 3, head);
     for (int row = 0; row < kRows; ++row) {
       const int i = top + row;
       std::string text;
@@ -162,12 +157,12 @@ void ShowPrintRun(Console& c, const std::vector<PrintedLine>& lines, std::string
         if (static_cast<std::size_t>(shift) < whole.size()) text = whole.substr(static_cast<std::size_t>(shift), kWidth);
       }
       const bool hit = found && static_cast<int>(*found) == i;
-      WriteAt(c, kFirstRow + row, kLeft, hit ? 0 : 3, hit ? 7 : 1, Fitted(text));
+      WriteAt(c, kListFirstRow + row, kListLeft, hit ? 0 : 3, hit ? 7 : 1, Fitted(text));
     }
   };
 
   int top = 0;
-  ShowHints(c, PagerHints(search));
+  ShowPagerHints(c, search);
   for (;;) {
     const ListChoice choice =
         BrowseList(c, 0, lastTop, top, show, {keys::Escape, keys::Left, keys::Right, "/", "n", "N"});
@@ -176,7 +171,7 @@ void ShowPrintRun(Console& c, const std::vector<PrintedLine>& lines, std::string
       if (search.empty()) break;
       search.clear();
       found.reset();
-      ShowHints(c, PagerHints(search));
+      ShowPagerHints(c, search);
       continue;
     }
     if (choice.key == keys::Left || choice.key == keys::Right) {
@@ -187,8 +182,8 @@ void ShowPrintRun(Console& c, const std::vector<PrintedLine>& lines, std::string
       continue;
     }
     if (choice.key == "/") {
-      search = AskListSearch(c, kHintRow, kLeft, kWidth, search);
-      ShowHints(c, PagerHints(search));
+      search = AskListSearch(c, kListHintRow, kListLeft, kWidth, search);
+      ShowPagerHints(c, search);
       if (search.empty()) {
         found.reset();
         continue;
@@ -233,7 +228,7 @@ Next ViewPrintRuns(Machine& m) {
 
   int start = 0;
   auto drawFrame = [&] {
-    WriteAt(c, kTitleRow, kLeft, 0, 3, Fitted(" DATUM       ZEIT      BERICHT"));
+    WriteAt(c, kListTitleRow, kListLeft, 0, 3, Fitted(" DATUM       ZEIT      BERICHT"));
     ShowHints(c, "\x18\x19 Bild\x18\x19 Pos1 Ende  Return Ansehen  D Drucken  P PDF  Esc Zurück"_cp);
   };
   auto show = [&](int index) {
@@ -241,7 +236,7 @@ Next ViewPrintRuns(Machine& m) {
     for (int row = 0; row < kRows; ++row) {
       const int i = start + row;
       const std::string line = i < static_cast<int>(runs.size()) ? RunLine(runs[static_cast<std::size_t>(i)]) : Fitted("");
-      WriteAt(c, kFirstRow + row, kLeft, i == index ? 0 : 3, i == index ? 7 : 1, line);
+      WriteAt(c, kListFirstRow + row, kListLeft, i == index ? 0 : 3, i == index ? 7 : 1, line);
     }
   };
 

@@ -197,6 +197,42 @@ expect_colours() {  # ROW COLUMN "FG BG"
   [[ "$got" == "$3" ]] || fail "row $1 column $2: expected colours '$3', got '$got'"
 }
 
+# Year 92, cash 215 DM; January opened with 100 DM and holds one booking of 115 DM at 15 % on the income
+# account (receipt 42, its comment with Ü, byte 154). FIRMA.DAT only where the test asks for it.
+write_january_of_one_booking() {  # [firma]
+  write_file VERW.DAT '" 1    " . " 215      " . "92 "'
+  write_file MONAT.DAT '(" 0" . " " x 10 . " 0" . " " x 11) x 12'
+  write_file MWST.DAT '" 0    1 " . " 15   2 " . " 7    3 "'
+  write_file TEXTE.DAT '"2" . " " x 19 . "----------" . " " x 10'
+  write_file KONTO.DAT '" 1  " . "\0" x 45 . "MIETEINNAHMEN       " . "EINNAHME" . " 15  " . " 215" . " " x 9 . " 2 "'
+  if [[ "${1:-}" == firma ]]; then
+    write_file FIRMA.DAT 'join "", map { sprintf "%-20s", $_ } "KIOSK AM MARKT", "INH. E. MEIER", "ZEITSCHRIFTEN",
+      "MARKTPLATZ 3", "3000 HANNOVER", "0511 123456", "25/123/45678", "HANNOVER-NORD", "VAHRENWALDER STR. 2",
+      "3000 HANNOVER 1"'
+  fi
+  write_file BESTAND.DAT '" 100" . " " x 12'
+  write_file BUCHJAN.DAT '" 1    " . "\0" x 123 .
+    " JANUAR   " . " 42   " . "150192  " . "MIETEINNAHMEN       " . " 2  " . "EINNAHME" . " 15  " .
+    " 115" . " " x 9 . " 15" . " " x 10 . " 100" . " " x 9 . "MIETE F\x9aR B\x9aRO      " . " 1    " . " 2 "'
+}
+
+# From the main menu: DRUCKEN, BUCHUNGEN, MONAT KOMPLETT, JANUAR, and "j" to begin the print. ITEM is
+# an item of the DRUCKEN menu to wait for.
+print_january_journal() {  # [ITEM]
+  keys Down Down Enter  # DRUCKEN
+  wait_for "${1:- VORSTEUERANMELDUNG }"
+  highlight_settled
+  keys Enter  # BUCHUNGEN
+  wait_for " MONAT KOMPLETT "
+  highlight_settled
+  keys Enter  # MONAT KOMPLETT
+  wait_for "BITTE BUCHUNGSMONAT AUSW"
+  highlight_settled
+  keys Enter  # JANUAR
+  wait_for_row 14 26 "Druck beginnen   (J)a  (N)ein ?"
+  keys j
+}
+
 # The line after a print run that says where it went, left with a key.
 after_print() {  # TEXT
   wait_for "$1"

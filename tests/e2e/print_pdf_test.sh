@@ -9,34 +9,8 @@ for tool in pdfinfo pdftotext; do
 done
 
 
-# Year 92; January opened with 100 DM and holds one booking of 115 DM on the income account.
-write_file VERW.DAT '" 1    " . " 215      " . "92 "'
-write_file MONAT.DAT '(" 0" . " " x 10 . " 0" . " " x 11) x 12'
-write_file MWST.DAT '" 0    1 " . " 15   2 " . " 7    3 "'
-write_file TEXTE.DAT '"2" . " " x 19 . "----------" . " " x 10'
-write_file KONTO.DAT '" 1  " . "\0" x 45 . "MIETEINNAHMEN       " . "EINNAHME" . " 15  " . " 215" . " " x 9 . " 2 "'
-write_file FIRMA.DAT 'join "", map { sprintf "%-20s", $_ } "KIOSK AM MARKT", "INH. E. MEIER", "ZEITSCHRIFTEN",
-  "MARKTPLATZ 3", "3000 HANNOVER", "0511 123456", "25/123/45678", "HANNOVER-NORD", "VAHRENWALDER STR. 2",
-  "3000 HANNOVER 1"'
-write_file BESTAND.DAT '" 100" . " " x 12'
-write_file BUCHJAN.DAT '" 1    " . "\0" x 123 .
-  " JANUAR   " . " 42   " . "150192  " . "MIETEINNAHMEN       " . " 2  " . "EINNAHME" . " 15  " .
-  " 115" . " " x 9 . " 15" . " " x 10 . " 100" . " " x 9 . "MIETE F\x9aR B\x9aRO      " . " 1    " . " 2 "'
+write_january_of_one_booking firma
 
-print_journal() {
-  keys Down Down Enter  # DRUCKEN
-  wait_for " VORSTEUERANMELDUNG "
-  highlight_settled
-  keys Enter  # BUCHUNGEN
-  wait_for " MONAT KOMPLETT "
-  highlight_settled
-  keys Enter  # MONAT KOMPLETT
-  wait_for "BITTE BUCHUNGSMONAT AUSW"
-  highlight_settled
-  keys Enter  # JANUAR
-  wait_until row_is 14 26 "Druck beginnen   (J)a  (N)ein ?"
-  keys j
-}
 run_file() { compgen -G "$DATA/DRUCK/*_MONATSJOURNAL.$1" | head -1; }
 run_file_exists() { [[ -n "$(run_file "$1")" ]]; }
 
@@ -44,7 +18,7 @@ echo "drucker = pdf" >"$DATA/talkas.conf"
 start_shell
 launch talkas
 to_main_menu
-print_journal
+print_january_journal
 wait_until run_file_exists pdf
 after_print "Druck in DRUCK/$(basename "$(run_file pdf)")"
 wait_for " PROGRAMM BEENDEN "
@@ -72,7 +46,7 @@ rm -rf "$DATA/DRUCK"
 echo "drucker = lp" >"$DATA/talkas.conf"
 launch talkas "PATH=$E2E_WORK/bin:$PATH"
 to_main_menu
-print_journal
+print_january_journal
 wait_for "FEHLER BEIM DRUCKEN!"
 wait_for "Kein Standarddrucker? drucker = lp -d NAME setzen"
 pdf=$(run_file pdf)

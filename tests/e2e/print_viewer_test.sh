@@ -5,33 +5,14 @@
 # PDF pages beside it. Nothing of the books changes.
 source "$(dirname "$0")/lib.sh"
 
-write_file VERW.DAT '" 1    " . " 215      " . "92 "'
-write_file MONAT.DAT '(" 0" . " " x 10 . " 0" . " " x 11) x 12'
-write_file MWST.DAT '" 0    1 " . " 15   2 " . " 7    3 "'
-write_file TEXTE.DAT '"2" . " " x 19 . "----------" . " " x 10'
-write_file KONTO.DAT '" 1  " . "\0" x 45 . "MIETEINNAHMEN       " . "EINNAHME" . " 15  " . " 215" . " " x 9 . " 2 "'
-write_file BESTAND.DAT '" 100" . " " x 12'
-write_file BUCHJAN.DAT '" 1    " . "\0" x 123 .
-  " JANUAR   " . " 42   " . "150192  " . "MIETEINNAHMEN       " . " 2  " . "EINNAHME" . " 15  " .
-  " 115" . " " x 9 . " 15" . " " x 10 . " 100" . " " x 9 . "MIETE F\x9aR B\x9aRO      " . " 1    " . " 2 "'
+write_january_of_one_booking
 data_before=$(cd "$DATA" && md5sum *.DAT)
 runs_are() { [[ $(compgen -G "$DATA/DRUCK/*_MONATSJOURNAL*.txt" | wc -l) -eq $1 ]]; }
 
 start_shell
 launch talkas
 to_main_menu
-keys Down Down Enter  # DRUCKEN
-wait_for " DRUCKE ANSEHEN "
-highlight_settled
-keys Enter  # BUCHUNGEN
-wait_for " MONAT KOMPLETT "
-highlight_settled
-keys Enter  # MONAT KOMPLETT
-wait_for "BITTE BUCHUNGSMONAT AUSW"
-highlight_settled
-keys Enter  # JANUAR
-wait_for_row 14 26 "Druck beginnen   (J)a  (N)ein ?"
-keys j
+print_january_journal " DRUCKE ANSEHEN "
 wait_until runs_are 1
 journal=$(compgen -G "$DATA/DRUCK/*_MONATSJOURNAL.txt")
 stamp=$(basename "$journal" | perl -ne 'print "$3.$2.$1  $4:$5:$6" if /^(\d{4})-(\d\d)-(\d\d)_(\d\d)(\d\d)(\d\d)_/')

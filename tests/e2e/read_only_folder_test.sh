@@ -49,19 +49,7 @@ keys Up Enter  # ZURÜCK ZUM MENUE
 wait_for " PROGRAMM BEENDEN "
 highlight_settled
 
-# DRUCKEN, BUCHUNGEN, MONAT KOMPLETT, JANUAR.
-keys Down Down Enter
-wait_for " VORSTEUERANMELDUNG "
-highlight_settled
-keys Enter
-wait_for " MONAT KOMPLETT "
-highlight_settled
-keys Enter
-wait_for "BITTE BUCHUNGSMONAT AUSW"
-highlight_settled
-keys Enter
-wait_for_row 14 26 "Druck beginnen   (J)a  (N)ein ?"
-keys j
+print_january_journal
 journal_file() { compgen -G "$DATA/DRUCK/*_MONATSJOURNAL.txt" | head -1; }
 wait_until journal_file
 after_print "Druck in DRUCK/$(basename "$(journal_file)")"

@@ -5,20 +5,9 @@
 source "$(dirname "$0")/lib.sh"
 
 
-# Year 92, cash 215 DM; January opened with 100 DM and holds one booking of 115 DM on the income
-# account; the income series has January (115 DM) and February (57.50 DM, half of it) closed.
-write_file VERW.DAT '" 1    " . " 215      " . "92 "'
-write_file MONAT.DAT '(" 0" . " " x 10 . " 0" . " " x 11) x 12'
-write_file MWST.DAT '" 0    1 " . " 15   2 " . " 7    3 "'
-write_file TEXTE.DAT '"2" . " " x 19 . "----------" . " " x 10'
-write_file KONTO.DAT '" 1  " . "\0" x 45 . "MIETEINNAHMEN       " . "EINNAHME" . " 15  " . " 215" . " " x 9 . " 2 "'
-write_file FIRMA.DAT 'join "", map { sprintf "%-20s", $_ } "KIOSK AM MARKT", "INH. E. MEIER", "ZEITSCHRIFTEN",
-  "MARKTPLATZ 3", "3000 HANNOVER", "0511 123456", "25/123/45678", "HANNOVER-NORD", "VAHRENWALDER STR. 2",
-  "3000 HANNOVER 1"'
-write_file BESTAND.DAT '" 100" . " " x 12'
-write_file BUCHJAN.DAT '" 1    " . "\0" x 123 .
-  " JANUAR   " . " 42   " . "150192  " . "MIETEINNAHMEN       " . " 2  " . "EINNAHME" . " 15  " .
-  " 115" . " " x 9 . " 15" . " " x 10 . " 100" . " " x 9 . "MIETE F\x9aR B\x9aRO      " . " 1    " . " 2 "'
+# The one January booking (lib.sh); the income series has January (115 DM) and February (57.50 DM,
+# half of it) closed.
+write_january_of_one_booking firma
 write_file JEIN92.DAT '" 115" . " " x 9 . " 57.5" . " " x 8'
 data_before=$(cd "$DATA" && md5sum *.DAT)
 
@@ -28,18 +17,7 @@ start_shell
 launch talkas
 to_main_menu
 
-keys Down Down Enter  # DRUCKEN
-wait_for " VORSTEUERANMELDUNG "
-highlight_settled
-keys Enter  # BUCHUNGEN
-wait_for " MONAT KOMPLETT "
-highlight_settled
-keys Enter  # MONAT KOMPLETT
-wait_for "BITTE BUCHUNGSMONAT AUSW"
-highlight_settled
-keys Enter  # JANUAR
-wait_for_row 14 26 "Druck beginnen   (J)a  (N)ein ?"
-keys j
+print_january_journal
 wait_until journal_file
 after_print "Druck in DRUCK/$(basename "$(journal_file)")"
 wait_for " PROGRAMM BEENDEN "

@@ -1,7 +1,12 @@
 #include "support/writing_places.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include "closing/closing_program.h"
 #include "main/admin/new_start.h"
+#include "main/command_line.h"
 #include "main/main_program.h"
 #include "support/booking_fixture.h"
 
@@ -68,6 +73,19 @@ Next RunNewStart(Machine& m) {
   Next place = NewStart(m);
   while (place == Next::NewStartCompanyData || place == Next::NewStartVatRates) place = Dispatch(m, place);
   return place;
+}
+
+CommandLineRun RunMainCommandLineIn(const TestMachine& t, const std::string& option) {
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(t.Dir());
+  std::string program = "talkas", typed = option;
+  char* argv[] = {program.data(), typed.data(), nullptr};
+  testing::internal::CaptureStderr();
+  CommandLineRun run;
+  run.status = HandleMainCommandLine(2, argv);
+  run.said = testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(old);
+  return run;
 }
 
 }  // namespace talkas::test

@@ -3,6 +3,7 @@
 // cannot be written).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,13 @@ void RunProgram(TestMachine& t, Program program);
 Next RunNewStart(Machine& m);
 // The keys from the program's start on: the main program's title screens first.
 void Press(TestMachine& t, Program program, const std::vector<std::string>& keys);
+
+// "talkas OPTION" as typed in a shell in t's data directory: its exit status and what it wrote to
+// standard error.
+struct CommandLineRun {
+  std::optional<int> status;
+  std::string said;
+};
+CommandLineRun RunMainCommandLineIn(const TestMachine& t, const std::string& option);
 
 }  // namespace talkas::test
