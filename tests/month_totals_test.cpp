@@ -10,6 +10,10 @@
 #include "datafiles/readers.h"
 #include "support/booking_fixture.h"
 
+// The expected totals name only the figures a case moves; g++ 12 warns of every member a designated
+// initializer leaves to its default, which is what these mean.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace talkas::test {
 namespace {
 
