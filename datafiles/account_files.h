@@ -5,15 +5,16 @@
 #include <string_view>
 
 #include "datafiles/money.h"
+#include "datafiles/record_tables.h"
 #include "platform/record_file.h"
 
 namespace talkas {
 
-inline constexpr std::string_view kAccountFileName = "KONTO.DAT";
-inline constexpr int kAccountRecordLength = 49;
-inline constexpr std::string_view kVatRateFileName = "MWST.DAT";
-inline constexpr int kVatRateRecordLength = 8;
-inline constexpr int kVatRateRecords = 9;
+inline constexpr std::string_view kAccountFileName = kAccountTable.fileName;
+inline constexpr int kAccountRecordLength = kAccountTable.Length();
+inline constexpr std::string_view kVatRateFileName = kVatRateTable.fileName;
+inline constexpr int kVatRateRecordLength = kVatRateTable.Length();
+inline constexpr int kVatRateRecords = kVatRateTable.records;
 
 struct AccountFileHeader {
   std::int64_t count = 0;  // 4, accounts are records 2 .. count + 1; -1 when the count is damaged

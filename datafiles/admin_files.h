@@ -6,16 +6,17 @@
 #include <string_view>
 
 #include "datafiles/money.h"
+#include "datafiles/record_tables.h"
 #include "platform/record_file.h"
 
 namespace talkas {
 
 class WriteBatch;
 
-inline constexpr std::string_view kAdminFileName = "VERW.DAT";
-inline constexpr int kAdminRecordLength = 19;
-inline constexpr std::string_view kMonthStatusFileName = "MONAT.DAT";
-inline constexpr int kMonthStatusRecordLength = 25;
+inline constexpr std::string_view kAdminFileName = kAdminTable.fileName;
+inline constexpr int kAdminRecordLength = kAdminTable.Length();
+inline constexpr std::string_view kMonthStatusFileName = kMonthStatusTable.fileName;
+inline constexpr int kMonthStatusRecordLength = kMonthStatusTable.Length();
 
 struct AdminRecord {
   std::int64_t lastBookingNumber = 0;  // 6
@@ -82,9 +83,10 @@ MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month);
 
 // The cash balance field holds 10 characters: up to 999,999.99 DM either way; a larger balance is
 // refused before anything is written.
-inline constexpr int kCashBalanceWidth = 10;
+inline constexpr int kCashBalanceWidth = AdminFields::fields[AdminFields::CashBalance].width;
 bool CashBalanceFits(Money balance);
 // The amount fields of the month movement and the account totals.
-inline constexpr int kAmountWidth = 13;
+inline constexpr int kAmountWidth = MonthStatusFields::fields[MonthStatusFields::Movement].width;
+static_assert(AccountFields::fields[AccountFields::Total].width == kAmountWidth);
 
 }  // namespace talkas

@@ -9,10 +9,11 @@
 
 #include "datafiles/money.h"
 #include "datafiles/number_text.h"
+#include "datafiles/record_tables.h"
 
 namespace talkas {
 
-inline constexpr int kBookingRecordLength = 129;
+inline constexpr int kBookingRecordLength = kBookingTable.Length();
 
 // Money into the till (Einzahlung) or out of it (Auszahlung) that is neither income nor expense. Such a
 // booking is marked by its account fields alone: account record 0, which no account has, the name
