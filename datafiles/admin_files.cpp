@@ -90,9 +90,9 @@ namespace {
 constexpr std::size_t kRateTextWidth = PlaceOf<M>(M::SortedRate1).width;
 static_assert(PlaceOf<M>(M::SortedRate2).width == kRateTextWidth);
 
-// The number text of a rate in 5 characters: " 16", " 7.5"; "16.25" without its blank. Empty when even
-// that is longer.
-std::string RateText5(VatRate rate) {
+// The number text of a rate in the width of its field: " 16", " 7.5"; "16.25" without its blank.
+// Empty when even that is longer.
+std::string SortedRateText(VatRate rate) {
   std::string text = FormatNumberText(rate);
   if (text.size() > kRateTextWidth && text[0] == ' ') text.erase(0, 1);
   return text.size() > kRateTextWidth ? std::string() : text;
@@ -111,7 +111,7 @@ std::optional<RateClasses> MonthStatusRecord::SortedRates() const {
 }
 
 std::string MonthStatusRecord::Closed(std::string_view stored, const RateClasses& rates) {
-  const std::string first = RateText5(rates.first), second = RateText5(rates.second);
+  const std::string first = SortedRateText(rates.first), second = SortedRateText(rates.second);
   RecordWriter<M> w;
   w.Text<M::ClosedFlag>("1").Stored<M::Movement>(RecordReader<M>(stored).Stored<M::Movement>());
   if (!first.empty() && !second.empty()) w.Text<M::SortedRate1>(first).Text<M::SortedRate2>(second);

@@ -28,7 +28,7 @@ struct TextFileHeader {
 };
 
 struct TextRecord {
-  std::string text;  // 20
+  std::string text;
   static TextRecord Decode(std::string_view record);
   std::string Encode() const;
 };
