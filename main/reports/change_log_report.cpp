@@ -61,7 +61,6 @@ std::string GermanDate(std::string_view isoDate) {
          std::string(isoDate.substr(0, 4));
 }
 
-
 bool NeverWritten(std::string_view bytes) { return bytes.find_first_not_of('\0') == std::string_view::npos; }
 
 // One line of a changed field: name, old value, "->", new value.
