@@ -58,9 +58,9 @@ struct RecordLayout {
 
 // How a file of the family is named.
 enum class FileNameRule : std::uint8_t {
-  Fixed,        // the name itself
+  Fixed,         // the name itself
   BookingMonth,  // the prefix and three letters of the month (BUCHJAN.DAT .. BUCHDEZ.DAT)
-  YearDigits,   // the prefix and the two digits of the booking year (JEIN92.DAT)
+  YearDigits,    // the prefix and the two digits of the booking year (JEIN92.DAT)
 };
 
 // How many data records a file of the family holds.
@@ -76,8 +76,8 @@ struct RecordTable {
   RecordLayout header;  // empty: record 1 is a data record like the others
   RecordLayout record;
   CountRule count = CountRule::Fixed;
-  int records = 0;      // CountRule::Fixed only
-  int keyField = -1;    // the field that tells the records apart, where one does
+  int records = 0;    // CountRule::Fixed only
+  int keyField = -1;  // the field that tells the records apart, where one does
   constexpr int Length() const { return record.Length(); }
   constexpr bool HasHeader() const { return !header.empty(); }
   // Whether `file` is a file of this family, by its name alone.
@@ -315,9 +315,9 @@ inline constexpr RecordTable kCompanyTable{"FIRMA.DAT", FileNameRule::Fixed, {},
 
 // Every family once.
 inline constexpr const RecordTable* kRecordTables[] = {
-    &kBookingTable,   &kAccountTable,        &kTextTable,       &kVatRateTable,      &kAdminTable,
-    &kMonthStatusTable, &kVatReturnTable,    &kOpeningBalanceTable, &kYearIncomeTable, &kYearExpensesTable,
-    &kYearCashTable,  &kCompanyTable,
+    &kBookingTable,    &kAccountTable,      &kTextTable,      &kVatRateTable,
+    &kAdminTable,      &kMonthStatusTable,  &kVatReturnTable, &kOpeningBalanceTable,
+    &kYearIncomeTable, &kYearExpensesTable, &kYearCashTable,  &kCompanyTable,
 };
 
 // The table of a data file by its name; none for a file that is no record file.
@@ -327,10 +327,20 @@ constexpr const RecordTable* TableOfFile(std::string_view file) {
   return nullptr;
 }
 
-// A header, where there is one, is as long as a data record: the record number of a data record is its
-// place in the file.
-static_assert(kBookingTable.header.Length() == kBookingTable.Length());
-static_assert(kAccountTable.header.Length() == kAccountTable.Length());
-static_assert(kTextTable.header.Length() == kTextTable.Length());
+// What every table must say for the files to be read at all: no field without a width; a header, where
+// there is one, as long as a data record (the record number of a data record is its place in the file)
+// and counting the records behind it; a fixed number of records where there is no header.
+constexpr bool TablesAreSound() {
+  for (const RecordTable* table : kRecordTables) {
+    for (const RecordLayout& layout : {table->header, table->record})
+      for (const FieldSpec& field : layout.fields)
+        if (field.width <= 0) return false;
+    if (table->record.empty() || table->keyField >= static_cast<int>(table->record.fields.size())) return false;
+    if (table->HasHeader() != (table->count != CountRule::Fixed)) return false;
+    if (table->HasHeader() ? table->header.Length() != table->Length() : table->records <= 0) return false;
+  }
+  return true;
+}
+static_assert(TablesAreSound());
 
 }  // namespace talkas
