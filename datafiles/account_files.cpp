@@ -1,44 +1,63 @@
 #include "datafiles/account_files.h"
 
 #include "datafiles/fields.h"
+#include "datafiles/record_codec.h"
 
 namespace talkas {
 
+namespace {
+
+using H = AccountHeaderFields;
+using A = AccountFields;
+using V = VatRateFields;
+
+}  // namespace
+
 AccountFileHeader AccountFileHeader::Decode(std::string_view record) {
-  FieldReader r(record);
+  const RecordReader<H> r(record);
   AccountFileHeader h;
-  h.count = r.Count(4);
-  h.reserved = r.Text(45);
+  h.count = r.Count<H::Count>();
+  h.reserved = r.Text<H::Reserved>();
   return h;
 }
 
-std::string AccountFileHeader::Encode() const { return FieldWriter().WholeNumber(count, 4).Raw(reserved, 45).Bytes(); }
+std::string AccountFileHeader::Encode() const {
+  return RecordWriter<H>().WholeNumber<H::Count>(count).Raw<H::Reserved>(reserved).Bytes();
+}
 
 AccountRecord AccountRecord::Decode(std::string_view record) {
-  FieldReader r(record);
+  const RecordReader<A> r(record);
   AccountRecord a;
-  a.name = r.Text(20);
-  a.type = r.Text(8);
-  a.rateText = r.Text(5);
-  a.total = r.Amount(13);
-  a.rateCode = r.Text(3);
+  a.name = r.Text<A::Name>();
+  a.type = r.Text<A::Type>();
+  a.rateText = r.Text<A::RateText>();
+  a.total = r.Amount<A::Total>();
+  a.rateCode = r.Text<A::RateCode>();
   return a;
 }
 
 std::string AccountRecord::Encode() const {
-  return FieldWriter().Text(name, 20).Text(type, 8).Text(rateText, 5).Amount(total, 13).Text(rateCode, 3).Bytes();
+  return RecordWriter<A>()
+      .Text<A::Name>(name)
+      .Text<A::Type>(type)
+      .Text<A::RateText>(rateText)
+      .Amount<A::Total>(total)
+      .Text<A::RateCode>(rateCode)
+      .Bytes();
 }
 
 VatRate VatRateRecord::Rate() const { return ParseRateText(rateText); }
 
 VatRateRecord VatRateRecord::Decode(std::string_view record) {
-  FieldReader r(record);
+  const RecordReader<V> r(record);
   VatRateRecord v;
-  v.rateText = r.Text(5);
-  v.rateCode = r.Text(3);
+  v.rateText = r.Text<V::RateText>();
+  v.rateCode = r.Text<V::RateCode>();
   return v;
 }
 
-std::string VatRateRecord::Encode() const { return FieldWriter().Text(rateText, 5).Text(rateCode, 3).Bytes(); }
+std::string VatRateRecord::Encode() const {
+  return RecordWriter<V>().Text<V::RateText>(rateText).Text<V::RateCode>(rateCode).Bytes();
+}
 
 }  // namespace talkas

@@ -1,37 +1,57 @@
 #include "datafiles/admin_files.h"
 
 #include "datafiles/fields.h"
+#include "datafiles/record_codec.h"
 #include "datafiles/write_batch.h"
 
 namespace talkas {
 
+namespace {
+
+using A = AdminFields;
+using M = MonthStatusFields;
+
+}  // namespace
+
 AdminRecord AdminRecord::Decode(std::string_view record) {
-  FieldReader r(record);
+  const RecordReader<A> r(record);
   AdminRecord a;
-  a.lastBookingNumber = r.Whole(6);
-  a.cashBalance = r.Amount(kCashBalanceWidth);
-  a.bookingYear = r.Text(3);
+  a.lastBookingNumber = r.Whole<A::LastBookingNumber>();
+  a.cashBalance = r.Amount<A::CashBalance>();
+  a.bookingYear = r.Text<A::BookingYear>();
   return a;
 }
 
 std::string AdminRecord::Encode() const {
-  return FieldWriter().WholeNumber(lastBookingNumber, 6).Amount(cashBalance, kCashBalanceWidth).Text(bookingYear, 3).Bytes();
+  return RecordWriter<A>()
+      .WholeNumber<A::LastBookingNumber>(lastBookingNumber)
+      .Amount<A::CashBalance>(cashBalance)
+      .Text<A::BookingYear>(bookingYear)
+      .Bytes();
 }
 
 std::string AdminRecord::EncodeCounters() const {
-  return FieldWriter().WholeNumber(lastBookingNumber, 6).Amount(cashBalance, kCashBalanceWidth).Bytes();
+  return RecordWriter<A>()
+      .WholeNumber<A::LastBookingNumber>(lastBookingNumber)
+      .Amount<A::CashBalance>(cashBalance)
+      .BytesThrough<A::CashBalance>();
 }
 
 std::string AdminRecord::WithCashBalance(std::string_view stored, Money cashBalance) {
-  FieldReader r(stored);
-  const std::string lastBookingNumber = r.Text(6);
-  r.Text(10);
-  const std::string bookingYear = r.Text(3);
-  return FieldWriter().Text(lastBookingNumber, 6).Amount(cashBalance, kCashBalanceWidth).Text(bookingYear, 3).Bytes();
+  const RecordReader<A> r(stored);
+  return RecordWriter<A>()
+      .Stored<A::LastBookingNumber>(r.Stored<A::LastBookingNumber>())
+      .Amount<A::CashBalance>(cashBalance)
+      .Text<A::BookingYear>(r.Text<A::BookingYear>())
+      .Bytes();
 }
 
 std::string AdminRecord::EncodeInitial(Money openingBalance, std::string_view year) {
-  return FieldWriter().Text("0", 6).Amount(openingBalance, kCashBalanceWidth).Text(year, 3).Bytes();
+  return RecordWriter<A>()
+      .Stored<A::LastBookingNumber>("0")
+      .Amount<A::CashBalance>(openingBalance)
+      .Text<A::BookingYear>(year)
+      .Bytes();
 }
 
 std::string AdminRecord::YearDigits() const {
@@ -57,21 +77,22 @@ std::string AdminRecord::FourDigitYear() const {
 bool MonthStatusRecord::IsClosed() const { return !ParseNumberText(closedFlag).IsZero(); }
 
 MonthStatusRecord MonthStatusRecord::Decode(std::string_view record) {
-  FieldReader r(record);
+  const RecordReader<M> r(record);
   MonthStatusRecord m;
-  m.closedFlag = r.Text(2);
-  m.reserved = r.Text(10);
-  m.movement = r.Amount(kAmountWidth);
+  m.closedFlag = r.Text<M::ClosedFlag>();
+  m.reserved = r.StoredSpan<M::SortedRate1, M::SortedRate2>();
+  m.movement = r.Amount<M::Movement>();
   return m;
 }
 
 namespace {
 
-constexpr int kRateTextWidth = 5;
+constexpr std::size_t kRateTextWidth = PlaceOf<M>(M::SortedRate1).width;
+static_assert(PlaceOf<M>(M::SortedRate2).width == kRateTextWidth);
 
-// The number text of a rate in 5 characters: " 16", " 7.5"; "16.25" without its blank. Empty when even
-// that is longer.
-std::string RateText5(VatRate rate) {
+// The number text of a rate in the width of its field: " 16", " 7.5"; "16.25" without its blank.
+// Empty when even that is longer.
+std::string SortedRateText(VatRate rate) {
   std::string text = FormatNumberText(rate);
   if (text.size() > kRateTextWidth && text[0] == ' ') text.erase(0, 1);
   return text.size() > kRateTextWidth ? std::string() : text;
@@ -90,24 +111,32 @@ std::optional<RateClasses> MonthStatusRecord::SortedRates() const {
 }
 
 std::string MonthStatusRecord::Closed(std::string_view stored, const RateClasses& rates) {
-  FieldReader r(stored);
-  r.Text(2);
-  r.Text(10);
-  const std::string movement = r.Text(kAmountWidth);
-  const std::string first = RateText5(rates.first), second = RateText5(rates.second);
-  const std::string sorted = first.empty() || second.empty() ? std::string() : FieldWriter().Text(first, kRateTextWidth).Text(second, kRateTextWidth).Bytes();
-  return FieldWriter().Text("1", 2).Text(sorted, 10).Text(movement, kAmountWidth).Bytes();
+  const std::string first = SortedRateText(rates.first), second = SortedRateText(rates.second);
+  RecordWriter<M> w;
+  w.Text<M::ClosedFlag>("1").Stored<M::Movement>(RecordReader<M>(stored).Stored<M::Movement>());
+  if (!first.empty() && !second.empty()) w.Text<M::SortedRate1>(first).Text<M::SortedRate2>(second);
+  return w.Bytes();
 }
 
 std::string MonthStatusRecord::Encode() const {
-  return FieldWriter().Text(closedFlag, 2).Text(reserved, 10).Amount(movement, kAmountWidth).Bytes();
+  return RecordWriter<M>()
+      .Text<M::ClosedFlag>(closedFlag)
+      .StoredSpan<M::SortedRate1, M::SortedRate2>(reserved)
+      .Amount<M::Movement>(movement)
+      .Bytes();
 }
 
 std::string MonthStatusRecord::EncodeReopened() const {
-  return FieldWriter().Text(" 0", 2).Text(reserved, 10).Text("0", 13).Bytes();
+  return RecordWriter<M>()
+      .Text<M::ClosedFlag>(" 0")
+      .StoredSpan<M::SortedRate1, M::SortedRate2>(reserved)
+      .Stored<M::Movement>("0")
+      .Bytes();
 }
 
-std::string MonthStatusRecord::EncodeInitial() { return FieldWriter().Text("0", 2).Text("", 10).Text("0", 13).Bytes(); }
+std::string MonthStatusRecord::EncodeInitial() {
+  return RecordWriter<M>().Text<M::ClosedFlag>("0").Stored<M::Movement>("0").Bytes();
+}
 
 AdminRecord LoadAdminRecord(const DataDirectory& dir) {
   return AdminRecord::Decode(ReadRecordOf(dir, kAdminFileName, kAdminRecordLength, 1));

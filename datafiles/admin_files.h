@@ -6,21 +6,22 @@
 #include <string_view>
 
 #include "datafiles/money.h"
+#include "datafiles/record_tables.h"
 #include "platform/record_file.h"
 
 namespace talkas {
 
 class WriteBatch;
 
-inline constexpr std::string_view kAdminFileName = "VERW.DAT";
-inline constexpr int kAdminRecordLength = 19;
-inline constexpr std::string_view kMonthStatusFileName = "MONAT.DAT";
-inline constexpr int kMonthStatusRecordLength = 25;
+inline constexpr std::string_view kAdminFileName = kAdminTable.fileName;
+inline constexpr int kAdminRecordLength = kAdminTable.Length();
+inline constexpr std::string_view kMonthStatusFileName = kMonthStatusTable.fileName;
+inline constexpr int kMonthStatusRecordLength = kMonthStatusTable.Length();
 
 struct AdminRecord {
-  std::int64_t lastBookingNumber = 0;  // 6
-  Money cashBalance;                   // 10
-  std::string bookingYear;      // 3, two digits and a blank, as stored
+  std::int64_t lastBookingNumber = 0;
+  Money cashBalance;
+  std::string bookingYear;  // two digits and a blank, as stored
   static AdminRecord Decode(std::string_view record);
   std::string Encode() const;
   // Fields 1 and 2 only: what a new booking writes (the year bytes stay untouched).
@@ -52,19 +53,19 @@ struct RateClasses {
 };
 
 struct MonthStatusRecord {
-  std::string closedFlag;  // 2, any number other than 0 counts as closed
-  // 10: the rate classes the month closing sorted the month by, two rate texts of 5 characters each;
+  std::string closedFlag;  // any number other than 0 counts as closed
+  // Field 2: the rate classes the month closing sorted the month by, two rate texts side by side;
   // blank in a month that is open or was closed before the rates were kept. A text field, so never
   // written as zero bytes.
   std::string reserved;
-  Money movement;          // 13, income minus expenses booked in the month
+  Money movement;          // income minus expenses booked in the month
   bool IsClosed() const;
   // The rates the month was sorted by; none while field 2 is blank (or holds no two rate texts).
   std::optional<RateClasses> SortedRates() const;
   static MonthStatusRecord Decode(std::string_view record);
   std::string Encode() const;
   // The stored record closed: flag "1", field 2 the two rates, field 3 the bytes as read (a "0" of a
-  // reopened month stays "0" with its blanks). A rate whose text does not fit 5 characters leaves
+  // reopened month stays "0" with its blanks). A rate whose text does not fit its field leaves
   // field 2 blank, so that nothing is labelled with a rate it was not sorted by.
   static std::string Closed(std::string_view stored, const RateClasses& rates);
   // The record as a new year begins: flag " 0", reserved as held, movement "0" left-justified (the
@@ -82,9 +83,10 @@ MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month);
 
 // The cash balance field holds 10 characters: up to 999,999.99 DM either way; a larger balance is
 // refused before anything is written.
-inline constexpr int kCashBalanceWidth = 10;
+inline constexpr int kCashBalanceWidth = AdminFields::fields[AdminFields::CashBalance].width;
 bool CashBalanceFits(Money balance);
 // The amount fields of the month movement and the account totals.
-inline constexpr int kAmountWidth = 13;
+inline constexpr int kAmountWidth = MonthStatusFields::fields[MonthStatusFields::Movement].width;
+static_assert(AccountFields::fields[AccountFields::Total].width == kAmountWidth);
 
 }  // namespace talkas

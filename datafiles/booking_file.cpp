@@ -1,29 +1,24 @@
 #include "datafiles/booking_file.h"
 
 #include "datafiles/fields.h"
-
 #include "datafiles/number_text.h"
+#include "datafiles/record_codec.h"
 
 namespace talkas {
 
 namespace {
 
-// Where the fields lie, in the order Decode reads them.
-constexpr std::size_t kReceiptNumberAt = 10;
-constexpr std::size_t kAccountNameAt = kReceiptNumberAt + 6 + 8;
-constexpr std::size_t kAccountRecordAt = kAccountNameAt + 20;
-constexpr std::size_t kAccountTypeAt = kAccountRecordAt + 4;
-constexpr std::size_t kRateTextAt = kAccountTypeAt + 8;
-constexpr std::size_t kGrossAt = kRateTextAt + 5;
-constexpr std::size_t kVatAt = kGrossAt + 13;
-constexpr std::size_t kNetAt = kVatAt + 13;
-constexpr std::size_t kBookingNumberAt = kNetAt + 13 + 20;
-static_assert(kBookingNumberAt + 6 + 3 == kBookingRecordLength);
+using B = BookingFields;
 
-// The bytes of a field; fewer where a short record ends, which reads as the zero bytes beyond it would.
-std::string_view FieldAt(std::string_view record, std::size_t at, std::size_t width) {
-  return at < record.size() ? record.substr(at, width) : std::string_view();
-}
+// Where the fields lie, as constants: the passes over a whole month read them without decoding.
+constexpr FieldPlace kAccountRecordAt = PlaceOf<B>(B::AccountRecord);
+constexpr FieldPlace kAccountTypeAt = PlaceOf<B>(B::AccountType);
+constexpr FieldPlace kRateTextAt = PlaceOf<B>(B::RateText);
+constexpr FieldPlace kGrossAt = PlaceOf<B>(B::Gross);
+constexpr FieldPlace kVatAt = PlaceOf<B>(B::Vat);
+constexpr FieldPlace kNetAt = PlaceOf<B>(B::Net);
+// The rate texts are told apart by their bytes packed into one word.
+static_assert(kRateTextAt.width <= 5);
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
@@ -41,78 +36,77 @@ NeutralKind NeutralKindOf(std::int64_t accountRecord, std::string_view accountTy
 }
 
 NeutralKind BookingRecord::NeutralIn(std::string_view record) {
-  const std::string_view type = FieldAt(record, kAccountTypeAt, 8);
+  const std::string_view type = FieldBytes(record, kAccountTypeAt);
   // Most records are ordinary bookings: the type settles it before the record number is read.
   if (type != kDepositType && type != kWithdrawalType) return NeutralKind::None;
-  return NeutralKindOf(ParseCountText(FieldAt(record, kAccountRecordAt, 4)), type);
+  return NeutralKindOf(ParseCountText(FieldBytes(record, kAccountRecordAt)), type);
 }
 
 BookingFileHeader BookingFileHeader::Decode(std::string_view record) {
-  FieldReader r(record);
+  using H = BookingHeaderFields;
+  const RecordReader<H> r(record);
   BookingFileHeader h;
-  h.count = r.Count(6);
-  h.reserved = r.Text(123);
+  h.count = r.Count<H::Count>();
+  h.reserved = r.Text<H::Reserved>();
   return h;
 }
 
 std::string BookingFileHeader::Encode() const {
-  return FieldWriter().WholeNumber(count, 6).Raw(reserved, 123).Bytes();
+  using H = BookingHeaderFields;
+  return RecordWriter<H>().WholeNumber<H::Count>(count).Raw<H::Reserved>(reserved).Bytes();
 }
 
 BookingRecord BookingRecord::Decode(std::string_view record) {
-  FieldReader r(record);
+  const RecordReader<B> r(record);
   BookingRecord b;
-  b.monthName = r.Text(10);
-  b.receiptNumber = r.Receipt(6);
-  b.receiptDate = r.Text(8);
-  b.accountName = r.Text(20);
-  b.accountRecord = r.Count(4);
-  b.accountType = r.Text(8);
-  b.rateText = r.Text(5);
-  b.gross = r.Amount(13);
-  b.vat = r.Amount(13);
-  b.net = r.Amount(13);
-  b.comment = r.Text(20);
-  b.bookingNumber = r.Whole(6);
-  b.rateCode = r.Text(3);
+  b.monthName = r.Text<B::MonthName>();
+  b.receiptNumber = r.Receipt<B::ReceiptNumber>();
+  b.receiptDate = r.Text<B::ReceiptDate>();
+  b.accountName = r.Text<B::AccountName>();
+  b.accountRecord = r.Count<B::AccountRecord>();
+  b.accountType = r.Text<B::AccountType>();
+  b.rateText = r.Text<B::RateText>();
+  b.gross = r.Amount<B::Gross>();
+  b.vat = r.Amount<B::Vat>();
+  b.net = r.Amount<B::Net>();
+  b.comment = r.Text<B::Comment>();
+  b.bookingNumber = r.Whole<B::BookingNumber>();
+  b.rateCode = r.Text<B::RateCode>();
   return b;
 }
 
-std::string_view BookingRecord::AccountNameIn(std::string_view record) { return FieldAt(record, kAccountNameAt, 20); }
-std::string_view BookingRecord::AccountTypeIn(std::string_view record) { return FieldAt(record, kAccountTypeAt, 8); }
+std::string_view BookingRecord::AccountNameIn(std::string_view record) {
+  return RecordReader<B>(record).View<B::AccountName>();
+}
+std::string_view BookingRecord::AccountTypeIn(std::string_view record) { return FieldBytes(record, kAccountTypeAt); }
 std::string_view BookingRecord::ReceiptNumberIn(std::string_view record) {
-  return FieldAt(record, kReceiptNumberAt, 6);
+  return RecordReader<B>(record).View<B::ReceiptNumber>();
 }
 std::string_view BookingRecord::ReceiptDateIn(std::string_view record) {
-  return FieldAt(record, kReceiptNumberAt + 6, 8);
+  return RecordReader<B>(record).View<B::ReceiptDate>();
 }
-std::string_view BookingRecord::CommentIn(std::string_view record) { return FieldAt(record, kNetAt + 13, 20); }
+std::string_view BookingRecord::CommentIn(std::string_view record) { return RecordReader<B>(record).View<B::Comment>(); }
 
 std::int64_t BookingRecord::BookingNumberOf(std::string_view record) {
-  return ParseWholeNumberText(FieldAt(record, kBookingNumberAt, 6));
+  return ParseWholeNumberText(RecordReader<B>(record).View<B::BookingNumber>());
 }
 
 BookingFieldTexts BookingFieldTexts::Of(std::string_view record) {
-  std::size_t at = 0;
-  auto next = [&](std::size_t width) {
-    const std::string_view field = FieldAt(record, at, width);
-    at += width;
-    return field;
-  };
+  const RecordReader<B> r(record);
   BookingFieldTexts f;
-  f.monthName = next(10);
-  f.receiptNumber = next(6);
-  f.receiptDate = next(8);
-  f.accountName = next(20);
-  f.accountRecord = next(4);
-  f.accountType = next(8);
-  f.rateText = next(5);
-  f.gross = next(13);
-  f.vat = next(13);
-  f.net = next(13);
-  f.comment = next(20);
-  f.bookingNumber = next(6);
-  f.rateCode = next(3);
+  f.monthName = r.View<B::MonthName>();
+  f.receiptNumber = r.View<B::ReceiptNumber>();
+  f.receiptDate = r.View<B::ReceiptDate>();
+  f.accountName = r.View<B::AccountName>();
+  f.accountRecord = r.View<B::AccountRecord>();
+  f.accountType = r.View<B::AccountType>();
+  f.rateText = r.View<B::RateText>();
+  f.gross = r.View<B::Gross>();
+  f.vat = r.View<B::Vat>();
+  f.net = r.View<B::Net>();
+  f.comment = r.View<B::Comment>();
+  f.bookingNumber = r.View<B::BookingNumber>();
+  f.rateCode = r.View<B::RateCode>();
   return f;
 }
 
@@ -123,39 +117,39 @@ BookingAmounts BookingAmounts::Decode(std::string_view record) {
 
 BookingAmounts BookingAmounts::Decode(std::string_view record, RateTexts& rates) {
   BookingAmounts a;
-  if (kAccountTypeAt < record.size()) a.accountTypeFirst = record[kAccountTypeAt];
+  if (kAccountTypeAt.at < record.size()) a.accountTypeFirst = record[kAccountTypeAt.at];
   a.neutral = BookingRecord::NeutralIn(record);
-  a.rate = rates.RateOf(FieldAt(record, kRateTextAt, 5));
-  a.gross = ParseNumberText(FieldAt(record, kGrossAt, 13));
-  a.vat = ParseNumberText(FieldAt(record, kVatAt, 13));
-  a.net = ParseNumberText(FieldAt(record, kNetAt, 13));
+  a.rate = rates.RateOf(FieldBytes(record, kRateTextAt));
+  a.gross = ParseNumberText(FieldBytes(record, kGrossAt));
+  a.vat = ParseNumberText(FieldBytes(record, kVatAt));
+  a.net = ParseNumberText(FieldBytes(record, kNetAt));
   return a;
 }
 
 VatRate BookingAmounts::RateTexts::RateOf(std::string_view rateText) {
-  if (rateText.size() != 5) return ParseRateText(rateText);
+  if (rateText.size() != kRateTextAt.width) return ParseRateText(rateText);
   std::uint64_t key = std::uint64_t{1} << 40;  // taken, whatever the bytes are
-  for (std::size_t i = 0; i < 5; ++i) key |= std::uint64_t{static_cast<unsigned char>(rateText[i])} << (8 * i);
+  for (std::size_t i = 0; i < kRateTextAt.width; ++i) key |= std::uint64_t{static_cast<unsigned char>(rateText[i])} << (8 * i);
   Slot& slot = slots_[(key * 0x9E3779B97F4A7C15u) >> 60];
   if (slot.text != key) slot = {key, ParseRateText(rateText)};
   return slot.rate;
 }
 
 std::string BookingRecord::Encode() const {
-  return FieldWriter()
-      .Text(monthName, 10)
-      .Receipt(receiptNumber, 6)
-      .Text(receiptDate, 8)
-      .Text(accountName, 20)
-      .WholeNumber(accountRecord, 4)  // the last of 999 accounts lies in record 1000
-      .Text(accountType, 8)
-      .Text(rateText, 5)
-      .Amount(gross, 13)
-      .Amount(vat, 13)
-      .Amount(net, 13)
-      .Text(comment, 20)
-      .WholeNumber(bookingNumber, 6)
-      .Text(rateCode, 3)
+  return RecordWriter<B>()
+      .Text<B::MonthName>(monthName)
+      .Receipt<B::ReceiptNumber>(receiptNumber)
+      .Text<B::ReceiptDate>(receiptDate)
+      .Text<B::AccountName>(accountName)
+      .WholeNumber<B::AccountRecord>(accountRecord)
+      .Text<B::AccountType>(accountType)
+      .Text<B::RateText>(rateText)
+      .Amount<B::Gross>(gross)
+      .Amount<B::Vat>(vat)
+      .Amount<B::Net>(net)
+      .Text<B::Comment>(comment)
+      .WholeNumber<B::BookingNumber>(bookingNumber)
+      .Text<B::RateCode>(rateCode)
       .Bytes();
 }
 

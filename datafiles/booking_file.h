@@ -9,10 +9,11 @@
 
 #include "datafiles/money.h"
 #include "datafiles/number_text.h"
+#include "datafiles/record_tables.h"
 
 namespace talkas {
 
-inline constexpr int kBookingRecordLength = 129;
+inline constexpr int kBookingRecordLength = kBookingTable.Length();
 
 // Money into the till (Einzahlung) or out of it (Auszahlung) that is neither income nor expense. Such a
 // booking is marked by its account fields alone: account record 0, which no account has, the name
@@ -28,25 +29,26 @@ NeutralKind NeutralKindOf(std::int64_t accountRecord, std::string_view accountTy
 
 struct BookingFileHeader {
   std::int64_t count = 0;  // bookings are records 2 .. count + 1; -1 when the count is damaged
-  std::string reserved;  // 123 bytes, written back as read
+  std::string reserved;  // written back as read
   static BookingFileHeader Decode(std::string_view record);
   std::string Encode() const;
 };
 
 struct BookingRecord {
-  std::string monthName;      // 10, MonthName of the booking month
-  ReceiptNumber receiptNumber;     // 6 "BELEGNUMMER"
-  std::string receiptDate;    // 8 "BELEGDATUM", as typed (TTMMJJ)
-  std::string accountName;    // 20
-  std::int64_t accountRecord = 0;  // 4, -1 when not a whole number; the account's record number in KONTO.DAT (up to 1000 for 999 accounts)
-  std::string accountType;    // 8 "EINNAHME" or "AUSGABE"
-  std::string rateText;       // 5, the account's rate text
-  Money gross;                     // 13
-  Money vat;                       // 13
-  Money net;                       // 13
-  std::string comment;        // 20
-  std::int64_t bookingNumber = 0;  // 6
-  std::string rateCode;       // 3
+  // The fields in the order of the record; their widths are those of BookingFields (record_tables.h).
+  std::string monthName;           // MonthName of the booking month
+  ReceiptNumber receiptNumber;     // "BELEGNUMMER"
+  std::string receiptDate;         // "BELEGDATUM", as typed (TTMMJJ)
+  std::string accountName;
+  std::int64_t accountRecord = 0;  // -1 when not a whole number; the account's record number in KONTO.DAT (up to 1000 for 999 accounts)
+  std::string accountType;         // "EINNAHME" or "AUSGABE"
+  std::string rateText;            // the account's rate text
+  Money gross;
+  Money vat;
+  Money net;
+  std::string comment;
+  std::int64_t bookingNumber = 0;
+  std::string rateCode;
   NeutralKind Neutral() const { return NeutralKindOf(accountRecord, accountType); }
   static BookingRecord Decode(std::string_view record);
   std::string Encode() const;

@@ -1,5 +1,6 @@
 #include "datafiles/booking_month.h"
 
+#include "datafiles/record_tables.h"
 #include "platform/cp437.h"
 
 namespace talkas {
@@ -15,7 +16,9 @@ const std::vector<std::string>& MonthMenuItems() {
 
 BookingMonth BookingMonthOf(int month) {
   const std::string& item = MonthMenuItems()[static_cast<std::size_t>(month - 1)];
-  return {month, item.substr(0, 10), "BUCH" + item.substr(1, 3) + ".DAT"};
+  // The month's name fills the booking's field; the file name is the prefix and three letters of it.
+  constexpr auto kNameWidth = static_cast<std::size_t>(BookingFields::fields[BookingFields::MonthName].width);
+  return {month, item.substr(0, kNameWidth), std::string(kBookingTable.fileName) + item.substr(1, 3) + ".DAT"};
 }
 
 }  // namespace talkas

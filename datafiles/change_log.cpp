@@ -711,20 +711,8 @@ std::vector<std::string> DataFileNames(const DataDirectory& dir) {
 }
 
 int RecordLengthOfDataFile(std::string_view file) {
-  if (file == kAdminFileName) return kAdminRecordLength;
-  if (file == kMonthStatusFileName) return kMonthStatusRecordLength;
-  if (file == kAccountFileName) return kAccountRecordLength;
-  if (file == kVatRateFileName) return kVatRateRecordLength;
-  if (file == kTextFileName) return kTextRecordLength;
-  if (file == kCompanyFileName) return kCompanyRecordLength;
-  if (file == kVatReturnFileName) return kVatReturnRecordLength;
-  if (file == kOpeningBalanceFileName) return kOpeningBalanceRecordLength;
-  if (file.size() == 11 && file.substr(7) == ".DAT") {
-    if (file.substr(0, 4) == "BUCH") return kBookingRecordLength;
-    if (file.substr(0, 4) == "JEIN" || file.substr(0, 4) == "JAUS" || file.substr(0, 4) == "JKAS")
-      return kYearSeriesRecordLength;
-  }
-  return 0;
+  const RecordTable* table = TableOfFile(file);
+  return table ? table->Length() : 0;
 }
 
 std::size_t ChangeLogCheck::SoundEntries() const { return count - marks.size(); }

@@ -7,14 +7,15 @@
 #include <string_view>
 
 #include "datafiles/money.h"
+#include "datafiles/record_tables.h"
 
 namespace talkas {
 
-inline constexpr std::string_view kVatReturnFileName = "FIN.DAT";
-inline constexpr int kVatReturnRecordLength = 104;
-inline constexpr std::string_view kOpeningBalanceFileName = "BESTAND.DAT";
-inline constexpr int kOpeningBalanceRecordLength = 16;
-inline constexpr int kYearSeriesRecordLength = 13;
+inline constexpr std::string_view kVatReturnFileName = kVatReturnTable.fileName;
+inline constexpr int kVatReturnRecordLength = kVatReturnTable.Length();
+inline constexpr std::string_view kOpeningBalanceFileName = kOpeningBalanceTable.fileName;
+inline constexpr int kOpeningBalanceRecordLength = kOpeningBalanceTable.Length();
+inline constexpr int kYearSeriesRecordLength = kYearIncomeTable.Length();
 
 // A month's VAT figures by rate number: 1 and 2 are rate numbers 1 and 2 of MWST.DAT at the closing (kept
 // in MONAT.DAT), whatever their percentages; every other rate goes to the other figures.
@@ -27,14 +28,14 @@ struct VatReturnRecord {
   Money vat2;
   Money vatOther;
   Money inputVat;
-  // True when every figure fits its 13 places.
+  // True when every figure fits its field.
   bool Fits() const;
   static VatReturnRecord Decode(std::string_view record);
   std::string Encode() const;
 };
 
 struct OpeningBalanceRecord {
-  Money openingBalance;  // 16
+  Money openingBalance;
   static OpeningBalanceRecord Decode(std::string_view record);
   std::string Encode() const;
 };

@@ -6,14 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/record_tables.h"
 #include "platform/record_file.h"
 
 namespace talkas {
 
-inline constexpr std::string_view kTextFileName = "TEXTE.DAT";
-inline constexpr int kTextRecordLength = 20;
-inline constexpr std::string_view kCompanyFileName = "FIRMA.DAT";
-inline constexpr int kCompanyRecordLength = 200;
+inline constexpr std::string_view kTextFileName = kTextTable.fileName;
+inline constexpr int kTextRecordLength = kTextTable.Length();
+inline constexpr std::string_view kCompanyFileName = kCompanyTable.fileName;
+inline constexpr int kCompanyRecordLength = kCompanyTable.Length();
 
 struct TextFileHeader {
   // The record number of the last text (texts + 1); written over the whole record, so a longer number
@@ -27,17 +28,15 @@ struct TextFileHeader {
 };
 
 struct TextRecord {
-  std::string text;  // 20
+  std::string text;
   static TextRecord Decode(std::string_view record);
   std::string Encode() const;
 };
 
 struct CompanyRecord {
-  enum Field {
-    Name1, Name2, Branch, Street, PostcodeTown, Phone, TaxNumber, TaxOffice, TaxOfficeStreet,
-    TaxOfficePostcodeTown, FieldCount
-  };
-  std::array<std::string, FieldCount> fields;  // 20 characters each
+  using Field = CompanyRecordFields::Field;
+  using enum CompanyRecordFields::Field;
+  std::array<std::string, FieldCount> fields;  // the text fields of the record, in its order
   const std::string& operator[](Field f) const { return fields[f]; }
   static CompanyRecord Decode(std::string_view record);
   std::string Encode() const;

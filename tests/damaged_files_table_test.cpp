@@ -9,9 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "datafiles/record_tables.h"
 #include "platform/console.h"
 #include "support/program_session.h"
 
@@ -30,29 +32,22 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The width of the first field of a file: the count of the files with a counting header, the last
-// booking number of VERW.DAT, the closed flag of MONAT.DAT, the rate of MWST.DAT, else a whole amount.
-std::size_t FirstFieldWidth(const std::string& file) {
-  if (file.rfind("BUCH", 0) == 0 || file == "VERW.DAT") return 6;
-  if (file == "KONTO.DAT") return 4;
-  if (file == "TEXTE.DAT" || file == "FIRMA.DAT") return 20;
-  if (file == "MONAT.DAT") return 2;
-  if (file == "MWST.DAT") return 5;
-  return 13;
+// The layout of a data file from the record tables.
+const RecordTable& TableOf(const std::string& file) {
+  const RecordTable* table = TableOfFile(file);
+  if (!table) throw std::logic_error("no record table names " + file);
+  return *table;
 }
 
-int RecordLength(const std::string& file) {
-  if (file.rfind("BUCH", 0) == 0) return 129;
-  if (file == "VERW.DAT") return 19;
-  if (file == "MONAT.DAT") return 25;
-  if (file == "KONTO.DAT") return 49;
-  if (file == "MWST.DAT") return 8;
-  if (file == "TEXTE.DAT") return 20;
-  if (file == "FIRMA.DAT") return 200;
-  if (file == "FIN.DAT") return 104;
-  if (file == "BESTAND.DAT") return 16;
-  return 13;
+// The width of the first field of a file, the header's where it has one: the count of the files with a
+// counting header, the last booking number of VERW.DAT, the closed flag of MONAT.DAT, the rate of
+// MWST.DAT, the amount of a closing result.
+std::size_t FirstFieldWidth(const std::string& file) {
+  const RecordTable& table = TableOf(file);
+  return (table.HasHeader() ? table.header : table.record).Place(0).width;
 }
+
+int RecordLength(const std::string& file) { return TableOf(file).Length(); }
 
 struct Damage {
   const char* what;

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <ctime>
 #include <stdexcept>
-#include <type_traits>
 
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
@@ -13,6 +12,7 @@
 #include "datafiles/booking_month.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/readers.h"
+#include "datafiles/record_tables.h"
 #include "datafiles/text_files.h"
 #include "main/exports/datev_config.h"
 #include "platform/calendar.h"
@@ -25,209 +25,50 @@ namespace {
 // A copy reads and writes this much at a time.
 constexpr std::size_t kCopyPiece = 1 << 20;
 
-// Markers that fill a field from its first byte: a text longer than any field, and a number whose
-// text starts with "-" where the number text of 0 has its blank.
-const std::string& TextMarker() {
-  static const std::string marker(256, 'X');
-  return marker;
-}
-template <auto Member, typename Record>
-void Mark(Record& record) {
-  using Field = std::remove_cvref_t<decltype(record.*Member)>;
-  if constexpr (std::is_same_v<Field, std::string>)
-    record.*Member = TextMarker();
-  else if constexpr (std::is_same_v<Field, Money>)
-    record.*Member = Money::Pfennig(-1);
-  else if constexpr (std::is_same_v<Field, ReceiptNumber>)
-    record.*Member = ReceiptNumber::Whole(-1);
-  else
-    record.*Member = -1;
-}
-
-template <int Field>
-void MarkCompany(CompanyRecord& record) {
-  record.fields[Field] = TextMarker();
-}
-
-template <typename Record>
-struct FieldSpec {
-  const char* name;
-  const char* description;
-  ColumnKind kind;
-  void (*mark)(Record&);
-  bool primaryKey = false;
-};
-
-// Each field starts at the first byte its marker changes; it runs up to the start of the next field,
-// since the fields of a record lie side by side with nothing between them.
-template <typename Record, typename Encode>
-GdpduLayout Derive(const std::vector<FieldSpec<Record>>& specs, Encode encode, int recordLength, int headerBytes) {
-  const std::string plain = encode(Record{});
-  if (static_cast<int>(plain.size()) != recordLength) throw std::logic_error("record length differs from its codec");
-  GdpduLayout layout{recordLength, headerBytes, {}};
-  int previous = -1;
-  for (const auto& spec : specs) {
-    Record marked{};
-    spec.mark(marked);
-    const std::string bytes = encode(marked);
-    int start = 0;
-    while (start < recordLength && bytes[static_cast<std::size_t>(start)] == plain[static_cast<std::size_t>(start)])
-      ++start;
-    if (start == recordLength || start <= previous) throw std::logic_error(std::string("no place for ") + spec.name);
-    if (!layout.columns.empty()) layout.columns.back().length = start + 1 - layout.columns.back().from;
-    layout.columns.push_back({spec.name, spec.description, spec.kind, start + 1, 0, spec.primaryKey});
-    previous = start;
-  }
-  if (layout.columns.empty() || layout.columns.front().from != 1) throw std::logic_error("a field before the first");
-  layout.columns.back().length = recordLength + 1 - layout.columns.back().from;
-  return layout;
-}
-
-template <typename Record>
-auto EncodeOf() {
-  return [](const Record& r) { return r.Encode(); };
-}
-
-struct SeriesAmount {
-  Money amount;
-};
-
-GdpduLayout SeriesLayout(const char* name, const char* description) {
-  return Derive<SeriesAmount>({{name, description, ColumnKind::Amount, &Mark<&SeriesAmount::amount, SeriesAmount>}},
-                              [](const SeriesAmount& s) { return YearSeriesFile::Encode(s.amount); },
-                              kYearSeriesRecordLength, 0);
-}
-
-GdpduLayout BuildLayout(FileFamily family) {
-  using K = ColumnKind;
+const RecordTable& TableOf(FileFamily family) {
   switch (family) {
-    case FileFamily::Bookings: {
-      using R = BookingRecord;
-      return Derive<R>(
-          {{"Monatsname", "Name des Buchungsmonats", K::Text, &Mark<&R::monthName, R>},
-           {"Belegnummer", "Belegnummer als Zahl (0, wenn die Eingabe nicht mit Ziffern begann)", K::Number,
-            &Mark<&R::receiptNumber, R>},
-           {"Belegdatum",
-            "Belegdatum wie eingegeben, meist TTMMJJ; auch Formen wie 0101 oder 1.1.92, daher kein Datumsfeld",
-            K::Text, &Mark<&R::receiptDate, R>},
-           {"Kontoname", "Name des Kontos; EINZAHLUNG oder AUSZAHLUNG bei einer neutralen Buchung", K::Text,
-            &Mark<&R::accountName, R>},
-           {"Kontosatz",
-            "Satznummer des Kontos in KONTO.DAT (2 für das erste Konto); 0 bei einer neutralen Buchung", K::Number,
-            &Mark<&R::accountRecord, R>},
-           {"Kontoart",
-            "EINNAHME oder AUSGABE; EINZAHLU (Einzahlung in die Kasse) oder AUSZAHLU (Auszahlung aus der Kasse) "
-            "bei einer neutralen Buchung, die weder Einnahme noch Ausgabe ist",
-            K::Text, &Mark<&R::accountType, R>},
-           {"MwSt_Satz", "Mehrwertsteuersatz des Kontos in Prozent", K::Amount, &Mark<&R::rateText, R>},
-           {"Brutto", "Gesamtbetrag einschließlich Mehrwertsteuer", K::Amount, &Mark<&R::gross, R>},
-           {"MwSt", "Mehrwertsteuerbetrag", K::Amount, &Mark<&R::vat, R>},
-           {"Netto", "Nettobetrag", K::Amount, &Mark<&R::net, R>},
-           {"Kommentar", "Buchungstext", K::Text, &Mark<&R::comment, R>},
-           {"Buchungsnummer", "Laufende Nummer der Buchung im Buchungsjahr", K::Number, &Mark<&R::bookingNumber, R>,
-            true},
-           {"Satzkennung", "Kennung des Steuersatzes, nur mitgeführt", K::Text, &Mark<&R::rateCode, R>}},
-          EncodeOf<R>(), kBookingRecordLength, kBookingRecordLength);
-    }
-    case FileFamily::Admin: {
-      using R = AdminRecord;
-      return Derive<R>({{"Letzte_Buchungsnummer", "Nummer der letzten Buchung des Jahres", K::Number,
-                         &Mark<&R::lastBookingNumber, R>},
-                        {"Kassenbestand", "Kassenbestand nach allen Buchungen und Einzahlungen", K::Amount,
-                         &Mark<&R::cashBalance, R>},
-                        {"Buchungsjahr", "Die zwei Ziffern des Buchungsjahres", K::Text, &Mark<&R::bookingYear, R>}},
-                       EncodeOf<R>(), kAdminRecordLength, 0);
-    }
-    case FileFamily::MonthStatus: {
-      // Field 2 holds two rate texts side by side; each is a column of its own.
-      struct R {
-        std::string closedFlag, rate1, rate2;
-        Money movement;
-      };
-      auto encode = [](const R& r) {
-        std::string rate1 = r.rate1.substr(0, 5), rate2 = r.rate2.substr(0, 5);
-        rate1.resize(5, ' ');
-        rate2.resize(5, ' ');
-        return MonthStatusRecord{r.closedFlag, rate1 + rate2, r.movement}.Encode();
-      };
-      return Derive<R>(
-          {{"Abgeschlossen", "0: offen; jeder andere Wert: durch den Monatsabschluss abgeschlossen", K::Number,
-            &Mark<&R::closedFlag, R>},
-           {"Steuersatz_Satz1",
-            "Steuersatz Nummer 1 in Prozent, nach dem der Monatsabschluss die Umsätze dieses Monats sortiert hat "
-            "(Umsatz_Satz1 und USt_Satz1 in FIN.DAT); leer bei einem offenen oder früher abgeschlossenen Monat",
-            K::Amount, &Mark<&R::rate1, R>},
-           {"Steuersatz_Satz2",
-            "Steuersatz Nummer 2 in Prozent, nach dem der Monatsabschluss die Umsätze dieses Monats sortiert hat "
-            "(Umsatz_Satz2 und USt_Satz2 in FIN.DAT); leer bei einem offenen oder früher abgeschlossenen Monat",
-            K::Amount, &Mark<&R::rate2, R>},
-           {"Monatsbewegung", "Einnahmen minus Ausgaben des Monats", K::Amount, &Mark<&R::movement, R>}},
-          encode, kMonthStatusRecordLength, 0);
-    }
-    case FileFamily::Accounts: {
-      using R = AccountRecord;
-      return Derive<R>(
-          {{"Kontoname", "Name des Kontos, wie ihn die Buchungen tragen", K::Text, &Mark<&R::name, R>},
-           {"Kontoart", "EINNAHME oder AUSGABE", K::Text, &Mark<&R::type, R>},
-           {"MwSt_Satz", "Mehrwertsteuersatz des Kontos in Prozent", K::Amount, &Mark<&R::rateText, R>},
-           {"Kontostand", "Anfangsbestand plus Bruttobetrag aller Buchungen des Kontos", K::Amount,
-            &Mark<&R::total, R>},
-           {"Satzkennung", "Kennung des Steuersatzes, nur mitgeführt", K::Text, &Mark<&R::rateCode, R>}},
-          EncodeOf<R>(), kAccountRecordLength, kAccountRecordLength);
-    }
-    case FileFamily::VatRates: {
-      using R = VatRateRecord;
-      return Derive<R>({{"Steuersatz", "Mehrwertsteuersatz in Prozent", K::Amount, &Mark<&R::rateText, R>},
-                        {"Satzkennung", "Kennung des Steuersatzes, nur mitgeführt", K::Text, &Mark<&R::rateCode, R>}},
-                       EncodeOf<R>(), kVatRateRecordLength, 0);
-    }
-    case FileFamily::Texts: {
-      using R = TextRecord;
-      return Derive<R>({{"Buchungstext", "Vorbereiteter Buchungstext", K::Text, &Mark<&R::text, R>}}, EncodeOf<R>(),
-                       kTextRecordLength, kTextRecordLength);
-    }
-    case FileFamily::Company: {
-      using R = CompanyRecord;
-      return Derive<R>({{"Name1", "Firmenname, erste Zeile", K::Text, &MarkCompany<R::Name1>},
-                        {"Name2", "Firmenname, zweite Zeile", K::Text, &MarkCompany<R::Name2>},
-                        {"Branche", "Branche", K::Text, &MarkCompany<R::Branch>},
-                        {"Strasse", "Straße und Hausnummer der Firma", K::Text, &MarkCompany<R::Street>},
-                        {"PLZ_Ort", "Postleitzahl und Ort der Firma", K::Text, &MarkCompany<R::PostcodeTown>},
-                        {"Telefon", "Telefonnummer", K::Text, &MarkCompany<R::Phone>},
-                        {"Steuernummer", "Steuernummer der Firma", K::Text, &MarkCompany<R::TaxNumber>},
-                        {"Finanzamt", "Name des Finanzamts", K::Text, &MarkCompany<R::TaxOffice>},
-                        {"Finanzamt_Strasse", "Straße des Finanzamts", K::Text, &MarkCompany<R::TaxOfficeStreet>},
-                        {"Finanzamt_PLZ_Ort", "Postleitzahl und Ort des Finanzamts", K::Text,
-                         &MarkCompany<R::TaxOfficePostcodeTown>}},
-                       EncodeOf<R>(), kCompanyRecordLength, 0);
-    }
-    case FileFamily::VatReturns: {
-      using R = VatReturnRecord;
-      return Derive<R>(
-          {{"Umsatz_steuerfrei", "Nettoumsatz der Einnahmen mit Steuersatz 0", K::Amount,
-            &Mark<&R::taxFreeTurnover, R>},
-           {"Umsatz_Satz1", "Nettoumsatz der Einnahmen mit Steuersatz Nummer 1 des Monats (Steuersatz_Satz1 in MONAT.DAT)", K::Amount, &Mark<&R::turnover1, R>},
-           {"Umsatz_Satz2", "Nettoumsatz der Einnahmen mit Steuersatz Nummer 2 des Monats (Steuersatz_Satz2 in MONAT.DAT)", K::Amount, &Mark<&R::turnover2, R>},
-           {"Umsatz_sonstiger_Satz", "Nettoumsatz der Einnahmen mit einem Steuersatz, der weder Nummer 1 noch Nummer 2 des Monats ist", K::Amount,
-            &Mark<&R::turnoverOther, R>},
-           {"USt_Satz1", "Umsatzsteuer der Einnahmen mit Steuersatz Nummer 1 des Monats (Steuersatz_Satz1 in MONAT.DAT)", K::Amount, &Mark<&R::vat1, R>},
-           {"USt_Satz2", "Umsatzsteuer der Einnahmen mit Steuersatz Nummer 2 des Monats (Steuersatz_Satz2 in MONAT.DAT)", K::Amount, &Mark<&R::vat2, R>},
-           {"USt_sonstiger_Satz", "Umsatzsteuer der Einnahmen mit einem Steuersatz, der weder Nummer 1 noch Nummer 2 des Monats ist", K::Amount,
-            &Mark<&R::vatOther, R>},
-           {"Vorsteuer", "Mehrwertsteuer aller Ausgaben des Monats", K::Amount, &Mark<&R::inputVat, R>}},
-          EncodeOf<R>(), kVatReturnRecordLength, 0);
-    }
-    case FileFamily::OpeningBalances: {
-      using R = OpeningBalanceRecord;
-      return Derive<R>({{"Anfangsbestand", "Kassenbestand zu Beginn des Monats", K::Amount,
-                         &Mark<&R::openingBalance, R>}},
-                       EncodeOf<R>(), kOpeningBalanceRecordLength, 0);
-    }
-    case FileFamily::YearIncome: return SeriesLayout("Monatseinnahmen", "Bruttobetrag der Einnahmen des Monats");
-    case FileFamily::YearExpenses: return SeriesLayout("Monatsausgaben", "Bruttobetrag der Ausgaben des Monats");
-    case FileFamily::YearCash: return SeriesLayout("Monatsendbestand", "Kassenbestand am Ende des Monats");
+    case FileFamily::Bookings: return kBookingTable;
+    case FileFamily::Admin: return kAdminTable;
+    case FileFamily::MonthStatus: return kMonthStatusTable;
+    case FileFamily::Accounts: return kAccountTable;
+    case FileFamily::VatRates: return kVatRateTable;
+    case FileFamily::Texts: return kTextTable;
+    case FileFamily::Company: return kCompanyTable;
+    case FileFamily::VatReturns: return kVatReturnTable;
+    case FileFamily::OpeningBalances: return kOpeningBalanceTable;
+    case FileFamily::YearIncome: return kYearIncomeTable;
+    case FileFamily::YearExpenses: return kYearExpensesTable;
+    case FileFamily::YearCash: return kYearCashTable;
   }
   throw std::logic_error("unknown file family");
+}
+
+ColumnKind KindOfColumn(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Text:
+    case FieldKind::Reserved: return ColumnKind::Text;
+    case FieldKind::Whole:
+    case FieldKind::Count:
+    case FieldKind::Receipt:
+    case FieldKind::Flag: return ColumnKind::Number;
+    case FieldKind::Money:
+    case FieldKind::Rate: return ColumnKind::Amount;
+  }
+  throw std::logic_error("unknown field kind");
+}
+
+// The header records are skipped; every field of a data record is a column.
+GdpduLayout BuildLayout(FileFamily family) {
+  const RecordTable& table = TableOf(family);
+  GdpduLayout layout{table.Length(), table.HasHeader() ? table.header.Length() : 0, {}};
+  for (std::size_t f = 0; f < table.record.fields.size(); ++f) {
+    const FieldSpec& spec = table.record.fields[f];
+    const FieldPlace place = table.record.Place(f);
+    layout.columns.push_back({std::string(spec.name), std::string(spec.description), KindOfColumn(spec.kind),
+                              static_cast<int>(place.at) + 1, static_cast<int>(place.width),
+                              static_cast<int>(f) == table.keyField});
+  }
+  return layout;
 }
 
 // What a table says about its file, beyond the layout.

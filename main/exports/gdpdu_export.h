@@ -1,7 +1,7 @@
 // The tax auditor's copy of the books: a folder GDPDU_19yy (or GDPDU_20yy) with the year's record files
 // as they are and an index.xml after the GDPdU description standard, which tells the auditor's software
-// the layout of every file. The column ranges come from the record codecs themselves, so the
-// description cannot drift from the files.
+// the layout of every file. The columns come from the record tables the codecs read and write by, so
+// the description cannot drift from the files.
 #pragma once
 
 #include <filesystem>

@@ -6,6 +6,8 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/closing_files.h"
+#include "datafiles/record_codec.h"
+#include "datafiles/record_tables.h"
 #include "datafiles/text_files.h"
 #include "main/dialog_texts.h"
 #include "main/reports/print_run.h"
@@ -59,10 +61,6 @@ std::string GermanDate(std::string_view isoDate) {
          std::string(isoDate.substr(0, 4));
 }
 
-int RecordLengthOf(std::string_view file) { return RecordLengthOfDataFile(file); }
-
-bool IsBookingFile(std::string_view file) { return RecordLengthOf(file) == kBookingRecordLength; }
-
 bool NeverWritten(std::string_view bytes) { return bytes.find_first_not_of('\0') == std::string_view::npos; }
 
 // One line of a changed field: name, old value, "->", new value.
@@ -75,16 +73,42 @@ struct Field {
   std::string value;
 };
 
-std::vector<Field> BookingFields(const BookingRecord& b) {
-  return {{"BUCHUNGSNUMMER", Whole(b.bookingNumber)}, {"BELEGNUMMER", Whole(b.receiptNumber)},
-          {"BELEGDATUM", PrintedTrimmed(b.receiptDate)},     {"KONTO", PrintedTrimmed(b.accountName)},
-          {"BETRAG", PrintedTrimmed(Amount(b.gross))},       {"KOMMENTAR", PrintedTrimmed(b.comment)}};
+// A field of a record as the report shows it, by its kind in the record table.
+std::string ShownValue(const FieldSpec& spec, std::string_view stored) {
+  switch (spec.kind) {
+    case FieldKind::Whole: return Whole(ParseWholeNumberText(stored));
+    case FieldKind::Count: return Whole(ParseCountText(stored));
+    case FieldKind::Receipt: return Whole(ParseReceiptNumberText(stored));
+    case FieldKind::Money: return PrintedTrimmed(Amount(ParseNumberText(stored)));
+    case FieldKind::Text:
+    case FieldKind::Rate:
+    case FieldKind::Flag:
+    case FieldKind::Reserved: break;
+  }
+  return PrintedTrimmed(stored);
 }
 
-std::vector<Field> AdminFields(const AdminRecord& a) {
-  return {{"LETZTE BUCHUNG", Whole(a.lastBookingNumber)},
-          {"KASSENSTAND", PrintedTrimmed(Amount(a.cashBalance))},
-          {"BUCHUNGSJAHR", PrintedTrimmed(a.bookingYear)}};
+// The labelled fields of a record in the order given, with the names and places of the record table.
+std::vector<Field> LabelledFields(const RecordLayout& layout, std::initializer_list<int> order, std::string_view record) {
+  std::vector<Field> out;
+  for (int field : order) {
+    const FieldSpec& spec = layout.fields[static_cast<std::size_t>(field)];
+    out.push_back({spec.label, ShownValue(spec, StoredBytes(record, layout.Place(static_cast<std::size_t>(field))))});
+  }
+  return out;
+}
+
+// The booking number leads: it is what names the booking.
+std::vector<Field> BookingFieldsShown(std::string_view record) {
+  using B = BookingFields;
+  return LabelledFields(kBookingTable.record,
+                        {B::BookingNumber, B::ReceiptNumber, B::ReceiptDate, B::AccountName, B::Gross, B::Comment},
+                        record);
+}
+
+std::vector<Field> AdminFieldsShown(std::string_view record) {
+  using A = AdminFields;
+  return LabelledFields(kAdminTable.record, {A::LastBookingNumber, A::CashBalance, A::BookingYear}, record);
 }
 
 // The fields that differ, old and new; "UNVERÄNDERT" when none does.
@@ -122,7 +146,8 @@ void PrintWrite(Lines& out, const ChangeLogWrite& w) {
       return;
     case OperationKind::Write: break;
   }
-  const int length = RecordLengthOf(w.file);
+  const RecordTable* table = TableOfFile(w.file);
+  const int length = table ? table->Length() : 0;
   const bool fresh = NeverWritten(w.before);
   const std::string state = fresh ? "NEU" : w.before == w.after ? std::string("UNVERÄNDERT"_cp) : std::string("GEÄNDERT"_cp);
   if (length == 0) {
@@ -130,18 +155,18 @@ void PrintWrite(Lines& out, const ChangeLogWrite& w) {
     return;
   }
   const auto recordNumber = w.offset / length + 1;
-  if (IsBookingFile(w.file) && recordNumber >= 2 && w.offset % length == 0) {
-    const BookingRecord after = BookingRecord::Decode(Record(w.after, length));
-    out.Line("  " + file + "  BUCHUNG NR. " + Whole(after.bookingNumber) + " " + state);
-    if (fresh) PrintNewFields(out, BookingFields(after));
-    else PrintChangedFields(out, BookingFields(BookingRecord::Decode(Record(w.before, length))), BookingFields(after));
+  if (table == &kBookingTable && recordNumber >= 2 && w.offset % length == 0) {
+    const std::string after = Record(w.after, length);
+    out.Line("  " + file + "  BUCHUNG NR. " + Whole(BookingRecord::Decode(after).bookingNumber) + " " + state);
+    if (fresh) PrintNewFields(out, BookingFieldsShown(after));
+    else PrintChangedFields(out, BookingFieldsShown(Record(w.before, length)), BookingFieldsShown(after));
     return;
   }
-  if (w.file == kAdminFileName && w.offset == 0) {
+  if (table == &kAdminTable && w.offset == 0) {
     out.Line("  " + file + "  " + state);
-    const AdminRecord after = AdminRecord::Decode(Record(w.after, length));
-    if (fresh) PrintNewFields(out, AdminFields(after));
-    else PrintChangedFields(out, AdminFields(AdminRecord::Decode(Record(w.before, length))), AdminFields(after));
+    const std::string after = Record(w.after, length);
+    if (fresh) PrintNewFields(out, AdminFieldsShown(after));
+    else PrintChangedFields(out, AdminFieldsShown(Record(w.before, length)), AdminFieldsShown(after));
     return;
   }
   out.Line("  " + file + "  SATZ " + std::to_string(recordNumber) + " " + state);
