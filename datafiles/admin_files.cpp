@@ -109,16 +109,8 @@ std::string MonthStatusRecord::EncodeReopened() const {
 
 std::string MonthStatusRecord::EncodeInitial() { return FieldWriter().Text("0", 2).Text("", 10).Text("0", 13).Bytes(); }
 
-AdminRecord LoadAdminRecord(const DataDirectory& dir) {
-  return AdminRecord::Decode(ReadRecordOf(dir, kAdminFileName, kAdminRecordLength, 1));
-}
-
 AdminRecord LoadAdminRecord(const WriteBatch& batch) {
   return AdminRecord::Decode(batch.ReadRecord(kAdminFileName, kAdminRecordLength, 1));
-}
-
-MonthStatusRecord LoadMonthStatus(const DataDirectory& dir, int month) {
-  return MonthStatusRecord::Decode(ReadRecordOf(dir, kMonthStatusFileName, kMonthStatusRecordLength, month));
 }
 
 MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month) {

@@ -31,13 +31,4 @@ std::string CompanyRecord::Encode() const {
   return w.Bytes();
 }
 
-FileError CompanyFileError(const DataDirectory& dir) {
-  std::optional<RecordFile> file;
-  return RecordFile::OpenExisting(dir, kCompanyFileName, file);
-}
-
-CompanyRecord LoadCompanyRecord(const DataDirectory& dir) {
-  return CompanyRecord::Decode(ReadRecordOf(dir, kCompanyFileName, kCompanyRecordLength, 1));
-}
-
 }  // namespace talkas
