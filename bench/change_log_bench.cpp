@@ -21,6 +21,7 @@
 
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/change_log.h"
 #include "datafiles/closing_files.h"
@@ -109,7 +110,7 @@ void CommitOneBooking(const DataDirectory& dir, int account) {
   Session s(dir);
   BookingValues values;
   values.month = BookingMonthOf(1);
-  values.admin = LoadAdminRecord(dir);
+  values.admin = BooksView(dir).Admin().Value();
   values.bookingNumber = static_cast<int>(values.admin.lastBookingNumber) + 1;
   values.accountRecordNumber = account + 1;
   values.account = LoadAccounts(dir).accounts.at(static_cast<std::size_t>(account - 1));

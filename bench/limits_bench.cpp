@@ -24,6 +24,7 @@
 
 #include "closing/closing_program.h"
 #include "closing/month_closing.h"
+#include "datafiles/books_view.h"
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
@@ -256,7 +257,7 @@ void BM_BookingCommitOnFullMonth(benchmark::State& state) {
   Books();
   BookingValues values;
   values.month = BookingMonthOf(1);
-  values.admin = LoadAdminRecord(Books().dir());
+  values.admin = BooksView(Books().dir()).Admin().Value();
   values.bookingNumber = kBookings;
   values.accountRecordNumber = kAccounts + 1;
   values.account = LoadAccounts(Books().dir()).accounts.back();

@@ -65,6 +65,17 @@ ClosingNext ShowClosingFailure(Machine& m, const FileError& error) {
   return ShowRestartNotice(m, kMonthNoticeLine);
 }
 
+ClosingNext ShowClosingReadFailure(Machine& m, const FileError& error) {
+  ShowReadFailure(m.console, error);
+  return ShowRestartNotice(m, kMonthNoticeLine);
+}
+
+ClosingNext RefuseUnreadable(Machine& m, const FileError& error) {
+  ClearWorkArea(m.console);
+  ShowReadFailure(m.console, error);
+  return ClosingNext::Menu;
+}
+
 ClosingNext RefuseAmountBeyondLimit(Machine& m, Money limit) {
   Console& c = m.console;
   ClearWorkArea(c);

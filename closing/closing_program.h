@@ -30,9 +30,13 @@ inline constexpr std::string_view kMonthNoticeLine = " Nach dem Monatsabschluß 
 inline constexpr std::string_view kYearNoticeLine = " Nach dem Jahresabschluß "_cp;
 // Tells that the main program must be started again, waits for a key and clears the screen.
 ClosingNext ShowRestartNotice(Machine& m, std::string_view firstLine);
-// A file of a closing that could not be read or written: the failure shown, and the closing ends as
-// every closing that has begun does, with the restart notice; what was not written stays as it was.
+// A file of a closing that could not be written: the failure shown, and the closing ends as every
+// closing that has begun does, with the restart notice; what was not written stays as it was.
 ClosingNext ShowClosingFailure(Machine& m, const FileError& error);
+// The same for a file that could not be read once the closing has begun (the month's bookings).
+ClosingNext ShowClosingReadFailure(Machine& m, const FileError& error);
+// A file the closing needs cannot be read before it asks anything: said so, back to the closing menu.
+ClosingNext RefuseUnreadable(Machine& m, const FileError& error);
 // A figure of a closing too large for its field: the limit named, nothing written, the restart notice.
 ClosingNext RefuseAmountBeyondLimit(Machine& m, Money limit);
 

@@ -2,6 +2,7 @@
 
 #include "closing/closing_program.h"
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/fields.h"
 #include "datafiles/readers.h"
@@ -127,21 +128,31 @@ void ShowVatFigures(Console& c, const MonthTotals& t) {
 
 ClosingNext RunMonthClosing(Machine& m) {
   Console& c = m.console;
+  // Everything the closing needs but the month's bookings is read before the month is asked for: a
+  // closing balance needs the opening balance it starts from, the figures the rates they are sorted by.
+  const BooksView books(m.data);
+  const Read<AdminRecord> admin = books.Admin();
+  if (!admin) return RefuseUnreadable(m, admin.Error());
+  const Read<CompanyRecord> company = books.Company();
+  if (!company) return RefuseUnreadable(m, company.Error());
+  const Read<VatRates> vatRates = books.VatRates();
+  if (!vatRates) return RefuseUnreadable(m, vatRates.Error());
+  const Read<OpeningBalances> balances = books.OpeningBalances();
+  if (!balances) return RefuseUnreadable(m, balances.Error());
+
   const std::optional<BookingMonth> chosen = SelectClosingMonth(m);
   if (!chosen) return ClosingNext::Menu;
+  const int month = chosen->month;
+  // The flag and the rates go into the stored record, whose movement stays as it was read.
+  const Read<std::string> storedStatus = books.MonthStatusBytes(month);
+  if (!storedStatus) return RefuseUnreadable(m, storedStatus.Error());
   if (!ConfirmClosing(c, kMonthClosingWarning)) return ShowRestartNotice(m, kMonthNoticeLine);
 
-  const int month = chosen->month;
   ClearWorkArea(c);
-  const AdminFile admin = LoadAdminFile(m.data);
-  if (admin.error) return ShowClosingFailure(m, admin.error);
-  const CompanyRecord company = LoadCompanyRecord(m.data);
-  DrawHeader(c, company, month, admin.admin);
+  DrawHeader(c, *company, month, *admin);
   DrawTotalBoxes(c);
 
-  const VatRates vatRates = LoadVatRates(m.data);
-  const OpeningBalances balances = vatRates.error ? OpeningBalances{} : LoadOpeningBalances(m.data);
-  const RateClasses rates{vatRates.rates[1].Rate(), vatRates.rates[2].Rate()};
+  const RateClasses rates{vatRates->rates[1].Rate(), vatRates->rates[2].Rate()};
 
   // The running totals reach the terminal only when the closing waits for the key below, so each box
   // is drawn once, with its last totals, and only when a booking of its kind came: the screen at the
@@ -158,9 +169,7 @@ ClosingNext RunMonthClosing(Machine& m) {
           anyIncome |= booking.accountTypeFirst != 'A';
         }
       });
-  if (bookingsError) return ShowClosingFailure(m, bookingsError);
-  if (vatRates.error) return ShowClosingFailure(m, vatRates.error);
-  if (balances.error) return ShowClosingFailure(m, balances.error);
+  if (bookingsError) return ShowClosingReadFailure(m, bookingsError);
   if (anyIncome) ShowIncome(c, totals);
   if (anyExpense) ShowExpenses(c, totals);
   c.Beep();
@@ -168,7 +177,7 @@ ClosingNext RunMonthClosing(Machine& m) {
   WaitForKey(c);
   ShowVatFigures(c, totals);
 
-  const Money opening = balances.balances[static_cast<std::size_t>(month - 1)];
+  const Money opening = balances->balances[static_cast<std::size_t>(month - 1)];
   const Money closingBalance =
       opening + totals.incomeGross - totals.expenseGross + totals.deposits - totals.withdrawals;
 
@@ -189,9 +198,8 @@ ClosingNext RunMonthClosing(Machine& m) {
   if (!fits) return RefuseAmountBeyondLimit(m, LargestAmountFor(kYearSeriesRecordLength));
   // The flag and the rates the figures were sorted by go into one record of the same batch, so a closed
   // month never lacks its rates; the month movement stays as stored.
-  const std::string status =
-      MonthStatusRecord::Closed(ReadRecordOf(m.data, kMonthStatusFileName, kMonthStatusRecordLength, month), rates);
-  const std::string& year = admin.admin.bookingYear;
+  const std::string status = MonthStatusRecord::Closed(*storedStatus, rates);
+  const std::string& year = admin->bookingYear;
 
   WriteBatch batch(m.data, m.system, "MONATSABSCHLUSS");
   batch.WriteRecord(kVatReturnFileName, kVatReturnRecordLength, month, vat.Encode());

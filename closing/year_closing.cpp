@@ -10,6 +10,7 @@
 #include "closing/closing_program.h"
 #include "closing/month_closing.h"
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/booking_month.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/fields.h"
@@ -252,15 +253,20 @@ ClosingNext LeaveYearClosing(Machine& m) {
 
 ClosingNext RunYearClosing(Machine& m) {
   Console& c = m.console;
+  // What the closing carries into the new year is read before it asks anything.
+  const BooksView books(m.data);
   const MonthStatuses months = LoadMonthStatuses(m.data);
-  if (months.error) return ShowClosingFailure(m, months.error);
+  if (months.error) return RefuseUnreadable(m, months.error);
+  const Read<AdminRecord> adminRead = books.Admin();
+  if (!adminRead) return RefuseUnreadable(m, adminRead.Error());
+  const Read<Accounts> accountsRead = books.Accounts();
+  if (!accountsRead) return RefuseUnreadable(m, accountsRead.Error());
   int closed = 0;
   for (const MonthStatusRecord& month : months.months) closed += month.IsClosed() ? 1 : 0;
   if (closed < 12) return RefuseOpenMonths(m);
   if (!ConfirmClosing(c, kYearClosingWarning)) return ShowRestartNotice(m, kMonthNoticeLine);
 
-  const AdminFile admin = LoadAdminFile(m.data);
-  if (admin.error) return ShowClosingFailure(m, admin.error);
+  const AdminFile admin{*adminRead, {}};
   // The balance is carried into VERW.DAT and BESTAND.DAT whole or not at all: a balance that does not
   // fit its ten places (a file this program did not write) stops the closing before it changes a thing.
   if (!CashBalanceFits(admin.admin.cashBalance)) return RefuseAmountBeyondLimit(m, LargestAmountFor(kCashBalanceWidth));
@@ -278,8 +284,7 @@ ClosingNext RunYearClosing(Machine& m) {
   if (start == ArchiveStart::Make)
     if (std::string reason = MakeArchive(m, folder); !reason.empty()) return ShowArchiveFailure(m, reason);
 
-  const Accounts accounts = LoadAccounts(m.data);
-  if (accounts.error) return ShowClosingFailure(m, accounts.error);
+  const Accounts& accounts = *accountsRead;
   // Left here, the books stay as they were; the archive made already is the one a later closing finds
   // and checks.
   const std::optional<CarriedAccounts> chosen = CarryOverAccounts(c, accounts.accounts);

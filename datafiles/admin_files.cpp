@@ -138,16 +138,8 @@ std::string MonthStatusRecord::EncodeInitial() {
   return RecordWriter<M>().Text<M::ClosedFlag>("0").Stored<M::Movement>("0").Bytes();
 }
 
-AdminRecord LoadAdminRecord(const DataDirectory& dir) {
-  return AdminRecord::Decode(ReadRecordOf(dir, kAdminFileName, kAdminRecordLength, 1));
-}
-
 AdminRecord LoadAdminRecord(const WriteBatch& batch) {
   return AdminRecord::Decode(batch.ReadRecord(kAdminFileName, kAdminRecordLength, 1));
-}
-
-MonthStatusRecord LoadMonthStatus(const DataDirectory& dir, int month) {
-  return MonthStatusRecord::Decode(ReadRecordOf(dir, kMonthStatusFileName, kMonthStatusRecordLength, month));
 }
 
 MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month) {

@@ -75,10 +75,10 @@ struct MonthStatusRecord {
   static std::string EncodeInitial();
 };
 
-AdminRecord LoadAdminRecord(const DataDirectory& dir);
+// Silent: a record that cannot be read comes back as zero bytes decoded. Kept for the booking change
+// alone until it reads through the books view (datafiles/books_view.h), as every other action does.
 AdminRecord LoadAdminRecord(const WriteBatch& batch);
 // month 1..12
-MonthStatusRecord LoadMonthStatus(const DataDirectory& dir, int month);
 MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month);
 
 // The cash balance field holds 10 characters: up to 999,999.99 DM either way; a larger balance is

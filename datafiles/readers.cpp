@@ -356,41 +356,74 @@ Texts LoadTexts(const WriteBatch& batch) { return LoadTextsFrom({nullptr, &batch
 VatRates LoadVatRates(const DataDirectory& dir) { return LoadVatRatesFrom({&dir, nullptr}); }
 VatRates LoadVatRates(const WriteBatch& batch) { return LoadVatRatesFrom({nullptr, &batch}); }
 
-VatReturns LoadVatReturns(const DataDirectory& dir) {
+namespace {
+
+VatReturns LoadVatReturnsFrom(const Source& source) {
   VatReturns result;
-  result.error = ReadFixedRecords({&dir, nullptr}, kVatReturnFileName, kVatReturnRecordLength, result.months,
+  result.error = ReadFixedRecords(source, kVatReturnFileName, kVatReturnRecordLength, result.months,
                                   VatReturnRecord::Decode);
   return result;
 }
 
-OpeningBalances LoadOpeningBalances(const DataDirectory& dir) {
+OpeningBalances LoadOpeningBalancesFrom(const Source& source) {
   OpeningBalances result;
-  result.error = ReadFixedRecords({&dir, nullptr}, kOpeningBalanceFileName, kOpeningBalanceRecordLength,
-                                  result.balances,
+  result.error = ReadFixedRecords(source, kOpeningBalanceFileName, kOpeningBalanceRecordLength, result.balances,
                                   [](std::string_view r) { return OpeningBalanceRecord::Decode(r).openingBalance; });
   return result;
 }
 
-YearSeriesAmounts LoadYearSeriesAmounts(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear) {
+YearSeriesAmounts LoadYearSeriesAmountsFrom(const Source& source, SeriesKind series, std::string_view bookingYear) {
   YearSeriesAmounts result;
-  result.error = ReadFixedRecords({&dir, nullptr}, YearSeriesFileName(series, bookingYear), kYearSeriesRecordLength,
+  result.error = ReadFixedRecords(source, YearSeriesFileName(series, bookingYear), kYearSeriesRecordLength,
                                   result.amounts, YearSeriesFile::Decode);
   return result;
 }
 
-AdminFile LoadAdminFile(const DataDirectory& dir) {
+AdminFile LoadAdminFileFrom(const Source& source) {
   AdminFile result;
   std::array<AdminRecord, 1> admin;
-  result.error = ReadFixedRecords({&dir, nullptr}, kAdminFileName, kAdminRecordLength, admin, AdminRecord::Decode);
+  result.error = ReadFixedRecords(source, kAdminFileName, kAdminRecordLength, admin, AdminRecord::Decode);
   if (!result.error) result.admin = admin[0];
   return result;
 }
 
-MonthStatuses LoadMonthStatuses(const DataDirectory& dir) {
+MonthStatuses LoadMonthStatusesFrom(const Source& source) {
   MonthStatuses result;
-  result.error = ReadFixedRecords({&dir, nullptr}, kMonthStatusFileName, kMonthStatusRecordLength, result.months,
+  result.error = ReadFixedRecords(source, kMonthStatusFileName, kMonthStatusRecordLength, result.months,
                                   MonthStatusRecord::Decode);
   return result;
 }
+
+CompanyFile LoadCompanyFileFrom(const Source& source) {
+  CompanyFile result;
+  std::array<CompanyRecord, 1> company;
+  result.error = ReadFixedRecords(source, kCompanyFileName, kCompanyRecordLength, company, CompanyRecord::Decode);
+  if (!result.error) result.company = company[0];
+  return result;
+}
+
+}  // namespace
+
+VatReturns LoadVatReturns(const DataDirectory& dir) { return LoadVatReturnsFrom({&dir, nullptr}); }
+VatReturns LoadVatReturns(const WriteBatch& batch) { return LoadVatReturnsFrom({nullptr, &batch}); }
+
+OpeningBalances LoadOpeningBalances(const DataDirectory& dir) { return LoadOpeningBalancesFrom({&dir, nullptr}); }
+OpeningBalances LoadOpeningBalances(const WriteBatch& batch) { return LoadOpeningBalancesFrom({nullptr, &batch}); }
+
+YearSeriesAmounts LoadYearSeriesAmounts(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear) {
+  return LoadYearSeriesAmountsFrom({&dir, nullptr}, series, bookingYear);
+}
+YearSeriesAmounts LoadYearSeriesAmounts(const WriteBatch& batch, SeriesKind series, std::string_view bookingYear) {
+  return LoadYearSeriesAmountsFrom({nullptr, &batch}, series, bookingYear);
+}
+
+AdminFile LoadAdminFile(const DataDirectory& dir) { return LoadAdminFileFrom({&dir, nullptr}); }
+AdminFile LoadAdminFile(const WriteBatch& batch) { return LoadAdminFileFrom({nullptr, &batch}); }
+
+MonthStatuses LoadMonthStatuses(const DataDirectory& dir) { return LoadMonthStatusesFrom({&dir, nullptr}); }
+MonthStatuses LoadMonthStatuses(const WriteBatch& batch) { return LoadMonthStatusesFrom({nullptr, &batch}); }
+
+CompanyFile LoadCompanyFile(const DataDirectory& dir) { return LoadCompanyFileFrom({&dir, nullptr}); }
+CompanyFile LoadCompanyFile(const WriteBatch& batch) { return LoadCompanyFileFrom({nullptr, &batch}); }
 
 }  // namespace talkas

@@ -125,6 +125,7 @@ struct VatReturns {
   FileError error;
 };
 VatReturns LoadVatReturns(const DataDirectory& dir);
+VatReturns LoadVatReturns(const WriteBatch& batch);
 
 // BESTAND.DAT: the cash at the start of months 1..12 and, as balances[12], at the end of December.
 struct OpeningBalances {
@@ -132,6 +133,7 @@ struct OpeningBalances {
   FileError error;
 };
 OpeningBalances LoadOpeningBalances(const DataDirectory& dir);
+OpeningBalances LoadOpeningBalances(const WriteBatch& batch);
 
 // JEINyy.DAT, JAUSyy.DAT or JKASyy.DAT of a booking year (the year field of VERW.DAT): the amounts of
 // months 1..12 (amounts[0] is January); months never closed read as 0.
@@ -140,6 +142,7 @@ struct YearSeriesAmounts {
   FileError error;
 };
 YearSeriesAmounts LoadYearSeriesAmounts(const DataDirectory& dir, SeriesKind series, std::string_view bookingYear);
+YearSeriesAmounts LoadYearSeriesAmounts(const WriteBatch& batch, SeriesKind series, std::string_view bookingYear);
 
 // VERW.DAT record 1, for an action that must not go on with a year or a balance it could not read.
 struct AdminFile {
@@ -147,6 +150,7 @@ struct AdminFile {
   FileError error;
 };
 AdminFile LoadAdminFile(const DataDirectory& dir);
+AdminFile LoadAdminFile(const WriteBatch& batch);
 
 // MONAT.DAT: months 1..12 (months[0] is January); a month beyond the end of the file reads as open.
 struct MonthStatuses {
@@ -154,5 +158,14 @@ struct MonthStatuses {
   FileError error;
 };
 MonthStatuses LoadMonthStatuses(const DataDirectory& dir);
+MonthStatuses LoadMonthStatuses(const WriteBatch& batch);
+
+// FIRMA.DAT record 1; a missing file reads as ten empty fields.
+struct CompanyFile {
+  CompanyRecord company;
+  FileError error;
+};
+CompanyFile LoadCompanyFile(const DataDirectory& dir);
+CompanyFile LoadCompanyFile(const WriteBatch& batch);
 
 }  // namespace talkas

@@ -49,13 +49,4 @@ std::string CompanyRecord::Encode() const {
   return bytes;
 }
 
-FileError CompanyFileError(const DataDirectory& dir) {
-  std::optional<RecordFile> file;
-  return RecordFile::OpenExisting(dir, kCompanyFileName, file);
-}
-
-CompanyRecord LoadCompanyRecord(const DataDirectory& dir) {
-  return CompanyRecord::Decode(ReadRecordOf(dir, kCompanyFileName, kCompanyRecordLength, 1));
-}
-
 }  // namespace talkas

@@ -41,9 +41,5 @@ struct CompanyRecord {
   static CompanyRecord Decode(std::string_view record);
   std::string Encode() const;
 };
-// FIRMA.DAT record 1; a missing file reads as ten empty fields.
-CompanyRecord LoadCompanyRecord(const DataDirectory& dir);
-// Why FIRMA.DAT cannot be read (a FIFO, a folder, a link in its place); no error when it is missing.
-FileError CompanyFileError(const DataDirectory& dir);
 
 }  // namespace talkas

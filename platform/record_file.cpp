@@ -69,11 +69,6 @@ std::optional<RecordFile> RecordFile::Open(const DataDirectory& dir, std::string
   return RecordFile(fd, recordLength);
 }
 
-RecordFile RecordFile::OpenForReading(const DataDirectory& dir, std::string_view name, int recordLength) {
-  FileError ignored;
-  return RecordFile(OpenRegular(dir, name, O_RDONLY, ignored), recordLength);
-}
-
 FileError RecordFile::OpenExisting(const DataDirectory& dir, std::string_view name, std::optional<RecordFile>& file) {
   file.reset();
   FileError error;
@@ -98,20 +93,6 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 
 RecordFile::~RecordFile() {
   if (fd_ >= 0) Calls().close(fd_);
-}
-
-std::string RecordFile::Read(int recordNumber) const {
-  std::string out(static_cast<std::size_t>(recordLength_), '\0');
-  if (fd_ < 0 || recordNumber < 1) return out;
-  off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
-  std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = Calls().pread(fd_, out.data() + done, out.size() - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the rest lies beyond the end and stays zero
-    done += static_cast<std::size_t>(n);
-  }
-  return out;
 }
 
 FileError RecordFile::ReadInto(std::int64_t offset, char* into, std::size_t count, std::size_t& got,
@@ -217,11 +198,13 @@ FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::st
 }
 
 std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber) {
-  return RecordFile::OpenForReading(dir, name, recordLength).Read(recordNumber);
-}
-
-int RecordCountOf(const DataDirectory& dir, std::string_view name, int recordLength) {
-  return RecordFile::OpenForReading(dir, name, recordLength).RecordCount();
+  std::string record(static_cast<std::size_t>(recordLength), '\0');
+  std::optional<RecordFile> file;
+  if (recordNumber < 1 || RecordFile::OpenExisting(dir, name, file) || !file) return record;
+  std::size_t got = 0;
+  if (file->ReadInto(static_cast<std::int64_t>(recordNumber - 1) * recordLength, record.data(), record.size(), got, name))
+    std::fill(record.begin(), record.end(), '\0');
+  return record;
 }
 
 }  // namespace talkas

@@ -47,9 +47,6 @@ class RecordFile {
   // Opens for reading and writing; a missing file is created empty.
   static std::optional<RecordFile> Open(const DataDirectory& dir, std::string_view name, int recordLength,
                                         FileError* error = nullptr);
-  // Opens for reading only; a missing file is not created and reads as empty, and so does a name that
-  // is not a regular file (the write that follows is refused with the reason).
-  static RecordFile OpenForReading(const DataDirectory& dir, std::string_view name, int recordLength);
   // Opens an existing file for reading; a missing file leaves `file` empty and is no error.
   static FileError OpenExisting(const DataDirectory& dir, std::string_view name, std::optional<RecordFile>& file);
 
@@ -59,8 +56,6 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
   ~RecordFile();
 
-  // Always recordLength bytes; beyond the end (or in a missing file) zero bytes.
-  std::string Read(int recordNumber) const;
   // Whole or partial records in the file.
   int RecordCount() const;
   int RecordLength() const { return recordLength_; }
@@ -101,9 +96,9 @@ std::string TooLarge(std::string_view name);
 FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::string& bytes,
                         std::int64_t limit = kLargestWholeRead);
 
-// Reads one record without keeping the file open; a missing file is not created.
+// One record without keeping the file open, zero bytes beyond the end; a missing file is not created.
+// Silent: a file that cannot be read gives zero bytes as well. Kept for the write batch's record
+// reads and the booking change until they read through the books view (datafiles/books_view.h).
 std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber);
-// Number of (whole or partial) records the file holds; 0 when it is missing.
-int RecordCountOf(const DataDirectory& dir, std::string_view name, int recordLength);
 
 }  // namespace talkas

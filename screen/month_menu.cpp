@@ -1,5 +1,6 @@
 #include "screen/month_menu.h"
 
+#include "datafiles/books_view.h"
 #include "platform/cp437.h"
 #include "screen/kit.h"
 
@@ -21,7 +22,14 @@ Escapable<ChosenMonth> SelectBookingMonth(Machine& m) {
     none.escaped = choice == kMenuEscaped;
     return none;
   }
-  return ChosenMonth{BookingMonthOf(choice), LoadMonthStatus(m.data, choice)};
+  const Read<MonthStatusRecord> status = BooksView(m.data).MonthStatus(choice);
+  if (!status) {
+    // Whether the month is closed decides what may follow: nothing without it.
+    ClearWorkArea(c);
+    ShowReadFailure(c, status.Error());
+    return Escapable<ChosenMonth>{};
+  }
+  return ChosenMonth{BookingMonthOf(choice), *status};
 }
 
 Escapable<BookingMonth> SelectOpenBookingMonth(Machine& m) {

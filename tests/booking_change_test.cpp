@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "main/bookings/booking_change.h"
 #include "support/booking_fixture.h"
+#include "support/fault_injection.h"
 #include "support/files_written.h"
 #include "support/test_machine.h"
 
@@ -667,31 +670,56 @@ TEST(ChangeBooking, ClosedMonthIsRefused) {
   EXPECT_EQ(t.console.Line(8, 32, 31), "DIESER MONAT IST ABGESCHLOSSEN.");
 }
 
-TEST(ChangeBooking, FailedWriteIsShownAndTheMainMenuFollows) {
-  // VERW.DAT is a folder: it reads as zero bytes (cash 0) but cannot be written, and it is written first.
+TEST(ChangeBooking, AnUnreadableVerwDatIsRefusedBeforeTheBookingIsAskedFor) {
+  // VERW.DAT is a folder: the change goes on from its cash, so it is refused before the search, with
+  // the file named, instead of reading a cash of 0 and failing only at the write.
   TestMachine t;
   WriteBooks(t);
   std::filesystem::remove(t.data.PathOf("VERW.DAT"));
   std::filesystem::create_directory(t.data.PathOf("VERW.DAT"));
   const auto before = t.Snapshot();
+  ChooseMenuItem(t, 1);
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(t); }));
+  EXPECT_EQ(t.console.Line(10, 12, 28), "FEHLER BEIM LESEN DER DATEN!");
+  EXPECT_EQ(t.console.Line(11, 12, 33), "Keine gewöhnliche Datei: VERW.DAT");
+
+  TestMachine u;
+  WriteBooks(u);
+  std::filesystem::remove(u.data.PathOf("VERW.DAT"));
+  std::filesystem::create_directory(u.data.PathOf("VERW.DAT"));
+  ChooseMenuItem(u, 1);
+  u.console.Press("x");  // the failure's key; nothing is asked after it
+  EXPECT_EQ(ChangeBooking(u), Next::MainMenu);
+  EXPECT_EQ(u.console.PendingKeys(), 0u);
+  EXPECT_EQ(u.Snapshot(), before);
+}
+
+TEST(ChangeBooking, FailedWriteIsShownAndTheMainMenuFollows) {
+  // The write of VERW.DAT, the first of the batch, fails with a full disk.
+  const auto failVerw = [](const FileCall& call) { return call.IsWrite() && call.file == "VERW.DAT"; };
+  TestMachine t;
+  WriteBooks(t);
+  const auto before = t.Snapshot();
   PickByNumber(t, "1");
   ChooseMenuItem(t, kAmount);
-  TypeConfirmed(t, "20000");  // cash 0 - 115 + 200 = 85
+  TypeConfirmed(t, "20000");
   ChooseMenuItem(t, kFinish);
   t.console.Press("x");
-  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  {
+    FaultInjection full(t.Dir(), FaultInjection::FailWhere(failVerw, ENOSPC));
+    EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  }
   EXPECT_EQ(t.console.PendingKeys(), 0u);  // one key for the failure, none for "Bitte Taste drücken"
   EXPECT_EQ(t.console.Line(10, 12, 32), std::string(32, ' '));
   EXPECT_EQ(t.Snapshot(), before);
 
   TestMachine u;
   WriteBooks(u);
-  std::filesystem::remove(u.data.PathOf("VERW.DAT"));
-  std::filesystem::create_directory(u.data.PathOf("VERW.DAT"));
   PickByNumber(u, "1");
   ChooseMenuItem(u, kAmount);
   TypeConfirmed(u, "20000");
   ChooseMenuItem(u, kFinish);
+  FaultInjection full(u.Dir(), FaultInjection::FailWhere(failVerw, ENOSPC));
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(u); }));
   EXPECT_EQ(u.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "main/accounts/account_list.h"
 #include "main/bookings/booking_steps.h"
 #include "main/submenus.h"
@@ -349,6 +351,35 @@ TEST(BookingEntry, NoAccountsBackToTheSubmenuWithNothingWritten) {
   EXPECT_EQ(EnterBooking(t), Next::BookingMenu);
   EXPECT_EQ(t.Snapshot(), before);
   EXPECT_EQ(t.console.Line(12, 22, 35), std::string(35, ' '));
+}
+
+TEST(BookingEntry, AnUnreadableVerwDatIsSaidBeforeTheFirstField) {
+  // The books say booking 42 and 400.00 DM; with VERW.DAT a folder nothing of a number 1 or a cash of
+  // 0.00 DM is shown, and no field is asked for.
+  TestMachine t;
+  BookingFixture f;
+  f.lastBookingNumber = " 42";
+  f.cash = " 400";
+  f.accounts = {IncomeAccount15(" 400")};
+  f.WriteTo(t);
+  std::filesystem::remove(t.data.PathOf("VERW.DAT"));
+  std::filesystem::create_directory(t.data.PathOf("VERW.DAT"));
+  const auto before = t.Snapshot();
+  t.console.Press(keys::Return);  // Januar
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { EnterBooking(t); }));
+  EXPECT_EQ(t.console.Line(10, 12, 28), "FEHLER BEIM LESEN DER DATEN!");
+  EXPECT_EQ(t.console.Line(11, 12, 33), "Keine gewöhnliche Datei: VERW.DAT");
+  EXPECT_EQ(t.console.Line(12, 12, 28), "Es wurde nichts gespeichert.");
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(t.console.Line(row, 1, 80).find("BUCHUNGSNUMMER"), std::string::npos) << row;
+    EXPECT_EQ(t.console.Line(row, 1, 80).find("KASSENSTAND"), std::string::npos) << row;
+    EXPECT_EQ(t.console.Line(row, 1, 80).find("WARENVERKAUF"), std::string::npos) << row;  // no account list
+  }
+
+  t.console.Press({keys::Return, "x"});  // Januar on a fresh run, the failure's key: nothing written
+  EXPECT_EQ(EnterBooking(t), Next::BookingMenu);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  EXPECT_EQ(t.Snapshot(), before);
 }
 
 TEST(BookingEntry, ZurueckInTheMonthMenuLeavesForTheMainMenu) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstring>
 
 #include "main/admin/company_data.h"
 #include "main/main_program.h"
 #include "screen/kit.h"
+#include "support/fault_injection.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -167,21 +170,38 @@ TEST(CompanyData, AfterANewStartTheVatRatesFollowTheWrite) {
   EXPECT_EQ(t.console.At(17, 48).bg, 1);  // the company screen is gone
 }
 
-TEST(CompanyData, AFailedWriteIsShownAndTheActionNotReportedAsDone) {
+TEST(CompanyData, AFileThatCannotBeReadIsRefusedBeforeTheFirstQuestion) {
+  // FIRMA.DAT is a folder: the stored values cannot be shown, so nothing is asked.
   TestMachine t;
   std::filesystem::create_directory(t.data.PathOf("FIRMA.DAT"));
+  t.console.Checkpoint([&] {
+    ExpectText(t.console, 10, 12, "FEHLER BEIM LESEN DER DATEN!");
+    ExpectText(t.console, 11, 12, "Keine gewöhnliche Datei: FIRMA.DAT");
+    ExpectText(t.console, 12, 12, "Es wurde nichts gespeichert.");
+  });
+  t.console.Press("x");  // for the failure message
+  EXPECT_EQ(EditCompanyData(t, Next::MainMenu), Next::AdminMenu);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("FIRMA.DAT")));
+  ExpectText(t.console, 10, 12, std::string(32, ' '));
+}
+
+TEST(CompanyData, AFailedWriteIsShownAndTheActionNotReportedAsDone) {
+  TestMachine t;
   t.console.Press("j");
   for (const auto& f : kFields) TypeField(t, f.typed);
   t.console.Checkpoint([&] {  // the screen waiting for the key after the last field
     ExpectText(t.console, 10, 12, "FEHLER BEIM SCHREIBEN DER DATEN!");
-    ExpectText(t.console, 11, 12, "Keine gewöhnliche Datei: FIRMA.DAT");
+    ExpectText(t.console, 11, 12, "Schreibfehler: ");
     ExpectText(t.console, 12, 12, "Die Eingabe wurde nicht gespeichert.");
     ExpectText(t.console, 19, 42, "                       ");  // no "BITTE TASTE DRÜCKEN ..." of the done write
   });
   t.console.Press("x");  // for the failure message
+  FaultInjection full(t.Dir(), FaultInjection::FailWhere(
+                                   [](const FileCall& call) { return call.IsWrite() && call.file == "FIRMA.DAT"; }, ENOSPC));
   EXPECT_EQ(EditCompanyData(t, Next::MainMenu), Next::MainMenu);
   EXPECT_EQ(t.console.PendingKeys(), 0u);  // and no second wait after it
-  EXPECT_TRUE(std::filesystem::is_directory(t.data.PathOf("FIRMA.DAT")));
+  EXPECT_FALSE(t.Exists("FIRMA.DAT"));
   ExpectText(t.console, 10, 12, std::string(32, ' '));  // the main menu follows on a cleared work area
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "main/accounts/account_menu.h"
+#include "main/admin/company_data.h"
 #include "main/admin/vat_rates.h"
+#include "main/bookings/booking_list.h"
 #include "main/bookings/booking_steps.h"
 #include "main/submenus.h"
 #include "support/booking_fixture.h"
@@ -102,6 +104,21 @@ TEST(UnreadableFile, RefusesTheActionWithAMessageAndWritesNothing) {
   };
   const Case cases[] = {
       {"booking entry, the month's bookings", "BUCHJAN.DAT", january, EnterBooking, Next::BookingMenu},
+      // The number and the cash the booking continues from: refused before the account is asked for.
+      {"booking entry, the last booking number and the cash", "VERW.DAT", january, EnterBooking, Next::BookingMenu},
+      {"booking entry, whether the month is closed", "MONAT.DAT", january, EnterBooking, Next::MainMenu},
+      {"deposit, the last booking number and the cash", "VERW.DAT",
+       [](TestMachine& t) {
+         t.console.Press(keys::Return);
+         ChooseMenuItem(t, 1);  // EINZAHLUNG
+       },
+       DepositCash, Next::MainMenu},
+      {"cash count, the booked cash", "VERW.DAT", [](TestMachine&) {}, CountCash, Next::MainMenu},
+      {"cash count, the heading of its report", "FIRMA.DAT", [](TestMachine&) {}, CountCash, Next::MainMenu},
+      {"booking list, the cash a change goes on from", "VERW.DAT", january, BookingList, Next::MainMenu},
+      {"view, the cash a change goes on from", "VERW.DAT", january, ViewBooking, Next::MainMenu},
+      {"company data, the stored values", "FIRMA.DAT", [](TestMachine&) {},
+       [](TestMachine& t) { return EditCompanyData(t, Next::MainMenu); }, Next::AdminMenu},
       {"booking entry, the accounts", "KONTO.DAT", january, EnterBooking, Next::BookingMenu},
       {"booking entry, the texts of the comment", "TEXTE.DAT",
        [](TestMachine& t) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "closing/closing_program.h"
+#include "datafiles/books_view.h"
 #include "datafiles/money.h"
 #include "datafiles/number_text.h"
 #include "main/bookings/booking_steps.h"
@@ -430,7 +431,7 @@ TEST(ExactSums, BookingRefusesATotalBeyondItsField) {
     const auto before = t.Snapshot();
     BookingValues v;
     v.month = BookingMonthOf(1);
-    v.admin = LoadAdminRecord(t.data);
+    v.admin = BooksView(t.data).Admin().Value();
     v.bookingNumber = 1;
     v.accountRecordNumber = 2;
     v.account = AccountRecord::Decode(AccountBytes(IncomeAccount15(c.accountTotal)));

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <string_view>
 
 #include "closing/closing_program.h"
 #include "closing/month_closing.h"
 #include "main/bookings/booking_steps.h"
 #include "main/reports/reports.h"
+#include "platform/file_calls.h"
 #include "support/booking_fixture.h"
 
 namespace talkas::test {
@@ -341,6 +346,68 @@ TEST(MonthClosing, AFileThatCannotBeReadOrWrittenKeepsTheMonthOpen) {
   EXPECT_EQ(u.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
   EXPECT_EQ(u.Snapshot(), unchanged);
   EXPECT_FALSE(u.Exists("FIN.DAT"));
+}
+
+// The closing balance is the opening balance plus the month: every file it is made of is read before
+// the month is asked for, and one that cannot be read stops the closing there.
+TEST(MonthClosing, AFileItNeedsThatCannotBeReadIsSaidBeforeTheMonthIsAsked) {
+  for (const char* file : {"BESTAND.DAT", "VERW.DAT", "FIRMA.DAT", "MWST.DAT"}) {
+    SCOPED_TRACE(file);
+    TestMachine t;
+    WriteExample(t);
+    std::filesystem::remove(t.data.PathOf(file));
+    std::filesystem::create_directory(t.data.PathOf(file));
+    EXPECT_TRUE(RunUntilKeysRunOut([&] { RunMonthClosing(t); }));
+    EXPECT_EQ(t.console.Line(10, 12, 28), "FEHLER BEIM LESEN DER DATEN!");
+    EXPECT_EQ(t.console.Line(11, 12, 25 + static_cast<int>(std::string(file).size())),
+              std::string("Keine gewöhnliche Datei: ") + file);
+
+    TestMachine u;
+    WriteExample(u);
+    std::filesystem::remove(u.data.PathOf(file));
+    std::filesystem::create_directory(u.data.PathOf(file));
+    const auto before = u.Snapshot();
+    u.console.Press("x");  // the failure's key; no month, no confirmation after it
+    EXPECT_EQ(RunMonthClosing(u), ClosingNext::Menu);
+    EXPECT_EQ(u.console.PendingKeys(), 0u);
+    EXPECT_EQ(u.Snapshot(), before);
+  }
+}
+
+// BESTAND.DAT is a file, but its read fails: no closing balance is made from an opening balance of 0.
+FileCalls gPlainCalls;
+int gBalancesFd = -1;
+
+TEST(MonthClosing, AFailedReadOfTheOpeningBalancesStoresNoClosingBalance) {
+  TestMachine t;
+  WriteExample(t);
+  const auto before = t.Snapshot();
+  gPlainCalls = Calls();
+  Calls().open = [](const char* path, int flags, mode_t mode) {
+    const int fd = gPlainCalls.open(path, flags, mode);
+    if (std::string_view(path).ends_with("/BESTAND.DAT") && (flags & O_ACCMODE) == O_RDONLY) gBalancesFd = fd;
+    return fd;
+  };
+  Calls().close = [](int fd) {
+    if (fd == gBalancesFd) gBalancesFd = -1;
+    return gPlainCalls.close(fd);
+  };
+  Calls().pread = [](int fd, void* into, std::size_t count, off_t offset) -> ssize_t {
+    if (fd >= 0 && fd == gBalancesFd) {
+      errno = EIO;
+      return -1;
+    }
+    return gPlainCalls.pread(fd, into, count, offset);
+  };
+  EXPECT_TRUE(RunUntilKeysRunOut([&] { RunMonthClosing(t); }));
+  EXPECT_EQ(t.console.Line(10, 12, 28), "FEHLER BEIM LESEN DER DATEN!");
+  EXPECT_EQ(t.console.Line(11, 12, 31), "Kann nicht lesen: BESTAND.DAT: ");
+  t.console.Press("x");
+  const ClosingNext next = RunMonthClosing(t);
+  Calls() = gPlainCalls;
+  EXPECT_EQ(next, ClosingNext::Menu);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  EXPECT_EQ(t.Snapshot(), before);
 }
 
 TEST(MonthClosing, FourDigitYears) {

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "datafiles/books_view.h"
 #include "datafiles/admin_files.h"
 #include "datafiles/number_text.h"
 #include "main/admin/new_start.h"
@@ -260,13 +261,13 @@ TEST(NewStart, TheFixedTextsReadBackAsAnEmptyYear) {
   t.console.Type("KOBALT");
   FinishNewStart(t, "250", "92");
   EXPECT_EQ(RunNewStart(t), Next::MainMenu);
-  const AdminRecord admin = LoadAdminRecord(t.data);
+  const AdminRecord admin = BooksView(t.data).Admin().Value();
   EXPECT_EQ(admin.lastBookingNumber, 0);  // the first booking gets number 1
   EXPECT_EQ(admin.cashBalance, Money::Pfennig(250));
   EXPECT_EQ(admin.bookingYear, "92 ");
   EXPECT_EQ(admin.YearDigits(), "92");
   for (int month = 1; month <= 12; ++month) {
-    const MonthStatusRecord status = LoadMonthStatus(t.data, month);
+    const MonthStatusRecord status = BooksView(t.data).MonthStatus(month).Value();
     EXPECT_FALSE(status.IsClosed()) << month;
     EXPECT_EQ(status.reserved, Blanks(10)) << month;
     EXPECT_EQ(status.movement, Money()) << month;

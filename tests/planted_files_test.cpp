@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "datafiles/books_view.h"
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 #include "datafiles/year_archive.h"
@@ -67,8 +68,8 @@ TEST(PlantedDataFiles, AreRefusedWithTheirNameBeforeAnythingIsWritten) {
     p.plant(t, outside);
     const auto before = t.Snapshot();
 
-    // Reading does not hang and reads nothing.
-    EXPECT_EQ(ReadRecordOf(t.data, "VERW.DAT", 19, 1), std::string(19, '\0'));
+    // Reading does not hang, and is an error naming the file, not a record of zeros.
+    EXPECT_EQ(BooksView(t.data).Admin().Error().message, "Keine gewöhnliche Datei: VERW.DAT"_cp);
 
     // The deposit reads VERW.DAT before it asks anything: refused, and the screen names the file.
     ChooseMenuItem(t, 1);  // January

@@ -7,6 +7,7 @@
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/booking_month.h"
+#include "datafiles/books_view.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/fields.h"
 #include "datafiles/record_count.h"
@@ -23,25 +24,24 @@ using namespace std::string_literals;
 
 TEST(RecordFile, ReadsZeroBytesBeyondTheEndAndExtendsOnWrite) {
   TestMachine t;
-  EXPECT_EQ(RecordFile::OpenForReading(t.data, "X.DAT", 5).Read(1), std::string(5, '\0'));
+  EXPECT_EQ(ReadRecordOf(t.data, "X.DAT", 5, 1), std::string(5, '\0'));
   WriteBatch batch(t.data);
   batch.WriteRecord("X.DAT", 5, 3, "abc");
   ASSERT_FALSE(batch.Apply());
   EXPECT_EQ(t.ReadFile("X.DAT"), std::string(10, '\0') + "abc\0\0"s);
-  auto file = RecordFile::OpenForReading(t.data, "X.DAT", 5);
-  EXPECT_EQ(file.Read(3), "abc\0\0"s);
-  EXPECT_EQ(file.Read(5), std::string(5, '\0'));
-  EXPECT_EQ(file.RecordCount(), 3);
+  EXPECT_EQ(ReadRecordOf(t.data, "X.DAT", 5, 3), "abc\0\0"s);
+  EXPECT_EQ(ReadRecordOf(t.data, "X.DAT", 5, 5), std::string(5, '\0'));
+  EXPECT_EQ(batch.RecordCount("X.DAT", 5), 3);
   batch.WriteRecord("X.DAT", 5, 1, "123456789");  // cut to the record length
   ASSERT_FALSE(batch.Apply());
-  EXPECT_EQ(file.Read(1), "12345");
-  EXPECT_EQ(file.Read(2), std::string(5, '\0'));
+  EXPECT_EQ(ReadRecordOf(t.data, "X.DAT", 5, 1), "12345");
+  EXPECT_EQ(ReadRecordOf(t.data, "X.DAT", 5, 2), std::string(5, '\0'));
 }
 
 TEST(RecordFile, MissingFileReadsAsEmptyWithoutBeingCreated) {
   TestMachine t;
   EXPECT_EQ(ReadRecordOf(t.data, "NONE.DAT", 4, 2), std::string(4, '\0'));
-  EXPECT_EQ(RecordCountOf(t.data, "NONE.DAT", 4), 0);
+  EXPECT_EQ(WriteBatch(t.data).RecordCount("NONE.DAT", 4), 0);
   EXPECT_FALSE(t.Exists("NONE.DAT"));
 }
 
@@ -283,7 +283,7 @@ TEST(WriteBatch, LaterReadsSeePendingWritesAndApplyKeepsFileOrder) {
   batch.WriteRecord("BUCHJAN.DAT", 129, 2, "x");
   EXPECT_EQ(LoadAdminRecord(batch).lastBookingNumber, 4);
   EXPECT_EQ(LoadAdminRecord(batch).bookingYear, "92 ");
-  EXPECT_EQ(LoadAdminRecord(t.data).lastBookingNumber, 3);  // nothing on disk before Apply
+  EXPECT_EQ(BooksView(t.data).Admin()->lastBookingNumber, 3);  // nothing on disk before Apply
   EXPECT_EQ(batch.RecordCount("BUCHJAN.DAT", 129), 2);
   EXPECT_FALSE(t.Exists("BUCHJAN.DAT"));
   const auto written = DataFilesWrittenDuring(t.Dir(), [&] { EXPECT_FALSE(batch.Apply()); });

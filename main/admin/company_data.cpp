@@ -1,5 +1,6 @@
 #include "main/admin/company_data.h"
 
+#include "datafiles/books_view.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
 #include "screen/field_editor.h"
@@ -56,14 +57,18 @@ std::optional<std::string> AskCompanyField(Console& c, std::string_view promptNa
 Next EditCompanyData(Machine& m, Next done) {
   Console& c = m.console;
   ClearWorkArea(c);
+  const Read<CompanyRecord> stored = BooksView(m.data).Company();
+  if (!stored) {
+    ShowReadFailure(c, stored.Error());
+    return Next::AdminMenu;
+  }
   SetColours(c, colours::Text);
   DrawFrame(c, 6, 5, 20, 1);
   DrawFrame(c, 6, 36, 38, 13);
   WriteAt(c, 7, 7, colours::Label, "- FIRMENDATEN -");
   for (const auto& f : kFields) WriteAt(c, f.row, 38, f.label);
-  const CompanyRecord stored = LoadCompanyRecord(m.data);
   for (int i = 0; i < CompanyRecord::FieldCount; ++i)
-    WriteAt(c, kFields[i].row, 38, std::string(kFields[i].label) + " " + stored.fields[static_cast<std::size_t>(i)]);
+    WriteAt(c, kFields[i].row, 38, std::string(kFields[i].label) + " " + stored->fields[static_cast<std::size_t>(i)]);
 
   DrawFrame(c, 16, 5, 20, 3);
   WriteAt(c, 17, 6, "Möchten Sie tatsäch-"_cp);

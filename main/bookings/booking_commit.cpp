@@ -3,6 +3,7 @@
 
 #include "datafiles/account_files.h"
 #include "datafiles/booking_file.h"
+#include "datafiles/books_view.h"
 #include "datafiles/fields.h"
 #include "datafiles/number_text.h"
 #include "datafiles/record_count.h"
@@ -135,7 +136,12 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
                  values.gross;
   batch.WriteRecord(kAccountFileName, kAccountRecordLength, values.accountRecordNumber, booked.Encode());
 
-  MonthStatusRecord status = LoadMonthStatus(batch, values.month.month);
+  const Read<MonthStatusRecord> stored = BooksView(batch).MonthStatus(values.month.month);
+  if (!stored) {
+    ShowReadFailure(c, stored.Error());
+    return AfterBooking::BookingMenu;
+  }
+  MonthStatusRecord status = *stored;
   if (account.IsIncome()) status.movement = status.movement + values.gross;
   if (account.IsExpense()) status.movement = status.movement - values.gross;
   batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, values.month.month, status.Encode());

@@ -1,5 +1,6 @@
 // The booking flow and the input steps of the booking screen up to the comment.
 
+#include "datafiles/books_view.h"
 #include "datafiles/fields.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
@@ -181,7 +182,13 @@ Next EnterBooking(Machine& m) {
   for (;;) {
     BookingValues values;
     values.month = *month;
-    values.admin = LoadAdminRecord(m.data);
+    // The number and the cash the booking continues from: without them nothing is asked.
+    const Read<AdminRecord> admin = BooksView(m.data).Admin();
+    if (!admin) {
+      ShowReadFailure(m.console, admin.Error());
+      return Next::BookingMenu;
+    }
+    values.admin = *admin;
     values.bookingNumber = values.admin.lastBookingNumber + 1;
     if (!WholeNumberFits(values.bookingNumber, 6)) {
       RefuseBookingNumber(m.console);

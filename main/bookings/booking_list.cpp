@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/fields.h"
 #include "datafiles/readers.h"
 #include "main/bookings/booking_change.h"
@@ -76,11 +77,11 @@ void ShowHints(Console& c, std::string_view search) {
 // Shows the chosen booking as "BUCHUNG ANSCHAUEN" does; in an open month its change is offered. Returns
 // where to go when the change was taken up.
 std::optional<Next> ShowBooking(Machine& m, const MonthTable& table, std::size_t index, const BookingMonth& month,
-                                bool closed) {
+                                bool closed, const AdminRecord& admin) {
   Console& c = m.console;
   BookingValues run;
   run.month = month;
-  run.admin = LoadAdminRecord(m.data);
+  run.admin = admin;
   const ChosenBooking chosen{LoadBookingValues(table.At(index), run), Bookings::RecordNumberOf(index)};
   ClearWorkArea(c);
   ShowBookingBox(c, chosen.values);
@@ -173,6 +174,12 @@ Next BookingList(Machine& m) {
     ShowReadFailure(c, error);
     return Next::MainMenu;
   }
+  // A booking shown may be changed from the list: the change goes on from the cash of VERW.DAT.
+  const Read<AdminRecord> admin = BooksView(m.data).Admin();
+  if (!admin) {
+    ShowReadFailure(c, admin.Error());
+    return Next::MainMenu;
+  }
   if (table.size() == 0) {
     SetColours(c, colours::Text);
     DrawFrame(c, 6, 3, 33, 3);
@@ -221,7 +228,7 @@ Next BookingList(Machine& m) {
       continue;
     }
     if (choice.key == keys::Return) {
-      if (auto next = ShowBooking(m, table, static_cast<std::size_t>(index), chosen->month, chosen->status.IsClosed()))
+      if (auto next = ShowBooking(m, table, static_cast<std::size_t>(index), chosen->month, chosen->status.IsClosed(), *admin))
         return *next;
       drawFrame();
       continue;

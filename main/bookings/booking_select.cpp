@@ -4,6 +4,7 @@
 
 #include "datafiles/account_files.h"
 #include "datafiles/booking_file.h"
+#include "datafiles/books_view.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "main/bookings/booking_select.h"
@@ -89,7 +90,13 @@ Escapable<ChosenBooking> SelectBooking(Machine& m, DialogMode mode) {
     run.month = chosen->month;
     FinishMonthSelection(m);
   }
-  run.admin = LoadAdminRecord(m.data);
+  // A booking found may be changed: the change goes on from the cash of VERW.DAT.
+  const Read<AdminRecord> admin = BooksView(m.data).Admin();
+  if (!admin) {
+    ShowReadFailure(c, admin.Error());
+    return std::nullopt;
+  }
+  run.admin = *admin;
 
   static const std::vector<std::string> kSearchItems = {" BUCHUNGSNUMMER     ", " SUCHEN MIT CURSOR  ",
                                                          std::string(" ZURÜCK ZUM MENUE   "_cp)};

@@ -20,7 +20,7 @@ namespace talkas {
 
 struct BookingValues {
   BookingMonth month;            // CurrentMonth, MonthName, BookingFileName
-  AdminRecord admin;             // last booking number, cash balance, booking year (LoadAdminRecord)
+  AdminRecord admin;             // last booking number, cash balance, booking year (VERW.DAT)
   std::int64_t bookingNumber = 0;  // the next booking number (entry) or the booking's own (change)
   int accountRecordNumber = 0;   // the account's record in KONTO.DAT (2 for the first account)
   AccountRecord account;         // name, type, rate text and rate code as stored

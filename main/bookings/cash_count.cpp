@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "datafiles/books_view.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
@@ -103,13 +104,16 @@ void PrintCashReport(Printer& printer, const CompanyRecord& company, const CashC
 
 Next CountCash(Machine& m) {
   Console& c = m.console;
-  const AdminFile admin = LoadAdminFile(m.data);
-  if (admin.error) {
-    ShowReadFailure(c, admin.error);
+  const BooksView books(m.data);
+  const Read<AdminRecord> admin = books.Admin();
+  // The heading of the report printed at the end: refused before the count, not after it.
+  const Read<CompanyRecord> company = admin ? books.Company() : Read<CompanyRecord>(CompanyRecord{});
+  if (!admin || !company) {
+    ShowReadFailure(c, !admin ? admin.Error() : company.Error());
     return Next::MainMenu;
   }
   CashCount count;
-  count.booked = admin.admin.cashBalance;
+  count.booked = admin->cashBalance;
   ClearWorkArea(c);
   for (;;) {
     DrawCountScreen(c, count);
@@ -143,7 +147,7 @@ Next CountCash(Machine& m) {
     return Next::MainMenu;
   }
   if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
-  PrintCashReport(m.printer, LoadCompanyRecord(m.data), count, m.system.LocalDateTime());
+  PrintCashReport(m.printer, *company, count, m.system.LocalDateTime());
   return FinishPrintRun(m, "KASSENBERICHT");
 }
 

@@ -2,6 +2,7 @@
 // stands in the month's booking file as a neutral booking, so that every movement of cash is in the
 // books with its date and the closing carries the cash the till holds.
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/fields.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
@@ -86,12 +87,12 @@ Next DepositCash(Machine& m) {
 
   BookingValues values;
   values.month = *month;
-  const AdminFile admin = LoadAdminFile(m.data);
-  if (admin.error) {
-    ShowReadFailure(c, admin.error);
+  const Read<AdminRecord> admin = BooksView(m.data).Admin();
+  if (!admin) {
+    ShowReadFailure(c, admin.Error());
     return Next::MainMenu;
   }
-  values.admin = admin.admin;
+  values.admin = *admin;
   values.bookingNumber = values.admin.lastBookingNumber + 1;
   if (!WholeNumberFits(values.bookingNumber, 6)) {
     RefuseBookingNumber(c);

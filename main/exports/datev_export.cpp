@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/booking_month.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
@@ -253,7 +254,19 @@ template <typename Output>
 DatevBatch MakeDatevBatch(const DataDirectory& dir, int month, const ExportStamp& stamp, Output& out,
                           std::string& writeFailed) {
   DatevBatch batch;
-  const std::optional<int> bookingYear = LoadAdminRecord(dir).FullBookingYear();
+  const BooksView books(dir);
+  const Read<AdminRecord> admin = books.Admin();
+  if (!admin) {
+    batch.problems.push_back(std::string(kAdminFileName) + " kann nicht gelesen werden: " + admin.Error().message);
+    return batch;
+  }
+  // Whether a month with lines is closed decides the batch's mark: MONAT.DAT once for all months.
+  const Read<std::array<MonthStatusRecord, 12>> months = books.MonthStatuses();
+  if (!months) {
+    batch.problems.push_back(std::string(kMonthStatusFileName) + " kann nicht gelesen werden: " + months.Error().message);
+    return batch;
+  }
+  const std::optional<int> bookingYear = admin->FullBookingYear();
   if (!bookingYear) {
     batch.problems.push_back("VERW.DAT nennt kein zweistelliges Buchungsjahr (erst ein NEUSTART legt es an).");
     return batch;
@@ -394,7 +407,7 @@ DatevBatch MakeDatevBatch(const DataDirectory& dir, int month, const ExportStamp
       batch.problems.push_back(bookingMonth.bookingFileName + " kann nicht gelesen werden: " + readError.message);
       continue;
     }
-    if (monthHasLines && !LoadMonthStatus(dir, m).IsClosed()) allClosed = false;
+    if (monthHasLines && !(*months)[static_cast<std::size_t>(m - 1)].IsClosed()) allClosed = false;
   }
   for (const auto& name : missingAccounts)
     batch.problems.push_back("Konto " + (name.empty() ? std::string("(ohne Namen)") : name) +

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/books_access.h"
 #include "main/exports/datev_export.h"
 #include "main/exports/gdpdu_export.h"
@@ -51,7 +52,12 @@ std::optional<int> PeriodOf(const std::string& text, const DataDirectory& dir, s
   const int number = std::stoi(text);
   if (text.size() <= 2 && number >= 1 && number <= 12) return number;
   const int year = text.size() == 4 ? number : FullYear(number);
-  const std::optional<int> booked = LoadAdminRecord(dir).FullBookingYear();
+  const Read<AdminRecord> admin = BooksView(dir).Admin();
+  if (!admin) {
+    error = "--export-datev: " + std::string(kAdminFileName) + " kann nicht gelesen werden: " + Utf8FromCp437(admin.Error().message);
+    return std::nullopt;
+  }
+  const std::optional<int> booked = admin->FullBookingYear();
   if (booked == year) return kDatevWholeYear;
   error = "--export-datev: die Bücher im aktuellen Verzeichnis sind nicht die des Jahres " + std::to_string(year) +
           (booked ? " (Buchungsjahr " + std::to_string(*booked) + ")." : ".");

@@ -8,6 +8,7 @@
 
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/booking_file.h"
 #include "datafiles/booking_month.h"
 #include "datafiles/closing_files.h"
@@ -169,7 +170,16 @@ const GdpduLayout& LayoutOf(FileFamily family) {
 
 GdpduFolder PlanGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp) {
   GdpduFolder folder;
-  const AdminRecord admin = LoadAdminRecord(dir);
+  const BooksView books(dir);
+  const Read<AdminRecord> adminRead = books.Admin();
+  const Read<CompanyRecord> companyRead = adminRead ? books.Company() : Read<CompanyRecord>(CompanyRecord{});
+  for (const auto& [name, error] : {std::pair{kAdminFileName, &adminRead.Error()}, std::pair{kCompanyFileName, &companyRead.Error()}}) {
+    if (*error) {
+      folder.problems.push_back(std::string(name) + " kann nicht gelesen werden: " + error->message);
+      return folder;
+    }
+  }
+  const AdminRecord& admin = *adminRead;
   const std::optional<int> bookingYear = admin.FullBookingYear();
   if (!bookingYear) {
     folder.problems.push_back("VERW.DAT nennt kein zweistelliges Buchungsjahr (erst ein NEUSTART legt es an).");
@@ -238,7 +248,7 @@ GdpduFolder PlanGdpduFolder(const DataDirectory& dir, const ExportStamp& stamp) 
     folder.copies.push_back(source.file);
   }
 
-  const CompanyRecord company = LoadCompanyRecord(dir);
+  const CompanyRecord& company = *companyRead;
   using F = CompanyRecord::Field;
   std::string supplier = Joined({FromBooks(company[F::Name1]), FromBooks(company[F::Name2])}, " ");
   if (supplier.empty()) supplier = "Firmendaten nicht erfasst";

@@ -27,10 +27,13 @@ std::string AccountLine(const AccountRecord& a) {
 
 Next AccountOverview(Machine& m) {
   ClearWorkArea(m.console);
+  // The run's only question is the printer's: what it prints is read right after it, before a line.
   if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
+  const std::optional<RunBooks> books = ReadRunBooks(m);
+  if (!books) return Next::MainMenu;
+  const CompanyRecord& company = books->company;
   const Accounts accounts = LoadAccounts(m.data);
   if (accounts.error) return RefuseReport(m, accounts.error);
-  const CompanyRecord company = LoadCompanyRecord(m.data);
 
   report::Lines out(m.printer);
   out.Line(report::Rule());
@@ -50,7 +53,7 @@ Next AccountOverview(Machine& m) {
   out.Empty();
   for (const AccountRecord& a : accounts.accounts)
     if (!a.IsIncome()) out.Line(AccountLine(a));
-  return FinishPrintRun(m, "KONTENUEBERSICHT", {std::string("KONTENÜBERSICHT"_cp), YearPeriod(m.data)});
+  return FinishPrintRun(m, "KONTENUEBERSICHT", {std::string("KONTENÜBERSICHT"_cp), YearPeriod(books->admin)});
 }
 
 }  // namespace talkas

@@ -5,6 +5,7 @@
 #include "datafiles/account_files.h"
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_file.h"
+#include "datafiles/books_view.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/record_codec.h"
 #include "datafiles/record_tables.h"
@@ -307,6 +308,12 @@ void PrintChangeLogReport(Printer& printer, const CompanyRecord& company, const 
 
 Next ChangeLogReport(Machine& m) {
   Console& c = m.console;
+  // The report's head names the company: a FIRMA.DAT that cannot be read is said before the range.
+  const Read<CompanyRecord> company = BooksView(m.data).Company();
+  if (!company) {
+    ShowReadFailure(c, company.Error());
+    return Next::MainMenu;
+  }
   SetColours(c, colours::Text);
   DrawFrame(c, 6, 3, 33, 5);
   SetColours(c, colours::Warning);
@@ -319,7 +326,7 @@ Next ChangeLogReport(Machine& m) {
   range.to = *to;
   ClearWorkArea(c);
   if (!ConfirmPrintStart(m, 10, 4)) return Next::MainMenu;
-  PrintChangeLogReport(m.printer, LoadCompanyRecord(m.data), m.data, range);
+  PrintChangeLogReport(m.printer, *company, m.data, range);
   return FinishPrintRun(m, "AENDERUNGSPROTOKOLL");
 }
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "main/accounts/account_list.h"
@@ -223,8 +224,13 @@ FileError PrintByAccount(Lines& out, RowPrinter& rows, const JournalData& data) 
 
 FileError LoadJournalData(const DataDirectory& dir, int month, JournalMode mode, JournalData& data) {
   data.month = BookingMonthOf(month);
-  data.bookingYear = LoadAdminRecord(dir).bookingYear;
-  data.company = LoadCompanyRecord(dir);
+  const BooksView books(dir);
+  const Read<AdminRecord> admin = books.Admin();
+  if (!admin) return admin.Error();
+  data.bookingYear = admin->bookingYear;
+  const Read<CompanyRecord> company = books.Company();
+  if (!company) return company.Error();
+  data.company = *company;
   if (mode == JournalMode::WholeMonth) {
     OpeningBalances balances = LoadOpeningBalances(dir);
     if (balances.error) return balances.error;
@@ -297,6 +303,8 @@ std::string JournalTitle(JournalMode mode, const std::string& chosenAccount) {
 }
 
 Next MonthlyJournal(Machine& m, JournalMode mode) {
+  const std::optional<RunBooks> books = ReadRunBooks(m);
+  if (!books) return Next::MainMenu;
   const auto chosen = SelectBookingMonth(m);
   if (!chosen) return chosen.escaped ? Next::PrintMenu : Next::MainMenu;
   ClearWorkArea(m.console);
@@ -315,7 +323,7 @@ Next MonthlyJournal(Machine& m, JournalMode mode) {
     account = chosen.account.name;
   }
   if (FileError error = PrintJournalTable(m.printer, mode, data, account)) return RefuseReport(m, error);
-  return FinishPrintRun(m, "MONATSJOURNAL", {JournalTitle(mode, account), MonthPeriod(m.data, chosen->month.month)});
+  return FinishPrintRun(m, "MONATSJOURNAL", {JournalTitle(mode, account), MonthPeriod(books->admin, chosen->month.month)});
 }
 
 }  // namespace talkas

@@ -5,6 +5,7 @@
 
 #include "datafiles/admin_files.h"
 #include "datafiles/booking_month.h"
+#include "datafiles/books_view.h"
 #include "datafiles/change_log.h"
 #include "datafiles/text_files.h"
 #include "main/reports/report_lines.h"
@@ -56,12 +57,23 @@ Next EndRun(Machine& m, PrintRunInfo run) {
 
 std::string TitleOfItem(std::string_view item) { return Trimmed(item); }
 
-std::string YearPeriod(const DataDirectory& data) { return LoadAdminRecord(data).FourDigitYear(); }
+std::string YearPeriod(const AdminRecord& admin) { return admin.FourDigitYear(); }
 
-std::string MonthPeriod(const DataDirectory& data, int month, int lastMonth) {
+std::string MonthPeriod(const AdminRecord& admin, int month, int lastMonth) {
   std::string period = MonthName(month);
   if (lastMonth > month) period += " BIS " + MonthName(lastMonth);
-  return period + " " + YearPeriod(data);
+  return period + " " + YearPeriod(admin);
+}
+
+std::optional<RunBooks> ReadRunBooks(Machine& m) {
+  const BooksView books(m.data);
+  const Read<AdminRecord> admin = books.Admin();
+  const Read<CompanyRecord> company = admin ? books.Company() : Read<CompanyRecord>(CompanyRecord{});
+  if (!admin || !company) {
+    RefuseReport(m, !admin ? admin.Error() : company.Error());
+    return std::nullopt;
+  }
+  return RunBooks{*admin, *company};
 }
 
 bool ConfirmPrintStart(Machine& m, int top, int innerHeight) {
@@ -89,7 +101,8 @@ Next ReturnToPrintMenu(Machine& m) {
 Next FinishPrintRun(Machine& m, std::string_view reportName, const ReportHeading& heading) {
   // The reports' head names the company: a run without it (FIRMA.DAT planted as a FIFO, a link, a
   // folder) would go out as if the file were empty.
-  if (FileError error = CompanyFileError(m.data)) return RefuseReport(m, error);
+  const Read<CompanyRecord> company = BooksView(m.data).Company();
+  if (!company) return RefuseReport(m, company.Error());
   // The change log's head at the foot: the paper anchors the log, so a later log that no longer reaches
   // this entry and seal is found. The last page of a PDF names it in its foot as well.
   PrintRunInfo run;
@@ -98,9 +111,8 @@ Next FinishPrintRun(Machine& m, std::string_view reportName, const ReportHeading
   report::Lines out(m.printer);
   out.Empty();
   out.Line(run.chainHead);
-  const CompanyRecord company = LoadCompanyRecord(m.data);
   for (CompanyRecord::Field field : {CompanyRecord::Name1, CompanyRecord::Name2})
-    if (const std::string name = Trimmed(report::Printed(company[field], 20)); !name.empty())
+    if (const std::string name = Trimmed(report::Printed((*company)[field], 20)); !name.empty())
       run.company += (run.company.empty() ? "" : " ") + name;
   run.title = heading.title.empty() ? run.reportName : heading.title;
   run.period = heading.period;

@@ -3,9 +3,12 @@
 // to the main menu.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "datafiles/admin_files.h"
+#include "datafiles/text_files.h"
 #include "main/next.h"
 #include "platform/platform.h"
 
@@ -19,9 +22,18 @@ struct ReportHeading {
 };
 // The name of month 1..12 and the year of the books, "JANUAR 1992"; with a later last month
 // "JANUAR BIS MÄRZ 1992".
-std::string MonthPeriod(const DataDirectory& data, int month, int lastMonth = 0);
+std::string MonthPeriod(const AdminRecord& admin, int month, int lastMonth = 0);
 // The year of the books, "1992".
-std::string YearPeriod(const DataDirectory& data);
+std::string YearPeriod(const AdminRecord& admin);
+// What a print run names in its heading, read before the run asks anything: VERW.DAT's year and
+// FIRMA.DAT's company.
+struct RunBooks {
+  AdminRecord admin;
+  CompanyRecord company;
+};
+// The heading's books; none when one cannot be read: the failure is shown as RefuseReport shows it,
+// and the main menu follows.
+std::optional<RunBooks> ReadRunBooks(Machine& m);
 // A menu item as a title: without the blanks around it.
 std::string TitleOfItem(std::string_view item);
 

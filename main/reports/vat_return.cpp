@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/readers.h"
 #include "screen/month_menu.h"
 #include "main/reports/print_run.h"
@@ -13,15 +14,17 @@ namespace talkas {
 
 namespace {
 
+using MonthStatusList = std::array<MonthStatusRecord, 12>;
+
 using report::FromColumn;
 using report::Printed;
 
 enum class VatPeriodKind { Month, Quarter };
 
 // Every month of the period closed by the month closing.
-bool AllMonthsClosed(const DataDirectory& dir, int first, int last) {
+bool AllMonthsClosed(const MonthStatusList& months, int first, int last) {
   for (int month = first; month <= last; ++month)
-    if (!LoadMonthStatus(dir, month).IsClosed()) return false;
+    if (!months[static_cast<std::size_t>(month - 1)].IsClosed()) return false;
   return true;
 }
 
@@ -74,13 +77,13 @@ void PrintFigures(report::Lines& out, const VatReturnRecord& t, VatRate firstRat
 }
 
 // The rates a closed month's figures were sorted by; a month closed before they were kept, by today's.
-RateClasses SortedRatesOf(const DataDirectory& dir, int month, const RateClasses& today) {
-  return LoadMonthStatus(dir, month).SortedRates().value_or(today);
+RateClasses SortedRatesOf(const MonthStatusList& months, int month, const RateClasses& today) {
+  return months[static_cast<std::size_t>(month - 1)].SortedRates().value_or(today);
 }
 
 // Each month's amounts go to the line of the rate they were taxed at; those of a rate that neither line
 // names go to "sonstiger Satz", so that every total stays the sum of the months.
-VatReturnRecord SumOfMonths(const DataDirectory& dir, const VatReturns& returns, int first, int last,
+VatReturnRecord SumOfMonths(const MonthStatusList& months, const VatReturns& returns, int first, int last,
                             const RateClasses& lines, const RateClasses& today) {
   VatReturnRecord t;
   auto place = [&](VatRate rate, Money turnover, Money vat) {
@@ -97,7 +100,7 @@ VatReturnRecord SumOfMonths(const DataDirectory& dir, const VatReturns& returns,
   };
   for (int month = first; month <= last; ++month) {
     const VatReturnRecord& r = returns.months[static_cast<std::size_t>(month - 1)];
-    const RateClasses sorted = SortedRatesOf(dir, month, today);
+    const RateClasses sorted = SortedRatesOf(months, month, today);
     t.taxFreeTurnover += r.taxFreeTurnover;
     place(sorted.first, r.turnover1, r.vat1);
     place(sorted.second, r.turnover2, r.vat2);
@@ -112,6 +115,16 @@ VatReturnRecord SumOfMonths(const DataDirectory& dir, const VatReturns& returns,
 
 Next VatReturn(Machine& m) {
   Console& c = m.console;
+  // Every file the return is made of is read before the period is asked for.
+  const std::optional<RunBooks> books = ReadRunBooks(m);
+  if (!books) return Next::MainMenu;
+  const BooksView view(m.data);
+  const Read<MonthStatusList> months = view.MonthStatuses();
+  const Read<VatRates> rates = months ? view.VatRates() : Read<VatRates>(VatRates{});
+  const Read<VatReturns> returns = rates ? view.VatReturns() : Read<VatReturns>(VatReturns{});
+  for (const FileError* error : {&months.Error(), &rates.Error(), &returns.Error()}) {
+    if (*error) return RefuseReport(m, *error);
+  }
   int first = 0, last = 0;
   for (;;) {
     static const std::vector<std::string> kPeriods = {" ANMELDUNG MONAT    ", " ANMELDUNG 1/4 JAHR ",
@@ -129,24 +142,20 @@ Next VatReturn(Machine& m) {
     }
     first = chosen->month.month;
     last = kind == VatPeriodKind::Month ? first : first + 2;
-    if (AllMonthsClosed(m.data, first, last)) break;
+    if (AllMonthsClosed(*months, first, last)) break;
     RefuseOpenMonths(c);
   }
   ClearWorkArea(c);
   if (!ConfirmPrintStart(m, 10, 5)) return Next::MainMenu;
 
-  const VatRates rates = LoadVatRates(m.data);
-  if (rates.error) return RefuseReport(m, rates.error);
-  const VatReturns returns = LoadVatReturns(m.data);
-  if (returns.error) return RefuseReport(m, returns.error);
   report::Lines out(m.printer);
-  PrintAddressBlock(out, LoadCompanyRecord(m.data));
-  const RateClasses today{rates.rates[1].Rate(), rates.rates[2].Rate()};
-  const RateClasses lines = SortedRatesOf(m.data, last, today);
-  PrintFigures(out, SumOfMonths(m.data, returns, first, last, lines, today), lines.first, lines.second);
+  PrintAddressBlock(out, books->company);
+  const RateClasses today{rates->rates[1].Rate(), rates->rates[2].Rate()};
+  const RateClasses lines = SortedRatesOf(*months, last, today);
+  PrintFigures(out, SumOfMonths(*months, *returns, first, last, lines, today), lines.first, lines.second);
   return FinishPrintRun(m, "VORSTEUERANMELDUNG",
                         {last > first ? "VORSTEUERANMELDUNG 1/4 JAHR" : "VORSTEUERANMELDUNG MONAT",
-                         MonthPeriod(m.data, first, last)});
+                         MonthPeriod(books->admin, first, last)});
 }
 
 }  // namespace talkas

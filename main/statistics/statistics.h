@@ -21,7 +21,8 @@ struct YearSeries {
   std::string title;                      // 35 characters, the year field as stored in it
   std::array<std::string, 12> labels;
   Money maximum;                          // the largest value, or 0 when none is above 0
-  FileError error;                        // the series file exists but cannot be read
+  std::string period;                     // the four-digit year, for a print run's heading
+  FileError error;                        // VERW.DAT or the series file exists but cannot be read
 };
 
 // " EINNAHMEN IM JAHR  ", " AUSGABEN IM JAHR   ", " KASSENSTAND IM JAHR", " ZURÜCK ZUM MENUE   ".

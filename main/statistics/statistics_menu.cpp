@@ -54,9 +54,11 @@ Next YearTableScreen(Machine& m, const YearSeries& series) {
 }
 
 Next YearTablePrint(Machine& m, SeriesKind kind) {
-  if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
+  // Read before the printer is asked for: a refusal comes before the question.
+  if (!ReadRunBooks(m)) return Next::MainMenu;
   const YearSeries series = LoadCurrentYearSeries(m.data, kind, MonthLabels::Short);
   if (series.error) return RefuseReport(m, series.error);
+  if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
   using report::FromColumn;
   report::Lines out(m.printer);
   const int w = static_cast<int>(series.title.size());
@@ -76,7 +78,7 @@ Next YearTablePrint(Machine& m, SeriesKind kind) {
   }
   out.Empty();
   const std::string& item = YearSeriesMenuItems()[static_cast<std::size_t>(kind)];
-  return FinishPrintRun(m, "STATISTIK", {"STATISTIK " + TitleOfItem(item), YearPeriod(m.data)});
+  return FinishPrintRun(m, "STATISTIK", {"STATISTIK " + TitleOfItem(item), series.period});
 }
 
 Next ReturnFromStatistics(Machine& m) {

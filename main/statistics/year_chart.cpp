@@ -54,9 +54,11 @@ Next YearChartScreen(Machine& m, const YearSeries& series) {
 }
 
 Next YearChartPrint(Machine& m, SeriesKind kind) {
-  if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
+  // Read before the printer is asked for: a refusal comes before the question.
+  if (!ReadRunBooks(m)) return Next::MainMenu;
   const YearSeries series = LoadCurrentYearSeries(m.data, kind, MonthLabels::Short);
   if (series.error) return RefuseReport(m, series.error);
+  if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
   using report::FromColumn;
   report::Lines out(m.printer);
   const std::string vertical = FromColumn(10, std::string(1, kVertical));
@@ -75,7 +77,7 @@ Next YearChartPrint(Machine& m, SeriesKind kind) {
   out.Line(vertical);
   out.Line(FromColumn(10, Axis(kPaperBar)));
   const std::string& item = YearSeriesMenuItems()[static_cast<std::size_t>(kind)];
-  return FinishPrintRun(m, "GRAFIK", {"GRAFIK " + TitleOfItem(item), YearPeriod(m.data)});
+  return FinishPrintRun(m, "GRAFIK", {"GRAFIK " + TitleOfItem(item), series.period});
 }
 
 }  // namespace talkas

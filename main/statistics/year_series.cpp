@@ -1,5 +1,6 @@
 
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "main/reports/report_lines.h"
@@ -33,8 +34,15 @@ std::string YearSeriesTitle(SeriesKind kind, std::string_view yearField) {
 }
 
 YearSeries LoadCurrentYearSeries(const DataDirectory& dir, SeriesKind kind, MonthLabels labels) {
-  const std::string yearField = LoadAdminRecord(dir).bookingYear;
   YearSeries series;
+  const BooksView books(dir);
+  const Read<AdminRecord> admin = books.Admin();
+  if (!admin) {
+    series.error = admin.Error();
+    return series;
+  }
+  const std::string& yearField = admin->bookingYear;
+  series.period = admin->FourDigitYear();
   series.title = YearSeriesTitle(kind, yearField);
   const YearSeriesAmounts amounts = LoadYearSeriesAmounts(dir, kind, yearField);
   series.error = amounts.error;
