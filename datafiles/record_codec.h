@@ -127,10 +127,22 @@ class RecordWriter {
     return Put(Place<F>(), out);
   }
   // A text into a field of any kind, blank-filled: a field written back as the text it was read, or a
-  // fixed text such as the "0" of a new start.
+  // fixed text such as the "0" of a new start. A zero byte ends a number text where the blank written
+  // for it does not ("\0\0  150" reads as 0, "    150" as 150): an amount or a whole number whose
+  // value the blanks would change is written as the value it was read as, so that writing a record
+  // back never moves its figures.
   template <int F>
   RecordWriter& Stored(std::string_view text) {
-    return Put(Place<F>(), FitText(text, Width<F>()));
+    std::string fitted = FitText(text, Width<F>());
+    const std::string_view read = text.substr(0, Place<F>().width);
+    if constexpr (KindOf<F>() == FieldKind::Money) {
+      if (const Money value = ParseNumberText(read); ParseNumberText(fitted) != value)
+        fitted = NumberField(value, Width<F>());
+    } else if constexpr (KindOf<F>() == FieldKind::Whole) {
+      if (const std::int64_t value = ParseWholeNumberText(read); ParseWholeNumberText(fitted) != value)
+        fitted = WholeNumberField(value, Width<F>());
+    }
+    return Put(Place<F>(), fitted);
   }
   // The fields First .. Last together, as one text.
   template <int First, int Last>

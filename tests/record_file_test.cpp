@@ -137,6 +137,39 @@ TEST(Codecs, ARecordReadBeyondTheEndIsWrittenBackBlankExceptItsReservedBytes) {
   EXPECT_EQ(BookingFileHeader::Decode(held).Encode(), held);
 }
 
+// A closing or a deposit writes fields back as they were read. A zero byte ends a number text, the
+// blank written for it does not: the figure must read the same afterwards, and a plain text stays as
+// it was, byte for byte.
+TEST(Codecs, AFigureWrittenBackAsItWasReadKeepsItsValue) {
+  const RateClasses rates{VatRate::Percent(15), VatRate::Percent(7)};
+  struct Case {
+    const char* what;
+    std::string movement;  // MONAT.DAT's 13 places
+    std::string lastBooking;  // VERW.DAT's 6 places
+  };
+  const Case cases[] = {
+      {"plain number texts", " 85.7        ", " 42   "},
+      {"zero bytes before the digits", "\0\0  15019\n\n\n\n"s, "\0\0 42 "s},
+      {"a zero byte behind the digits", " 150\0\0\0\0\0\0\0\0\0"s, " 7\0\0\0\0"s},
+      {"nothing but zero bytes", std::string(13, '\0'), std::string(6, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string status = " 0" + std::string(10, ' ') + c.movement;
+    const std::string closed = MonthStatusRecord::Closed(status, rates);
+    EXPECT_EQ(MonthStatusRecord::Decode(closed).movement, MonthStatusRecord::Decode(status).movement);
+    EXPECT_TRUE(MonthStatusRecord::Decode(closed).IsClosed());
+
+    const std::string admin = c.lastBooking + "     400  " + "92 ";
+    const std::string deposited = AdminRecord::WithCashBalance(admin, Money::Dm(450));
+    EXPECT_EQ(AdminRecord::Decode(deposited).lastBookingNumber, AdminRecord::Decode(admin).lastBookingNumber);
+    EXPECT_EQ(AdminRecord::Decode(deposited).cashBalance, Money::Dm(450));
+  }
+  // Where the blanks change nothing, the bytes stay as they were.
+  EXPECT_EQ(MonthStatusRecord::Closed(" 0          " " 85.7        ", rates).substr(12), " 85.7        ");
+  EXPECT_EQ(AdminRecord::WithCashBalance(" 42        400  92 ", Money::Dm(450)).substr(0, 6), " 42   ");
+}
+
 TEST(Codecs, BookingRecordRoundTripAndLayout) {
   BookingRecord b;
   b.monthName = " JANUAR   ";
