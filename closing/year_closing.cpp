@@ -184,25 +184,21 @@ ClosingNext ShowArchiveFailure(Machine& m, std::string reason) {
 void StoreNewYear(WriteBatch& batch, const MonthStatuses& months, const AdminRecord& old, const std::string& newYear,
                   std::size_t accountCount, const CarriedAccounts& carried, const ArchivedFiles& archived) {
   for (int month = 1; month <= 12; ++month)
-    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month,
-                      months.months[static_cast<std::size_t>(month - 1)].EncodeReopened());
-  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, AdminRecord{0, old.cashBalance, newYear + " "}.Encode());
+    batch.PutReopened(month, months.months[static_cast<std::size_t>(month - 1)]);
+  batch.Put(AdminRecord{0, old.cashBalance, newYear + " "});
 
   int record = 2;
   for (AccountRecord account : carried.kept) {
     account.total = Money();
-    batch.WriteRecord(kAccountFileName, kAccountRecordLength, record++, account.Encode());
+    batch.Put(record++, account);
   }
   if (carried.dropped > 0) {
-    for (; record <= static_cast<int>(accountCount) + 1; ++record)
-      batch.WriteRecord(kAccountFileName, kAccountRecordLength, record, FitText("", kAccountRecordLength));
-    const AccountFileHeader header{static_cast<std::int64_t>(carried.kept.size()), FitText("", 45)};
-    batch.WriteRecord(kAccountFileName, kAccountRecordLength, 1, header.Encode());
+    for (; record <= static_cast<int>(accountCount) + 1; ++record) batch.PutBlankAccount(record);
+    batch.PutHeader(AccountFileHeader{static_cast<std::int64_t>(carried.kept.size()), FitText("", 45)});
   }
 
   batch.CutFile(kOpeningBalanceFileName, 0);
-  batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1,
-                    OpeningBalanceRecord{old.cashBalance}.Encode());
+  batch.Put(1, OpeningBalanceRecord{old.cashBalance});
   // The archive check has just read these files whole: their lengths and hashes go with the removal.
   auto remove = [&](std::string_view file) {
     const auto known = archived.hashes.find(std::string(file));

@@ -14,6 +14,8 @@ AccountFileHeader AccountFileHeader::Decode(std::string_view record) {
 
 std::string AccountFileHeader::Encode() const { return FieldWriter().WholeNumber(count, 4).Raw(reserved, 45).Bytes(); }
 
+AccountRecord AccountRecord::BeyondTheEnd() { return Decode(std::string(kAccountRecordLength, '\0')); }
+
 AccountRecord AccountRecord::Decode(std::string_view record) {
   FieldReader r(record);
   AccountRecord a;

@@ -54,7 +54,7 @@ AccountChoice SelectAccount(Machine& m, AccountListUse use, const WriteBatch* pe
   WriteAt(c, 16, 24, "MwSt.:");
 
   // With no account at all the view shows the empty record 2, as a record beyond the end reads.
-  const AccountRecord empty = AccountRecord::Decode(std::string(kAccountRecordLength, '\0'));
+  const AccountRecord empty = AccountRecord::BeyondTheEnd();
   auto accountAt = [&](int index) -> const AccountRecord& {
     return accounts.accounts.empty() ? empty : accounts.accounts[static_cast<std::size_t>(index)];
   };

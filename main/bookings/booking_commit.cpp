@@ -5,7 +5,6 @@
 #include "datafiles/booking_file.h"
 #include "datafiles/fields.h"
 #include "datafiles/number_text.h"
-#include "datafiles/record_count.h"
 #include "datafiles/write_batch.h"
 #include "main/bookings/booking_steps.h"
 #include "main/dialog_texts.h"
@@ -45,15 +44,6 @@ BookingRecord BookingRecordOf(const BookingValues& values) {
   booking.bookingNumber = values.bookingNumber;
   booking.rateCode = account.rateCode;
   return booking;
-}
-
-void AppendBooking(WriteBatch& batch, const BookingValues& values) {
-  const std::string& file = values.month.bookingFileName;
-  BookingFileHeader header = BookingFileHeader::Decode(batch.ReadRecord(file, kBookingRecordLength, 1));
-  const int count = RecordsInUse(header.count, batch.RecordCount(file, kBookingRecordLength)) + 1;
-  header.count = count;
-  batch.WriteRecord(file, kBookingRecordLength, 1, header.Encode());
-  batch.WriteRecord(file, kBookingRecordLength, count + 1, BookingRecordOf(values).Encode());
 }
 
 StepEnd EnterAmount(Machine& m, BookingValues& values) {
@@ -126,19 +116,16 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   AdminRecord admin = values.admin;
   admin.lastBookingNumber = values.bookingNumber;
   admin.cashBalance = cash;
-  batch.WriteBytes(kAdminFileName, 0, admin.EncodeCounters());
+  batch.PutCounters(admin);
 
   AccountRecord booked = account;
-  booked.total = AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength,
-                                                        values.accountRecordNumber))
-                     .total +
-                 values.gross;
-  batch.WriteRecord(kAccountFileName, kAccountRecordLength, values.accountRecordNumber, booked.Encode());
+  booked.total = batch.PendingAccount(values.accountRecordNumber).total + values.gross;
+  batch.Put(values.accountRecordNumber, booked);
 
   MonthStatusRecord status = LoadMonthStatus(batch, values.month.month);
   if (account.IsIncome()) status.movement = status.movement + values.gross;
   if (account.IsExpense()) status.movement = status.movement - values.gross;
-  batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, values.month.month, status.Encode());
+  batch.Put(values.month.month, status);
 
   // The account total and the month's movement have thirteen places each; nothing is written yet.
   if (!AmountFits(booked.total, kAmountWidth) || !AmountFits(status.movement, kAmountWidth)) {
@@ -151,7 +138,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   WriteAt(c, 11, 5, FormatTemplate(texts::kBookingNumberTemplate, {values.bookingNumber}));
   WriteAt(c, 13, 5, FormatTemplate(texts::kCashTemplate, {cash}));
 
-  AppendBooking(batch, values);
+  batch.AppendBooking(values.month, BookingRecordOf(values));
 
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);

@@ -58,9 +58,6 @@ enum class AfterBooking {
 };
 AfterBooking CommitBooking(Machine& m, const BookingValues& values);
 
-// The month file's header count one up and the booking as its next record, into the batch.
-void AppendBooking(WriteBatch& batch, const BookingValues& values);
-
 // "Buchungsnummer 999999 erreicht." and a key; the work area is cleared.
 void RefuseBookingNumber(Console& console);
 

@@ -126,8 +126,8 @@ Next DepositCash(Machine& m) {
   AdminRecord booked = values.admin;
   booked.lastBookingNumber = values.bookingNumber;
   booked.cashBalance = kind == NeutralKind::In ? cash + values.gross : cash - values.gross;
-  batch.WriteBytes(kAdminFileName, 0, booked.EncodeCounters());
-  AppendBooking(batch, values);
+  batch.PutCounters(booked);
+  batch.AppendBooking(values.month, BookingRecordOf(values));
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;
