@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "main/bookings/booking_change.h"
 #include "support/booking_fixture.h"
+#include "support/fault_injection.h"
 #include "support/files_written.h"
 #include "support/test_machine.h"
 
@@ -668,30 +670,31 @@ TEST(ChangeBooking, ClosedMonthIsRefused) {
 }
 
 TEST(ChangeBooking, FailedWriteIsShownAndTheMainMenuFollows) {
-  // VERW.DAT is a folder: it reads as zero bytes (cash 0) but cannot be written, and it is written first.
+  // The disk is full when VERW.DAT, the first file of the change, is written.
+  const auto fullAtVerw = FaultInjection::FailWhere([](const FileCall& call) { return call.IsWrite() && call.file == "VERW.DAT"; }, ENOSPC);
   TestMachine t;
   WriteBooks(t);
-  std::filesystem::remove(t.data.PathOf("VERW.DAT"));
-  std::filesystem::create_directory(t.data.PathOf("VERW.DAT"));
   const auto before = t.Snapshot();
   PickByNumber(t, "1");
   ChooseMenuItem(t, kAmount);
-  TypeConfirmed(t, "20000");  // cash 0 - 115 + 200 = 85
+  TypeConfirmed(t, "20000");  // cash 500 - 115 + 200 = 585
   ChooseMenuItem(t, kFinish);
   t.console.Press("x");
-  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  {
+    FaultInjection disk(t.Dir(), fullAtVerw);
+    EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  }
   EXPECT_EQ(t.console.PendingKeys(), 0u);  // one key for the failure, none for "Bitte Taste drücken"
   EXPECT_EQ(t.console.Line(10, 12, 32), std::string(32, ' '));
   EXPECT_EQ(t.Snapshot(), before);
 
   TestMachine u;
   WriteBooks(u);
-  std::filesystem::remove(u.data.PathOf("VERW.DAT"));
-  std::filesystem::create_directory(u.data.PathOf("VERW.DAT"));
   PickByNumber(u, "1");
   ChooseMenuItem(u, kAmount);
   TypeConfirmed(u, "20000");
   ChooseMenuItem(u, kFinish);
+  FaultInjection disk(u.Dir(), fullAtVerw);
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(u); }));
   EXPECT_EQ(u.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
 }

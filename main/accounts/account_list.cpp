@@ -29,9 +29,10 @@ AccountChoice EndedWithout(StepEnd end) {
 
 }  // namespace
 
-AccountChoice SelectAccount(Machine& m, AccountListUse use, const WriteBatch* pending) {
+AccountChoice SelectAccount(Machine& m, AccountListUse use, const Accounts* shown) {
   Console& c = m.console;
-  const Accounts accounts = pending ? LoadAccounts(*pending) : LoadAccounts(m.data);
+  const Accounts read = shown ? Accounts{} : LoadAccounts(m.data);
+  const Accounts& accounts = shown ? *shown : read;
   if (accounts.error) {
     ShowReadFailure(c, accounts.error);
     return EndedWithout(StepEnd::Failed);
