@@ -121,6 +121,8 @@ TEST(UnreadableFile, RefusesTheActionWithAMessageAndWritesNothing) {
        ChangeBooking, Next::MainMenu},
       {"change, the accounts the reversal takes the amount from", "KONTO.DAT",
        [&](TestMachine& t) { januaryAndNumber(t, 1, true); }, ChangeBooking, Next::MainMenu},
+      {"change, the cash balance the reversal takes the amount from", "VERW.DAT",
+       [&](TestMachine& t) { januaryAndNumber(t, 1, true); }, ChangeBooking, Next::MainMenu},
       {"change, the texts of the comment", "TEXTE.DAT",
        [&](TestMachine& t) {
          januaryAndNumber(t, 1, true);
