@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "main/accounts/account_list.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_entry.h"
 #include "main/submenus.h"
 #include "screen/kit.h"
 #include "support/booking_fixture.h"

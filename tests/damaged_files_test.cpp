@@ -8,7 +8,9 @@
 
 #include "main/accounts/account_menu.h"
 #include "main/admin/vat_rates.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_change.h"
+#include "main/bookings/booking_entry.h"
+#include "main/bookings/booking_view.h"
 #include "main/submenus.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"

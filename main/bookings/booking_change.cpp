@@ -9,6 +9,8 @@
 #include "datafiles/readers.h"
 #include "main/accounts/account_list.h"
 #include "main/bookings/booking_change.h"
+#include "main/bookings/booking_commit.h"
+#include "main/bookings/booking_entry.h"
 #include "main/dialog_texts.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"

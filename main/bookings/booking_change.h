@@ -13,7 +13,7 @@
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
 #include "main/bookings/booking_select.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_values.h"
 #include "main/next.h"
 #include "platform/platform.h"
 #include "screen/kit.h"
@@ -69,6 +69,8 @@ ChangedRecords ComputeChangedRecords(const BooksBeforeChange& books, const Booki
 void PutChangedRecords(WriteBatch& batch, const BooksBeforeChange& books, const BookingChange& change,
                        const ChangedRecords& records);
 
+// "BUCHUNG ÄNDERN": the month, the booking and its change.
+Next ChangeBooking(Machine& m);
 // The change of a chosen booking, from the reversal on (the booking box stays on the screen).
 Next ChangeChosenBooking(Machine& m, const ChosenBooking& chosen);
 

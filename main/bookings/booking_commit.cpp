@@ -6,7 +6,7 @@
 #include "datafiles/fields.h"
 #include "datafiles/number_text.h"
 #include "datafiles/write_batch.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_commit.h"
 #include "main/dialog_texts.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"

@@ -6,7 +6,7 @@
 #include "datafiles/fields.h"
 #include "datafiles/readers.h"
 #include "main/bookings/booking_change.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_values.h"
 #include "main/dialog_texts.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"

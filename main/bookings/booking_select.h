@@ -6,7 +6,8 @@
 
 #include "datafiles/booking_file.h"
 #include "datafiles/readers.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_values.h"
+#include "main/next.h"
 #include "platform/platform.h"
 #include "screen/kit.h"
 
