@@ -216,6 +216,23 @@ TEST(ChangeBooking, AChangeThatMovesNoTotalKeepsTheTotalsExactly) {
   EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeaderBytes(" 1") + BookingBytes(income));
 }
 
+TEST(ChangeBooking, ARecordTheChangeDoesNotMoveKeepsItsStoredText) {
+  // Totals stored without the blank of a number text (as a new start's "0" is): a change of the receipt
+  // number gives VERW.DAT, the account and the month back as they were read, not as they would be
+  // written anew.
+  TestMachine t;
+  WriteBooks(t, "500");
+  t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 3") + Account("ERLOESE", "EINNAHME", " 15", "1115", " 2") + kWaren + kPorto);
+  t.WriteFile("MONAT.DAT", MonthFile("105"));
+  const auto before = t.Snapshot();
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kReceiptNumber);
+  TypeConfirmed(t, "99");
+  Finish(t);
+  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  for (const char* file : {"VERW.DAT", "KONTO.DAT", "MONAT.DAT"}) EXPECT_EQ(t.ReadFile(file), before.at(file)) << file;
+}
+
 TEST(ChangeBooking, FinalBoxShowsTheBookingAndTheNewCashBalance) {
   TestMachine t;
   WriteBooks(t);
