@@ -30,7 +30,7 @@
 #include "datafiles/write_batch.h"
 #include "datafiles/year_archive.h"
 #include "closing/year_closing.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_commit.h"
 #include "platform/testing/headless_console.h"
 #include "platform/testing/test_doubles.h"
 

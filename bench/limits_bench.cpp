@@ -32,7 +32,7 @@
 #include "datafiles/readers.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_commit.h"
 #include "main/reports/monthly_journal.h"
 #include "main/reports/reports.h"
 #include "main/statistics/statistics.h"

@@ -192,26 +192,20 @@ ClosingNext RunMonthClosing(Machine& m) {
   vat.inputVat = totals.inputVat;
   // Every figure is stored whole or the month stays open: a total cut to its field would be a wrong
   // figure in the books. JKASyy.DAT's 13 places bound the closing balance (BESTAND.DAT has 16).
-  const bool fits = vat.Fits() && AmountFits(totals.incomeGross, kYearSeriesRecordLength) &&
-                    AmountFits(totals.expenseGross, kYearSeriesRecordLength) &&
-                    AmountFits(closingBalance, kYearSeriesRecordLength);
-  if (!fits) return RefuseAmountBeyondLimit(m, LargestAmountFor(kYearSeriesRecordLength));
+  const bool fits = vat.Fits() && AmountFits(totals.incomeGross, kYearSeriesWidth) &&
+                    AmountFits(totals.expenseGross, kYearSeriesWidth) && AmountFits(closingBalance, kYearSeriesWidth);
+  if (!fits) return RefuseAmountBeyondLimit(m, LargestAmountFor(kYearSeriesWidth));
   // The flag and the rates the figures were sorted by go into one record of the same batch, so a closed
   // month never lacks its rates; the month movement stays as stored.
-  const std::string status = MonthStatusRecord::Closed(*storedStatus, rates);
   const std::string& year = admin->bookingYear;
 
   WriteBatch batch(m.data, m.system, "MONATSABSCHLUSS");
-  batch.WriteRecord(kVatReturnFileName, kVatReturnRecordLength, month, vat.Encode());
-  batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, status);
-  batch.WriteRecord(YearSeriesFileName(SeriesKind::Income, year), kYearSeriesRecordLength, month,
-                    YearSeriesFile::Encode(totals.incomeGross));
-  batch.WriteRecord(YearSeriesFileName(SeriesKind::Expenses, year), kYearSeriesRecordLength, month,
-                    YearSeriesFile::Encode(totals.expenseGross));
-  batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, month + 1,
-                    OpeningBalanceRecord{closingBalance}.Encode());
-  batch.WriteRecord(YearSeriesFileName(SeriesKind::CashBalance, year), kYearSeriesRecordLength, month,
-                    YearSeriesFile::Encode(closingBalance));
+  batch.Put(month, vat);
+  batch.PutClosed(month, *storedStatus, rates);
+  batch.PutYearSeries(SeriesKind::Income, year, month, totals.incomeGross);
+  batch.PutYearSeries(SeriesKind::Expenses, year, month, totals.expenseGross);
+  batch.Put(month + 1, OpeningBalanceRecord{closingBalance});
+  batch.PutYearSeries(SeriesKind::CashBalance, year, month, closingBalance);
   if (FileError error = batch.Apply()) return ShowClosingFailure(m, error);
   return ShowRestartNotice(m, kMonthNoticeLine);
 }

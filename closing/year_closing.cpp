@@ -185,25 +185,21 @@ ClosingNext ShowArchiveFailure(Machine& m, std::string reason) {
 void StoreNewYear(WriteBatch& batch, const MonthStatuses& months, const AdminRecord& old, const std::string& newYear,
                   std::size_t accountCount, const CarriedAccounts& carried, const ArchivedFiles& archived) {
   for (int month = 1; month <= 12; ++month)
-    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month,
-                      months.months[static_cast<std::size_t>(month - 1)].EncodeReopened());
-  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, AdminRecord{0, old.cashBalance, newYear + " "}.Encode());
+    batch.PutReopened(month, months.months[static_cast<std::size_t>(month - 1)]);
+  batch.Put(AdminRecord{0, old.cashBalance, newYear + " "});
 
   int record = 2;
   for (AccountRecord account : carried.kept) {
     account.total = Money();
-    batch.WriteRecord(kAccountFileName, kAccountRecordLength, record++, account.Encode());
+    batch.Put(record++, account);
   }
   if (carried.dropped > 0) {
-    for (; record <= static_cast<int>(accountCount) + 1; ++record)
-      batch.WriteRecord(kAccountFileName, kAccountRecordLength, record, FitText("", kAccountRecordLength));
-    const AccountFileHeader header{static_cast<std::int64_t>(carried.kept.size()), FitText("", 45)};
-    batch.WriteRecord(kAccountFileName, kAccountRecordLength, 1, header.Encode());
+    for (; record <= static_cast<int>(accountCount) + 1; ++record) batch.PutBlankAccount(record);
+    batch.PutHeader(AccountFileHeader{static_cast<std::int64_t>(carried.kept.size()), FitText("", 45)});
   }
 
   batch.CutFile(kOpeningBalanceFileName, 0);
-  batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1,
-                    OpeningBalanceRecord{old.cashBalance}.Encode());
+  batch.Put(1, OpeningBalanceRecord{old.cashBalance});
   // The archive check has just read these files whole: their lengths and hashes go with the removal.
   auto remove = [&](std::string_view file) {
     const auto known = archived.hashes.find(std::string(file));
@@ -266,17 +262,17 @@ ClosingNext RunYearClosing(Machine& m) {
   if (closed < 12) return RefuseOpenMonths(m);
   if (!ConfirmClosing(c, kYearClosingWarning)) return ShowRestartNotice(m, kMonthNoticeLine);
 
-  const AdminFile admin{*adminRead, {}};
+  const AdminRecord& admin = *adminRead;
   // The balance is carried into VERW.DAT and BESTAND.DAT whole or not at all: a balance that does not
   // fit its ten places (a file this program did not write) stops the closing before it changes a thing.
-  if (!CashBalanceFits(admin.admin.cashBalance)) return RefuseAmountBeyondLimit(m, LargestAmountFor(kCashBalanceWidth));
+  if (!CashBalanceFits(admin.cashBalance)) return RefuseAmountBeyondLimit(m, LargestAmountFor(kCashBalanceWidth));
 
   // The old year goes into its archive before the books are turned over, and only a whole, checked
   // copy lets the closing go on: a folder it must not fill stops it before it asks for the year.
-  const std::optional<std::string> folder = ArchiveFolderName(admin.admin.bookingYear);
+  const std::optional<std::string> folder = ArchiveFolderName(admin.bookingYear);
   const ArchiveStart start = folder ? FindArchiveStart(m.data, *folder) : ArchiveStart::Make;
   if (start == ArchiveStart::Taken) return RefuseTakenFolder(m, *folder);
-  const std::optional<std::string> year = AskNewYear(c, admin.admin.bookingYear.substr(0, 2));
+  const std::optional<std::string> year = AskNewYear(c, admin.bookingYear.substr(0, 2));
   if (!year) return LeaveYearClosing(m);
   const std::string& newYear = *year;
 
@@ -297,7 +293,7 @@ ClosingNext RunYearClosing(Machine& m) {
   const std::string reason = folder ? CheckYearArchive(m.data, *folder, &archived.hashes) : "kein zweistelliges Buchungsjahr in VERW.DAT";
   if (!reason.empty()) return ShowArchiveFailure(m, reason);
   WriteBatch batch(m.data, m.system, "JAHRESABSCHLUSS");
-  StoreNewYear(batch, months, admin.admin, newYear, accounts.accounts.size(), carried, archived);
+  StoreNewYear(batch, months, admin, newYear, accounts.accounts.size(), carried, archived);
   if (FileError error = batch.Apply()) return ShowClosingFailure(m, error);
   return ShowRestartNotice(m, carried.dropped > 0 ? kYearNoticeLine : kMonthNoticeLine);
 }

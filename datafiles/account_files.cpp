@@ -25,6 +25,8 @@ std::string AccountFileHeader::Encode() const {
   return RecordWriter<H>().WholeNumber<H::Count>(count).Raw<H::Reserved>(reserved).Bytes();
 }
 
+AccountRecord AccountRecord::BeyondTheEnd() { return Decode(std::string(kAccountRecordLength, '\0')); }
+
 AccountRecord AccountRecord::Decode(std::string_view record) {
   const RecordReader<A> r(record);
   AccountRecord a;

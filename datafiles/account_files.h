@@ -33,6 +33,8 @@ struct AccountRecord {
   bool IsExpense() const { return !type.empty() && type[0] == 'A'; }
   static AccountRecord Decode(std::string_view record);
   std::string Encode() const;
+  // The record of zero bytes, as every record beyond the end of the file reads.
+  static AccountRecord BeyondTheEnd();
 };
 
 struct VatRateRecord {

@@ -138,14 +138,6 @@ std::string MonthStatusRecord::EncodeInitial() {
   return RecordWriter<M>().Text<M::ClosedFlag>("0").Stored<M::Movement>("0").Bytes();
 }
 
-AdminRecord LoadAdminRecord(const WriteBatch& batch) {
-  return AdminRecord::Decode(batch.ReadRecord(kAdminFileName, kAdminRecordLength, 1));
-}
-
-MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month) {
-  return MonthStatusRecord::Decode(batch.ReadRecord(kMonthStatusFileName, kMonthStatusRecordLength, month));
-}
-
 bool CashBalanceFits(Money balance) { return AmountFits(balance, kCashBalanceWidth); }
 
 }  // namespace talkas

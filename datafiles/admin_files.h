@@ -75,11 +75,6 @@ struct MonthStatusRecord {
   static std::string EncodeInitial();
 };
 
-// Silent: a record that cannot be read comes back as zero bytes decoded. Kept for the booking change
-// alone until it reads through the books view (datafiles/books_view.h), as every other action does.
-AdminRecord LoadAdminRecord(const WriteBatch& batch);
-// month 1..12
-MonthStatusRecord LoadMonthStatus(const WriteBatch& batch, int month);
 
 // The cash balance field holds 10 characters: up to 999,999.99 DM either way; a larger balance is
 // refused before anything is written.

@@ -66,6 +66,14 @@ struct BookingRecord {
   static std::string_view CommentIn(std::string_view record);
 };
 
+// Whole records side by side, as LoadBookingRecords and BookingFileView::ReadRecords hand them out: the
+// room this many records take, how many a buffer holds, and record i of it.
+constexpr std::size_t BookingRecordBytes(std::size_t records) { return records * kBookingRecordLength; }
+constexpr std::size_t BookingRecordsIn(std::string_view records) { return records.size() / kBookingRecordLength; }
+constexpr std::string_view BookingRecordIn(std::string_view records, std::size_t i) {
+  return records.substr(BookingRecordBytes(i), kBookingRecordLength);
+}
+
 // Every field of a whole record (kBookingRecordLength bytes) as a view of its bytes, the bytes Decode
 // reads each field from: a pass that turns every booking of a month into text needs no record built.
 struct BookingFieldTexts {

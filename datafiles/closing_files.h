@@ -16,6 +16,8 @@ inline constexpr int kVatReturnRecordLength = kVatReturnTable.Length();
 inline constexpr std::string_view kOpeningBalanceFileName = kOpeningBalanceTable.fileName;
 inline constexpr int kOpeningBalanceRecordLength = kOpeningBalanceTable.Length();
 inline constexpr int kYearSeriesRecordLength = kYearIncomeTable.Length();
+// The one field of a series record: the places a month's amount has.
+inline constexpr int kYearSeriesWidth = kYearSeriesRecordLength;
 
 // A month's VAT figures by rate number: 1 and 2 are rate numbers 1 and 2 of MWST.DAT at the closing (kept
 // in MONAT.DAT), whatever their percentages; every other rate goes to the other figures.

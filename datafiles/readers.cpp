@@ -90,6 +90,8 @@ Result LoadCounted(const Source& source, std::string_view file, int recordLength
   auto& list = result.*records;
   list.reserve(static_cast<std::size_t>(inUse));
   for (int n = 2; n < inUse + 2; ++n) list.push_back(Record::Decode(RecordAt(bytes, recordLength, n)));
+  if constexpr (requires { result.stored; })
+    for (int n = 2; n < inUse + 2; ++n) result.stored.push_back(RecordAt(bytes, recordLength, n));
   return result;
 }
 
@@ -381,16 +383,22 @@ YearSeriesAmounts LoadYearSeriesAmountsFrom(const Source& source, SeriesKind ser
 
 AdminFile LoadAdminFileFrom(const Source& source) {
   AdminFile result;
-  std::array<AdminRecord, 1> admin;
-  result.error = ReadFixedRecords(source, kAdminFileName, kAdminRecordLength, admin, AdminRecord::Decode);
-  if (!result.error) result.admin = admin[0];
+  std::array<std::string, 1> stored;
+  result.error = ReadFixedRecords(source, kAdminFileName, kAdminRecordLength, stored,
+                                  [](std::string record) { return record; });
+  if (!result.error) {
+    result.stored = stored[0];
+    result.admin = AdminRecord::Decode(stored[0]);
+  }
   return result;
 }
 
 MonthStatuses LoadMonthStatusesFrom(const Source& source) {
   MonthStatuses result;
-  result.error = ReadFixedRecords(source, kMonthStatusFileName, kMonthStatusRecordLength, result.months,
-                                  MonthStatusRecord::Decode);
+  result.error = ReadFixedRecords(source, kMonthStatusFileName, kMonthStatusRecordLength, result.stored,
+                                  [](std::string record) { return record; });
+  if (!result.error)
+    for (std::size_t m = 0; m < result.months.size(); ++m) result.months[m] = MonthStatusRecord::Decode(result.stored[m]);
   return result;
 }
 

@@ -93,6 +93,7 @@ class BookingFileView {
 struct Accounts {
   AccountFileHeader header;
   std::vector<AccountRecord> accounts;
+  std::vector<std::string> stored;  // the bytes of accounts[i] as read, for a write that gives it back so
   int recordsInFile = 0;
   FileError error;
   static int RecordNumberOf(std::size_t index) { return static_cast<int>(index) + 2; }
@@ -147,6 +148,7 @@ YearSeriesAmounts LoadYearSeriesAmounts(const WriteBatch& batch, SeriesKind seri
 // VERW.DAT record 1, for an action that must not go on with a year or a balance it could not read.
 struct AdminFile {
   AdminRecord admin;
+  std::string stored;  // the record's bytes as read, for a write that gives it back so
   FileError error;
 };
 AdminFile LoadAdminFile(const DataDirectory& dir);
@@ -155,6 +157,7 @@ AdminFile LoadAdminFile(const WriteBatch& batch);
 // MONAT.DAT: months 1..12 (months[0] is January); a month beyond the end of the file reads as open.
 struct MonthStatuses {
   std::array<MonthStatusRecord, 12> months;
+  std::array<std::string, 12> stored;  // the bytes of each month as read (zero bytes beyond the end)
   FileError error;
 };
 MonthStatuses LoadMonthStatuses(const DataDirectory& dir);

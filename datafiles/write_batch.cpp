@@ -71,14 +71,15 @@ std::string WriteBatch::ReadRecord(std::string_view file, int recordLength, int 
   const std::int64_t start = static_cast<std::int64_t>(recordNumber - 1) * recordLength;
   if (!OnlyWrites(file)) {
     std::string bytes;
-    FileBytes(file, bytes);
+    if (FileError error = FileBytes(file, bytes)) NoteReadError(std::move(error));
     std::string record(static_cast<std::size_t>(recordLength), '\0');
     if (recordNumber >= 1 && start < static_cast<std::int64_t>(bytes.size()))
       bytes.copy(record.data(), record.size(), static_cast<std::size_t>(start));
     return record;
   }
   // The usual case reads the one record from the file and lays the pending writes over it.
-  std::string record = ReadRecordOf(dir_, file, recordLength, recordNumber);
+  std::string record;
+  if (FileError error = ReadRecordOf(dir_, file, recordLength, recordNumber, record)) NoteReadError(std::move(error));
   const std::int64_t end = start + recordLength;
   for (const auto& w : operations_) {
     if (w.file != file) continue;
@@ -95,6 +96,7 @@ int WriteBatch::RecordCount(std::string_view file, int recordLength) const {
   std::int64_t size = 0;
   struct stat st {};
   if (::stat(dir_.PathOf(file).c_str(), &st) == 0) size = st.st_size;
+  else if (errno != ENOENT) NoteReadError({"Kann nicht lesen: " + std::string(file) + ": " + ErrorReason(errno)});
   for (const auto& op : operations_) {
     if (op.file != file) continue;
     switch (op.kind) {
@@ -587,6 +589,13 @@ FileError WriteBatch::AddChangeLogEntry(IntentFile& intent) const {
 FileError WriteBatch::Apply() {
   SignalsDeferred noInterruption;
   if (operations_.empty() && !logAlone_) return {};
+  // What the batch would write was worked out from a read that failed: zero bytes in place of a
+  // record must never reach the books.
+  if (readError_) {
+    FileError error = std::move(readError_);
+    Discard();
+    return error;
+  }
   // A closed year stays as it was closed, whatever dialog got this far in its archive folder; and in a
   // folder the start could not write, no intent file is begun.
   if (const std::optional<ReadOnlyReason> readOnly = FindReadOnlyReason(dir_)) {

@@ -19,8 +19,15 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/account_files.h"
+#include "datafiles/admin_files.h"
+#include "datafiles/booking_file.h"
+#include "datafiles/booking_month.h"
+#include "datafiles/closing_files.h"
 #include "datafiles/file_hash.h"
 #include "datafiles/intent_file.h"
+#include "datafiles/readers.h"
+#include "datafiles/text_files.h"
 #include "platform/record_file.h"
 #include "platform/system.h"
 
@@ -35,6 +42,44 @@ class WriteBatch {
   // Without a name ("SCHREIBEN") and with the machine's clock: for tests and benchmarks.
   explicit WriteBatch(const DataDirectory& dir) : dir_(dir) {}
 
+  // Whole records, each into its place in its file (datafiles/record_puts.cpp): the dialogs and the
+  // closings hand over records, and the file's name and layout stay here.
+  void Put(const AdminRecord& admin);
+  // Fields 1 and 2 of VERW.DAT only: a booking leaves the year as it is stored.
+  void PutCounters(const AdminRecord& admin);
+  void PutInitialAdmin(Money openingBalance, std::string_view year);  // AdminRecord::EncodeInitial
+  void Put(int month, const MonthStatusRecord& status);
+  void PutInitialMonthStatus(int month);                    // MonthStatusRecord::EncodeInitial
+  void PutReopened(int month, const MonthStatusRecord& status);  // MonthStatusRecord::EncodeReopened
+  // The month closed over its record as stored (MonthStatusRecord::Closed).
+  void PutClosed(int month, std::string_view stored, const RateClasses& rates);
+  void PutHeader(const AccountFileHeader& header);
+  void Put(int recordNumber, const AccountRecord& account);
+  // A record of blanks where a year closing dropped an account.
+  void PutBlankAccount(int recordNumber);
+  // The account after the accounts in use, and the header counting it.
+  void AppendAccount(const Accounts& asRead, const AccountRecord& account);
+  void Put(int recordNumber, const VatRateRecord& rate);
+  void PutHeader(const TextFileHeader& header);
+  void PutInitialTextHeader();  // TextFileHeader::EncodeInitial
+  void Put(int recordNumber, const TextRecord& text);
+  void Put(const CompanyRecord& company);
+  void Put(const BookingMonth& month, int recordNumber, const BookingRecord& booking);
+  // The booking after the bookings in use of its month (as this batch leaves the file), and the header
+  // counting it.
+  void AppendBooking(const BookingMonth& month, const BookingRecord& booking);
+  // An account record as this batch leaves KONTO.DAT (zero bytes beyond the end): a booking adds its
+  // amount to the total the file holds.
+  AccountRecord PendingAccount(int recordNumber) const;
+  void Put(int month, const VatReturnRecord& figures);
+  void Put(int recordNumber, const OpeningBalanceRecord& balance);
+  void PutYearSeries(SeriesKind series, std::string_view bookingYear, int month, Money amount);
+  // A record written back in the bytes it was read in: an action that does not move a total still
+  // names the record in its change-log entry, and the total keeps its stored text.
+  void PutAsRead(const AdminFile& asRead);
+  void PutAsRead(const MonthStatuses& asRead, int month);
+  void PutAsRead(const Accounts& asRead, int recordNumber);
+
   // Record n (from 1) of a file with the given record length; bytes are cut or zero-padded to it.
   void WriteRecord(std::string_view file, int recordLength, int recordNumber, std::string_view bytes);
   // Raw bytes at an offset (VERW.DAT after a booking writes the first 16 bytes of its record only).
@@ -48,6 +93,7 @@ class WriteBatch {
 
   // The record as the file will hold it once the batch is applied (zero bytes beyond the end).
   std::string ReadRecord(std::string_view file, int recordLength, int recordNumber) const;
+  // A read that fails gives zero bytes here and makes Apply refuse with its error (see readError_).
   // Records the file will hold once the batch is applied.
   int RecordCount(std::string_view file, int recordLength) const;
   // Every byte the file will hold once the batch is applied; an error when the file cannot be read.
@@ -69,6 +115,7 @@ class WriteBatch {
   void Discard() {
     operations_.clear();
     known_.clear();
+    readError_ = {};
   }
 
   const DataDirectory& Directory() const { return dir_; }
@@ -115,6 +162,12 @@ class WriteBatch {
   std::string action_;
   std::vector<BatchOperation> operations_;
   bool logAlone_ = false;
+  // The first read through the batch that failed (ReadRecord, RecordCount): Apply then refuses, so
+  // that no write built on the zero bytes it gave goes through.
+  mutable FileError readError_;
+  void NoteReadError(FileError error) const {
+    if (!readError_) readError_ = std::move(error);
+  }
   int subject_ = 0;
   bool renewIdentity_ = false;
   struct KnownRemoval {

@@ -197,14 +197,18 @@ FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::st
   return {};
 }
 
-std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber) {
-  std::string record(static_cast<std::size_t>(recordLength), '\0');
+FileError ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber,
+                       std::string& record) {
+  record.assign(static_cast<std::size_t>(recordLength), '\0');
+  if (recordNumber < 1) return {};
   std::optional<RecordFile> file;
-  if (recordNumber < 1 || RecordFile::OpenExisting(dir, name, file) || !file) return record;
+  if (FileError error = RecordFile::OpenExisting(dir, name, file)) return error;
+  if (!file) return {};
   std::size_t got = 0;
-  if (file->ReadInto(static_cast<std::int64_t>(recordNumber - 1) * recordLength, record.data(), record.size(), got, name))
-    std::fill(record.begin(), record.end(), '\0');
-  return record;
+  FileError error =
+      file->ReadInto(static_cast<std::int64_t>(recordNumber - 1) * recordLength, record.data(), record.size(), got, name);
+  if (error) std::fill(record.begin(), record.end(), '\0');
+  return error;
 }
 
 }  // namespace talkas

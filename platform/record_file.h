@@ -96,9 +96,10 @@ std::string TooLarge(std::string_view name);
 FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::string& bytes,
                         std::int64_t limit = kLargestWholeRead);
 
-// One record without keeping the file open, zero bytes beyond the end; a missing file is not created.
-// Silent: a file that cannot be read gives zero bytes as well. Kept for the write batch's record
-// reads and the booking change until they read through the books view (datafiles/books_view.h).
-std::string ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber);
+// One record without keeping the file open into `record`, zero bytes beyond the end; a missing file
+// is not created and reads as zero bytes. A file that is there but cannot be read is an error naming
+// it, and `record` is then zero bytes that nobody may build a write on.
+FileError ReadRecordOf(const DataDirectory& dir, std::string_view name, int recordLength, int recordNumber,
+                       std::string& record);
 
 }  // namespace talkas

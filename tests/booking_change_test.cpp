@@ -217,6 +217,23 @@ TEST(ChangeBooking, AChangeThatMovesNoTotalKeepsTheTotalsExactly) {
   EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeaderBytes(" 1") + BookingBytes(income));
 }
 
+TEST(ChangeBooking, ARecordTheChangeDoesNotMoveKeepsItsStoredText) {
+  // Totals stored without the blank of a number text (as a new start's "0" is): a change of the receipt
+  // number gives VERW.DAT, the account and the month back as they were read, not as they would be
+  // written anew.
+  TestMachine t;
+  WriteBooks(t, "500");
+  t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 3") + Account("ERLOESE", "EINNAHME", " 15", "1115", " 2") + kWaren + kPorto);
+  t.WriteFile("MONAT.DAT", MonthFile("105"));
+  const auto before = t.Snapshot();
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kReceiptNumber);
+  TypeConfirmed(t, "99");
+  Finish(t);
+  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  for (const char* file : {"VERW.DAT", "KONTO.DAT", "MONAT.DAT"}) EXPECT_EQ(t.ReadFile(file), before.at(file)) << file;
+}
+
 TEST(ChangeBooking, FinalBoxShowsTheBookingAndTheNewCashBalance) {
   TestMachine t;
   WriteBooks(t);
@@ -722,6 +739,90 @@ TEST(ChangeBooking, FailedWriteIsShownAndTheMainMenuFollows) {
   FaultInjection full(u.Dir(), FaultInjection::FailWhere(failVerw, ENOSPC));
   EXPECT_TRUE(RunUntilKeysRunOut([&] { ChangeBooking(u); }));
   EXPECT_EQ(u.console.Line(10, 12, 32), "FEHLER BEIM SCHREIBEN DER DATEN!");
+}
+
+// --- The final records of a change, computed without the files: the records each kind of change
+// stores, and those it gives back as read.
+
+std::string Amount(Money m) {
+  const std::int64_t p = m.InPfennig() < 0 ? -m.InPfennig() : m.InPfennig();
+  const std::string cents = std::to_string(100 + p % 100).substr(1);
+  return (m.InPfennig() < 0 ? "-" : "") + std::to_string(p / 100) + "." + cents;
+}
+
+// One line per record in the order they are put.
+std::string Described(const ChangedRecords& r, int month) {
+  std::string out = r.admin ? "VERW " + Amount(r.admin->cashBalance) : std::string("VERW as read");
+  for (const auto& w : r.accounts) {
+    out += " | KONTO " + std::to_string(w.recordNumber) + " ";
+    out += w.account ? w.account->name + " " + w.account->type + " " + Amount(w.account->total) : std::string("as read");
+  }
+  out += " | MONAT " + std::to_string(month) + " " + (r.status ? Amount(r.status->movement) : std::string("as read"));
+  out += " | BUCHUNG " + r.booking.accountName + " " + std::to_string(r.booking.accountRecord) + " " +
+         r.booking.rateCode + " " + Amount(r.booking.gross);
+  return out;
+}
+
+TEST(ChangedRecords, EachKindOfChangeStoresWhatItMovesAndGivesBackTheRest) {
+  // Cash 500; ERLOESE (record 2, income) 1115, WAREN (3, expense) 200, ZINSEN (4, income) 50 with rate
+  // code 5; January moved +105, February -5.
+  BooksBeforeChange books;
+  books.admin.admin = AdminRecord{3, Money::Dm(500), "92"};
+  books.accounts.accounts = {AccountRecord{"ERLOESE", "EINNAHME", " 15", Money::Dm(1115), " 2"},
+                             AccountRecord{"WAREN", "AUSGABE", " 7", Money::Dm(200), " 3"},
+                             AccountRecord{"ZINSEN", "EINNAHME", " 15", Money::Dm(50), " 5"}};
+  books.months.months[0].movement = Money::Dm(105);
+  books.months.months[1].movement = Money::Dm(-5);
+  auto booking = [](int month, int accountRecord, const AccountRecord& account, Money gross) {
+    BookingValues v;
+    v.month = BookingMonthOf(month);
+    v.accountRecordNumber = accountRecord;
+    v.account = account;
+    v.account.total = Money();
+    v.gross = gross;
+    v.bookingNumber = 1;
+    return v;
+  };
+  const AccountRecord& erloese = books.accounts.accounts[0];
+  const AccountRecord& waren = books.accounts.accounts[1];
+  const AccountRecord& zinsen = books.accounts.accounts[2];
+  struct Case {
+    const char* name;
+    BookingValues original, current;
+    std::string expected;
+  };
+  const BookingValues income = booking(1, 2, erloese, Money::Dm(115));
+  BookingValues smaller = income, toZinsen = income, toWaren = income;
+  smaller.gross = Money::Dm(100);
+  toZinsen.accountRecordNumber = 4;
+  toZinsen.account = zinsen;
+  toWaren.accountRecordNumber = 3;
+  toWaren.account = waren;
+  const BookingValues february = booking(2, 3, waren, Money::Dm(5));
+  BookingValues februaryMore = february;
+  februaryMore.gross = Money::Dm(8);
+  const Case cases[] = {
+      {"same account, smaller amount", income, smaller,
+       "VERW 485.00 | KONTO 2 ERLOESE EINNAHME 1100.00 | MONAT 1 90.00 | BUCHUNG ERLOESE 2  2 100.00"},
+      // The cash and the month do not move; the rate code is the new account's.
+      {"other account of the same type", income, toZinsen,
+       "VERW as read | KONTO 2 ERLOESE EINNAHME 1000.00 | KONTO 4 ZINSEN EINNAHME 165.00 | MONAT 1 as read"
+       " | BUCHUNG ZINSEN 4  5 115.00"},
+      {"other month", february, februaryMore,
+       "VERW 497.00 | KONTO 3 WAREN AUSGABE 203.00 | MONAT 2 -8.00 | BUCHUNG WAREN 3  3 8.00"},
+      // Income taken out and the same amount spent: twice the amount off the cash and the month.
+      {"to an account of the other type", income, toWaren,
+       "VERW 270.00 | KONTO 2 ERLOESE EINNAHME 1000.00 | KONTO 3 WAREN AUSGABE 315.00 | MONAT 1 -125.00"
+       " | BUCHUNG WAREN 3  3 115.00"},
+  };
+  for (const Case& c : cases) {
+    BookingChange change = BeginChange(books, c.original, 2);
+    change.current = c.current;
+    const ChangedRecords records = ComputeChangedRecords(books, change);
+    EXPECT_EQ(records.refusal, ChangeRefusal::None) << c.name;
+    EXPECT_TRUE(records.changed) << c.name;
+    EXPECT_EQ(Described(records, c.current.month.month), c.expected) << c.name;
+  }
 }
 
 }  // namespace

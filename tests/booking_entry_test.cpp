@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "main/accounts/account_list.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_entry.h"
 #include "main/submenus.h"
 #include "screen/kit.h"
 #include "support/booking_fixture.h"

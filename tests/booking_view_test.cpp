@@ -3,6 +3,7 @@
 #include <string>
 
 #include "main/bookings/booking_change.h"
+#include "main/bookings/booking_view.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 

@@ -10,7 +10,11 @@
 #include "main/admin/company_data.h"
 #include "main/admin/vat_rates.h"
 #include "main/bookings/booking_list.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_change.h"
+#include "main/bookings/booking_entry.h"
+#include "main/bookings/booking_view.h"
+#include "main/bookings/cash_count.h"
+#include "main/bookings/cash_deposit.h"
 #include "main/submenus.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
@@ -138,6 +142,8 @@ TEST(UnreadableFile, RefusesTheActionWithAMessageAndWritesNothing) {
        ChangeBooking, Next::MainMenu},
       {"change, the accounts the reversal takes the amount from", "KONTO.DAT",
        [&](TestMachine& t) { januaryAndNumber(t, 1, true); }, ChangeBooking, Next::MainMenu},
+      {"change, the cash balance the reversal takes the amount from", "VERW.DAT", january, ChangeBooking,
+       Next::MainMenu},
       {"change, the texts of the comment", "TEXTE.DAT",
        [&](TestMachine& t) {
          januaryAndNumber(t, 1, true);

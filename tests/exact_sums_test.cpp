@@ -18,7 +18,7 @@
 #include "datafiles/books_view.h"
 #include "datafiles/money.h"
 #include "datafiles/number_text.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_commit.h"
 #include "main/reports/reports.h"
 #include "support/booking_fixture.h"
 

@@ -23,9 +23,10 @@
 #include "datafiles/books_access.h"
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
-#include "main/bookings/booking_steps.h"
-#include "support/fault_injection.h"
+#include "main/bookings/booking_entry.h"
+#include "main/bookings/cash_deposit.h"
 #include "support/booking_fixture.h"
+#include "support/fault_injection.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {

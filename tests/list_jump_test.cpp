@@ -11,7 +11,8 @@
 #include "main/accounts/account_list.h"
 #include "main/admin/texts_menu.h"
 #include "main/bookings/booking_change.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_entry.h"
+#include "main/bookings/booking_view.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 

@@ -8,7 +8,7 @@
 
 #include "closing/closing_program.h"
 #include "closing/month_closing.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_entry.h"
 #include "main/reports/reports.h"
 #include "platform/file_calls.h"
 #include "support/booking_fixture.h"

@@ -22,7 +22,7 @@
 #include "datafiles/year_archive.h"
 #include "main/accounts/account_list.h"
 #include "main/admin/new_start.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/cash_deposit.h"
 #include "main/exports/datev_config.h"
 #include "main/exports/export_target.h"
 #include "main/reports/reports.h"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "datafiles/record_count.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
+#include "platform/file_calls.h"
 #include "platform/record_file.h"
 #include "support/files_written.h"
 #include "support/test_machine.h"
@@ -22,25 +26,31 @@ namespace {
 
 using namespace std::string_literals;
 
+std::string RecordOf(const DataDirectory& dir, std::string_view name, int length, int number) {
+  std::string record;
+  EXPECT_FALSE(ReadRecordOf(dir, name, length, number, record)) << name;
+  return record;
+}
+
 TEST(RecordFile, ReadsZeroBytesBeyondTheEndAndExtendsOnWrite) {
   TestMachine t;
-  EXPECT_EQ(ReadRecordOf(t.data, "X.DAT", 5, 1), std::string(5, '\0'));
+  EXPECT_EQ(RecordOf(t.data, "X.DAT", 5, 1), std::string(5, '\0'));
   WriteBatch batch(t.data);
   batch.WriteRecord("X.DAT", 5, 3, "abc");
   ASSERT_FALSE(batch.Apply());
   EXPECT_EQ(t.ReadFile("X.DAT"), std::string(10, '\0') + "abc\0\0"s);
-  EXPECT_EQ(ReadRecordOf(t.data, "X.DAT", 5, 3), "abc\0\0"s);
-  EXPECT_EQ(ReadRecordOf(t.data, "X.DAT", 5, 5), std::string(5, '\0'));
+  EXPECT_EQ(RecordOf(t.data, "X.DAT", 5, 3), "abc\0\0"s);
+  EXPECT_EQ(RecordOf(t.data, "X.DAT", 5, 5), std::string(5, '\0'));
   EXPECT_EQ(batch.RecordCount("X.DAT", 5), 3);
   batch.WriteRecord("X.DAT", 5, 1, "123456789");  // cut to the record length
   ASSERT_FALSE(batch.Apply());
-  EXPECT_EQ(ReadRecordOf(t.data, "X.DAT", 5, 1), "12345");
-  EXPECT_EQ(ReadRecordOf(t.data, "X.DAT", 5, 2), std::string(5, '\0'));
+  EXPECT_EQ(RecordOf(t.data, "X.DAT", 5, 1), "12345");
+  EXPECT_EQ(RecordOf(t.data, "X.DAT", 5, 2), std::string(5, '\0'));
 }
 
 TEST(RecordFile, MissingFileReadsAsEmptyWithoutBeingCreated) {
   TestMachine t;
-  EXPECT_EQ(ReadRecordOf(t.data, "NONE.DAT", 4, 2), std::string(4, '\0'));
+  EXPECT_EQ(RecordOf(t.data, "NONE.DAT", 4, 2), std::string(4, '\0'));
   EXPECT_EQ(WriteBatch(t.data).RecordCount("NONE.DAT", 4), 0);
   EXPECT_FALSE(t.Exists("NONE.DAT"));
 }
@@ -305,17 +315,67 @@ TEST(BookingMonths, NamesAndFilesFromTheMenuItems) {
   for (const auto& item : MonthMenuItems()) EXPECT_EQ(item.size(), 20u);
 }
 
+// A record read through the batch that fails gives zero bytes, and a batch built on them is never
+// applied: the next booking would otherwise be number 1 and the cash 0.00 DM.
+TEST(WriteBatch, AReadThroughTheBatchThatFailsStopsItsApply) {
+  TestMachine t;
+  t.WriteFile("VERW.DAT", " 41    400      92 ");
+  std::string record;
+  const FileCalls before = Calls();
+  struct Case {
+    const char* what;
+    std::function<void(WriteBatch&)> read;
+  };
+  const Case cases[] = {
+      {"one record", [](WriteBatch& b) { EXPECT_EQ(b.ReadRecord("VERW.DAT", 19, 1), std::string(19, '\0')); }},
+      {"a record after a cut", [](WriteBatch& b) {
+         b.CutFile("VERW.DAT", 19);
+         EXPECT_EQ(b.ReadRecord("VERW.DAT", 19, 1), std::string(19, '\0'));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBatch batch(t.data);
+    Calls().pread = [](int, void*, std::size_t, off_t) -> ssize_t {
+      errno = EIO;
+      return -1;
+    };
+    Calls().read = [](int, void*, std::size_t) -> ssize_t {
+      errno = EIO;
+      return -1;
+    };
+    c.read(batch);
+    EXPECT_TRUE(ReadRecordOf(t.data, "VERW.DAT", 19, 1, record));
+    Calls() = before;
+    batch.WriteBytes("VERW.DAT", 0, " 1     0.5      ");
+    const FileError error = batch.Apply();
+    EXPECT_EQ(error.message.rfind("Kann nicht lesen: VERW.DAT", 0), 0u) << error.message;
+    EXPECT_TRUE(batch.Empty());
+    EXPECT_EQ(t.ReadFile("VERW.DAT"), " 41    400      92 ");
+    EXPECT_FALSE(t.Exists("talkas.journal"));
+  }
+  // A folder in the file's place is an error of its own, not a record of zero bytes.
+  TestMachine u;
+  std::filesystem::create_directory(u.data.PathOf("KONTO.DAT"));
+  EXPECT_TRUE(ReadRecordOf(u.data, "KONTO.DAT", 49, 1, record));
+  WriteBatch batch(u.data);
+  batch.ReadRecord("KONTO.DAT", 49, 1);
+  batch.WriteRecord("VERW.DAT", 19, 1, " 1     0.5      92 ");
+  EXPECT_TRUE(batch.Apply());
+  EXPECT_FALSE(u.Exists("VERW.DAT"));
+}
+
 TEST(WriteBatch, LaterReadsSeePendingWritesAndApplyKeepsFileOrder) {
   TestMachine t;
   t.WriteFile("VERW.DAT", " 3     100      92 ");
   WriteBatch batch(t.data);
-  AdminRecord a = LoadAdminRecord(batch);
+  AdminRecord a = LoadAdminFile(batch).admin;
   a.lastBookingNumber = 4;
   a.cashBalance = Money::Dm(50);
   batch.WriteBytes(kAdminFileName, 0, a.EncodeCounters());
   batch.WriteRecord("BUCHJAN.DAT", 129, 2, "x");
-  EXPECT_EQ(LoadAdminRecord(batch).lastBookingNumber, 4);
-  EXPECT_EQ(LoadAdminRecord(batch).bookingYear, "92 ");
+  EXPECT_EQ(LoadAdminFile(batch).admin.lastBookingNumber, 4);
+  EXPECT_EQ(LoadAdminFile(batch).admin.bookingYear, "92 ");
   EXPECT_EQ(BooksView(t.data).Admin()->lastBookingNumber, 3);  // nothing on disk before Apply
   EXPECT_EQ(batch.RecordCount("BUCHJAN.DAT", 129), 2);
   EXPECT_FALSE(t.Exists("BUCHJAN.DAT"));

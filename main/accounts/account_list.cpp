@@ -29,9 +29,10 @@ AccountChoice EndedWithout(StepEnd end) {
 
 }  // namespace
 
-AccountChoice SelectAccount(Machine& m, AccountListUse use, const WriteBatch* pending) {
+AccountChoice SelectAccount(Machine& m, AccountListUse use, const Accounts* shown) {
   Console& c = m.console;
-  const Accounts accounts = pending ? LoadAccounts(*pending) : LoadAccounts(m.data);
+  const Accounts read = shown ? Accounts{} : LoadAccounts(m.data);
+  const Accounts& accounts = shown ? *shown : read;
   if (accounts.error) {
     ShowReadFailure(c, accounts.error);
     return EndedWithout(StepEnd::Failed);
@@ -54,7 +55,7 @@ AccountChoice SelectAccount(Machine& m, AccountListUse use, const WriteBatch* pe
   WriteAt(c, 16, 24, "MwSt.:");
 
   // With no account at all the view shows the empty record 2, as a record beyond the end reads.
-  const AccountRecord empty = AccountRecord::Decode(std::string(kAccountRecordLength, '\0'));
+  const AccountRecord empty = AccountRecord::BeyondTheEnd();
   auto accountAt = [&](int index) -> const AccountRecord& {
     return accounts.accounts.empty() ? empty : accounts.accounts[static_cast<std::size_t>(index)];
   };

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "datafiles/account_files.h"
-#include "datafiles/write_batch.h"
+#include "datafiles/readers.h"
 #include "main/step_end.h"
 #include "platform/platform.h"
 
@@ -23,9 +23,9 @@ struct AccountChoice {
 
 // The account list; clears the work area on every path. With no accounts at all and use Choose it tells
 // so and returns Failed (nothing chosen); so it does when KONTO.DAT cannot be read, in either use. Esc and
-// F10 return Left. A dialog that holds pending writes passes its batch, so the list shows KONTO.DAT as the
-// batch will leave it (account.total included).
-AccountChoice SelectAccount(Machine& m, AccountListUse use = AccountListUse::Choose,
-                            const WriteBatch* pending = nullptr);
+// F10 return Left. A dialog whose action changes the accounts before it stores them (the booking change,
+// which has taken the booking out of its account) passes the accounts as it sees them; otherwise the
+// list reads KONTO.DAT.
+AccountChoice SelectAccount(Machine& m, AccountListUse use = AccountListUse::Choose, const Accounts* shown = nullptr);
 
 }  // namespace talkas

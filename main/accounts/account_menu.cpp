@@ -132,11 +132,7 @@ Next CreateAccount(Machine& m) {
     if (stored.error) {
       ShowReadFailure(c, stored.error);
     } else {
-      AccountFileHeader header = stored.header;
-      header.count = static_cast<std::int64_t>(stored.accounts.size() + 1);
-      batch.WriteRecord(kAccountFileName, kAccountRecordLength, 1, header.Encode());
-      batch.WriteRecord(kAccountFileName, kAccountRecordLength, Accounts::RecordNumberOf(stored.accounts.size()),
-                        account.Encode());
+      batch.AppendAccount(stored, account);
       if (FileError error = batch.Apply()) ShowWriteFailure(c, error);
     }
   }

@@ -98,7 +98,7 @@ Next EditCompanyData(Machine& m, Next done) {
     WriteAt(c, kFields[i].row, kFields[i].valueColumn, colours::Typed, " " + value + " ");
   }
   WriteBatch batch(m.data, m.system, "FIRMENDATEN");
-  batch.WriteRecord(kCompanyFileName, kCompanyRecordLength, 1, typed.Encode());
+  batch.Put(typed);
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);
     return Leave(m, done);

@@ -156,18 +156,14 @@ WriteBatch NewBooks(const DataDirectory& dir, SystemServices& system, const std:
       batch.RemoveFile(name);
   for (std::string_view name : kFreshFiles) batch.RemoveFile(name);
 
-  batch.WriteRecord(kTextFileName, kTextRecordLength, 1, TextFileHeader::EncodeInitial());
-  batch.WriteRecord(kTextFileName, kTextRecordLength, 2, TextRecord{"----------"}.Encode());
+  batch.PutInitialTextHeader();
+  batch.Put(2, TextRecord{"----------"});
   static constexpr std::string_view kRates[][2] = {{" 0", " 1"}, {" 15", " 2"}, {" 7", " 3"}};
   for (int r = 0; r < 3; ++r)
-    batch.WriteRecord(kVatRateFileName, kVatRateRecordLength, r + 1,
-                      VatRateRecord{std::string(kRates[r][0]), std::string(kRates[r][1])}.Encode());
-  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1,
-                    AdminRecord::EncodeInitial(start.openingBalance, start.year));
-  batch.WriteRecord(kOpeningBalanceFileName, kOpeningBalanceRecordLength, 1,
-                    OpeningBalanceRecord{start.openingBalance}.Encode());
-  for (int month = 1; month <= kMonths; ++month)
-    batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, MonthStatusRecord::EncodeInitial());
+    batch.Put(r + 1, VatRateRecord{std::string(kRates[r][0]), std::string(kRates[r][1])});
+  batch.PutInitialAdmin(start.openingBalance, start.year);
+  batch.Put(1, OpeningBalanceRecord{start.openingBalance});
+  for (int month = 1; month <= kMonths; ++month) batch.PutInitialMonthStatus(month);
   return batch;
 }
 

@@ -80,8 +80,8 @@ Next AddText(Machine& m) {
     if (!text) return Leave(c);
   } while (!Confirmed(c));
   WriteBatch batch(m.data, m.system, "BUCHUNGSTEXT NEU");
-  batch.WriteRecord(kTextFileName, kTextRecordLength, 1, TextFileHeader{record}.Encode());
-  batch.WriteRecord(kTextFileName, kTextRecordLength, record, TextRecord{ToUpperText(*text)}.Encode());
+  batch.PutHeader(TextFileHeader{record});
+  batch.Put(record, TextRecord{ToUpperText(*text)});
   return Store(m, batch);
 }
 
@@ -122,7 +122,7 @@ Next ChangeText(Machine& m) {
     if (!text) return Leave(c);
   } while (!Confirmed(c));
   WriteBatch batch(m.data, m.system, "BUCHUNGSTEXT ÄNDERN"_cp);
-  batch.WriteRecord(kTextFileName, kTextRecordLength, record, TextRecord{ToUpperText(*text)}.Encode());
+  batch.Put(record, TextRecord{ToUpperText(*text)});
   return Store(m, batch);
 }
 

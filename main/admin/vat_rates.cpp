@@ -86,8 +86,7 @@ Next ChangeVatRates(Machine& m) {
     WriteAt(c, 15, 11, "    ");
   }
   WriteBatch batch(m.data, m.system, "MWST-SATZ");
-  batch.WriteRecord(kVatRateFileName, kVatRateRecordLength, rateNumber + 1,
-                    VatRateRecord{FormatNumberText(rate), VatRateCode(rate)}.Encode());
+  batch.Put(rateNumber + 1, VatRateRecord{FormatNumberText(rate), VatRateCode(rate)});
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;

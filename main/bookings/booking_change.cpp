@@ -9,6 +9,8 @@
 #include "datafiles/readers.h"
 #include "main/accounts/account_list.h"
 #include "main/bookings/booking_change.h"
+#include "main/bookings/booking_commit.h"
+#include "main/bookings/booking_entry.h"
 #include "main/dialog_texts.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
@@ -36,13 +38,22 @@ Money MovementEffect(const BookingValues& values) {
 }
 
 // The account a booking belongs to; a neutral booking has none, whatever accounts are called.
-int AccountRecordOf(const WriteBatch& batch, const BookingValues& values) {
-  return IsNeutral(values) ? 0 : FindAccountRecord(batch, values.accountRecordNumber, values.account.name);
+int AccountRecordOf(const Accounts& accounts, const BookingValues& values) {
+  return IsNeutral(values) ? 0 : FindAccountRecord(accounts, values.accountRecordNumber, values.account.name);
 }
 
-// The record as it was before the change began: the files are untouched until the batch is applied.
-std::string RecordBeforeChange(const WriteBatch& batch, std::string_view file, int length, int record) {
-  return ReadRecordOf(batch.Directory(), file, length, record);
+std::size_t IndexOf(int accountRecord) { return static_cast<std::size_t>(accountRecord - Accounts::RecordNumberOf(0)); }
+
+// The reversed account's record: every booking adds its amount to its account, income and expense
+// alike; so it comes off alike.
+AccountRecord ReversedAccount(const BooksBeforeChange& books, const BookingChange& change) {
+  const BookingValues& o = change.original;
+  AccountRecord account = books.accounts.accounts[IndexOf(change.reversedAccount)];
+  account.name = o.account.name;
+  account.type = o.account.type;
+  account.rateText = o.account.rateText;
+  account.total -= o.gross;
+  return account;
 }
 
 // BETRAG: the amount is asked until it keeps the cash balance (after the reversal) from going below 0.
@@ -65,12 +76,12 @@ void EnterCheckedAmount(Machine& m, Money cash, BookingValues& values) {
   }
 }
 
-// KONTO: a new account from the list (KONTO.DAT as the batch holds it). False when there is no account
+// KONTO: a new account from the list (KONTO.DAT as the reversal leaves it). False when there is no account
 // at all or KONTO.DAT cannot be read: the list has said so and cleared the work area, and the change
 // ends without a write. Left with Esc, the account stays as it was.
-bool ChangeAccount(Machine& m, const WriteBatch& batch, BookingValues& values) {
+bool ChangeAccount(Machine& m, const Accounts& accounts, BookingValues& values) {
   ClearWorkArea(m.console);
-  const AccountChoice chosen = SelectAccount(m, AccountListUse::Choose, &batch);
+  const AccountChoice chosen = SelectAccount(m, AccountListUse::Choose, &accounts);
   if (chosen.end == StepEnd::Failed) return false;
   if (chosen.end == StepEnd::Done) {
     values.accountRecordNumber = chosen.recordNumber;
@@ -85,42 +96,18 @@ void ShowFinalCounters(Console& c, std::int64_t bookingNumber, Money cashBalance
   WriteAt(c, 13, 5, FormatTemplate(texts::kCashTemplate, {cashBalance}));
 }
 
-// The account total and the month's movement as the change would leave them, each within its thirteen
-// places; the batch holds the reversal already.
-bool ChangedTotalsFit(const WriteBatch& batch, const BookingChange& change) {
-  const BookingValues& n = change.current;
-  const int accountRecord = AccountRecordOf(batch, n);
-  if (accountRecord) {
-    const Money total =
-        AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, accountRecord)).total + n.gross;
-    if (!AmountFits(total, kAmountWidth)) return false;
-  }
-  const Money movement = LoadMonthStatus(batch, n.month.month).movement + MovementEffect(n);
-  return AmountFits(movement, kAmountWidth);
-}
-
-// "ÄNDERUNG BEENDEN". False when the new cash balance is refused: back to the change menu, nothing
-// written. True when the dialog is over.
-bool FinishChange(Machine& m, WriteBatch& batch, const BookingChange& change) {
+// "ÄNDERUNG BEENDEN". False when the change is refused: back to the change menu, nothing written.
+// True when the dialog is over.
+bool FinishChange(Machine& m, const BooksBeforeChange& books, const BookingChange& change) {
   Console& c = m.console;
-  const bool changed = BookingChanged(change);
-  // Only a change that moves the cash balance can take it below 0 or out of its field.
-  const bool cashMoves = CashEffect(change.original.account, change.original.gross) !=
-                         CashEffect(change.current.account, change.current.gross);
-  if (changed && cashMoves) {
-    const Money cash = ChangedCashBalance(batch, change);
-    if (cash < Money() || !CashBalanceFits(cash)) {
-      if (cash < Money())
-        RefuseNegativeCash(m);
-      else
-        RefuseCashOverflow(m);
-      ClearInputBox(c);
-      return false;
-    }
+  const ChangedRecords records = ComputeChangedRecords(books, change);
+  switch (records.refusal) {
+    case ChangeRefusal::None: break;
+    case ChangeRefusal::NegativeCash: RefuseNegativeCash(m); break;
+    case ChangeRefusal::CashBeyondItsField: RefuseCashOverflow(m); break;
+    case ChangeRefusal::TotalBeyondItsField: RefuseTotalOverflow(m); break;
   }
-
-  if (changed && !ChangedTotalsFit(batch, change)) {
-    RefuseTotalOverflow(m);
+  if (records.refusal != ChangeRefusal::None) {
     ClearInputBox(c);
     return false;
   }
@@ -133,17 +120,17 @@ bool FinishChange(Machine& m, WriteBatch& batch, const BookingChange& change) {
   WriteAt(c, 7, 5, "BUCHUNGSMONAT : " + v.month.monthName);
   WriteAt(c, 9, 5, "BUCHUNGSTAG   : " + m.system.Today());
   ShowFinalCounters(c, v.bookingNumber, change.cashAfterReversal);
+  ShowFinalCounters(c, v.bookingNumber, records.cashBalance);
 
   // Nothing changed: nothing is written, so every byte stays as it was.
-  if (changed)
-    ApplyChangedBooking(batch, change);
-  else
-    batch.Discard();
-  ShowFinalCounters(c, v.bookingNumber, LoadAdminRecord(batch).cashBalance);
-
-  if (FileError error = batch.Apply()) {
-    ShowWriteFailure(c, error);
-    return true;
+  if (records.changed) {
+    WriteBatch batch(m.data, m.system, "BUCHUNG ÄNDERN"_cp);
+    batch.NameBooking(static_cast<int>(change.original.bookingNumber));
+    PutChangedRecords(batch, books, change, records);
+    if (FileError error = batch.Apply()) {
+      ShowWriteFailure(c, error);
+      return true;
+    }
   }
   WriteAt(c, 18, 5, colours::Text, texts::kPressKey);
   WaitForKey(c);
@@ -151,125 +138,13 @@ bool FinishChange(Machine& m, WriteBatch& batch, const BookingChange& change) {
   return true;
 }
 
-}  // namespace
-
-void ReverseBooking(WriteBatch& batch, BookingChange& change) {
-  const BookingValues& o = change.original;
-  const Money effect = CashEffect(o.account, o.gross);
-
-  AdminRecord admin = LoadAdminRecord(batch);
-  admin.cashBalance -= effect;
-  change.cashAfterReversal = admin.cashBalance;
-  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, admin.Encode());
-
-  // Every booking adds its amount to its account, income and expense alike; so it comes off alike.
-  change.reversedAccount = AccountRecordOf(batch, o);
-  if (change.reversedAccount) {
-    auto account = AccountRecord::Decode(
-        batch.ReadRecord(kAccountFileName, kAccountRecordLength, change.reversedAccount));
-    account.name = o.account.name;
-    account.type = o.account.type;
-    account.rateText = o.account.rateText;
-    account.total -= o.gross;
-    batch.WriteRecord(kAccountFileName, kAccountRecordLength, change.reversedAccount, account.Encode());
-  }
-
-  MonthStatusRecord status = LoadMonthStatus(batch, o.month.month);
-  status.movement -= MovementEffect(o);
-  batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, o.month.month, status.Encode());
-}
-
-bool BookingChanged(const BookingChange& change) {
-  const BookingValues& o = change.original;
-  const BookingValues& n = change.current;
-  return o.receiptNumber != n.receiptNumber || FitText(o.receiptDate, 8) != FitText(n.receiptDate, 8) ||
-         o.accountRecordNumber != n.accountRecordNumber || FitText(o.account.name, 20) != FitText(n.account.name, 20) ||
-         FitText(o.account.type, 8) != FitText(n.account.type, 8) ||
-         FitText(o.account.rateText, 5) != FitText(n.account.rateText, 5) ||
-         FitText(o.comment, 20) != FitText(n.comment, 20) || o.gross != n.gross;
-}
-
-Money ChangedCashBalance(const WriteBatch& batch, const BookingChange& change) {
-  const Money oldEffect = CashEffect(change.original.account, change.original.gross);
-  const Money newEffect = CashEffect(change.current.account, change.current.gross);
-  // The balance as read, so that its stored text goes back unchanged.
-  if (newEffect == oldEffect)
-    return AdminRecord::Decode(RecordBeforeChange(batch, kAdminFileName, kAdminRecordLength, 1)).cashBalance;
-  return change.cashAfterReversal + newEffect;
-}
-
-void ApplyChangedBooking(WriteBatch& batch, const BookingChange& change) {
-  const BookingValues& o = change.original;
-  const BookingValues& n = change.current;
-  const Money oldEffect = CashEffect(o.account, o.gross);
-  const Money newEffect = CashEffect(n.account, n.gross);
-  const int month = n.month.month;
-
-  // The final records are made first, from the batch as the reversal left it; then they take the
-  // place of the reversal's writes, so that the files are written in their order even when the
-  // reversal found no account and only the write-back touches KONTO.DAT.
-  // A total the change does not move gets back the bytes it had, instead of (total - a) + a.
-  std::string adminBytes;
-  if (newEffect == oldEffect) {
-    adminBytes = RecordBeforeChange(batch, kAdminFileName, kAdminRecordLength, 1);
-  } else {
-    AdminRecord admin = LoadAdminRecord(batch);
-    admin.cashBalance = change.cashAfterReversal + newEffect;
-    adminBytes = admin.Encode();
-  }
-
-  std::vector<std::pair<int, std::string>> accountWrites;
-  const int accountRecord = AccountRecordOf(batch, n);
-  if (change.reversedAccount && change.reversedAccount != accountRecord)
-    accountWrites.emplace_back(change.reversedAccount,
-                               batch.ReadRecord(kAccountFileName, kAccountRecordLength, change.reversedAccount));
-  std::string rateCode = n.account.rateCode;
-  if (accountRecord) {
-    std::string bytes;
-    if (accountRecord == change.reversedAccount && n.gross == o.gross) {
-      bytes = RecordBeforeChange(batch, kAccountFileName, kAccountRecordLength, accountRecord);
-    } else {
-      auto account =
-          AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength, accountRecord));
-      account.name = n.account.name;
-      account.type = n.account.type;
-      account.rateText = n.account.rateText;
-      account.total += n.gross;
-      bytes = account.Encode();
-    }
-    rateCode = AccountRecord::Decode(bytes).rateCode;
-    accountWrites.emplace_back(accountRecord, std::move(bytes));
-  }
-
-  std::string statusBytes;
-  const Money newMovement = MovementEffect(n);
-  if (newMovement == MovementEffect(o)) {
-    statusBytes = RecordBeforeChange(batch, kMonthStatusFileName, kMonthStatusRecordLength, month);
-  } else {
-    MonthStatusRecord status = LoadMonthStatus(batch, month);
-    status.movement += newMovement;
-    statusBytes = status.Encode();
-  }
-
-  // The record carries the account's place and rate code as KONTO.DAT holds them now.
-  BookingValues stored = n;
-  if (accountRecord) stored.accountRecordNumber = accountRecord;
-  stored.account.rateCode = rateCode;
-
-  batch.Discard();
-  batch.WriteRecord(kAdminFileName, kAdminRecordLength, 1, adminBytes);
-  for (const auto& [number, bytes] : accountWrites)
-    batch.WriteRecord(kAccountFileName, kAccountRecordLength, number, bytes);
-  batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, month, statusBytes);
-  batch.WriteRecord(n.month.bookingFileName, kBookingRecordLength, change.recordNumber,
-                    BookingRecordOf(stored).Encode());
-}
-
-Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
+// The change menu on a reversed booking, up to "ÄNDERUNG BEENDEN" and the stored change.
+Next RunChangeMenu(Machine& m, const BooksBeforeChange& books, BookingChange& change) {
   Console& c = m.console;
   static const std::vector<std::string> kItems = {
       " BELEGNUMMER        ", " BELEGDATUM         ", " KONTO              ",
       " KOMMENTAR          ", " BETRAG             ", std::string(" ÄNDERUNG BEENDEN   "_cp)};
+  const Accounts accounts = AccountsAfterReversal(books, change);
   BookingValues& values = change.current;
   for (;;) {
     const int item = RunMenuBar(c, kItems, 6, 3, kMenuEscaped);
@@ -289,7 +164,7 @@ Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
           c.Beep();
           break;
         }
-        if (!ChangeAccount(m, batch, values)) return Next::BookingMenu;
+        if (!ChangeAccount(m, accounts, values)) return Next::BookingMenu;
         break;
       case 4:
         // TEXTE.DAT unreadable: nothing written
@@ -297,10 +172,123 @@ Next RunChangeMenu(Machine& m, WriteBatch& batch, BookingChange& change) {
         break;
       case 5: EnterCheckedAmount(m, change.cashAfterReversal, values); break;
       default:
-        if (FinishChange(m, batch, change)) return Next::MainMenu;
+        if (FinishChange(m, books, change)) return Next::MainMenu;
         break;
     }
   }
+}
+
+}  // namespace
+
+BookingChange BeginChange(const BooksBeforeChange& books, const BookingValues& chosen, int recordNumber) {
+  BookingChange change{chosen, chosen, recordNumber, 0, Money()};
+  change.cashAfterReversal = books.admin.admin.cashBalance - CashEffect(chosen.account, chosen.gross);
+  change.reversedAccount = AccountRecordOf(books.accounts, chosen);
+  return change;
+}
+
+Accounts AccountsAfterReversal(const BooksBeforeChange& books, const BookingChange& change) {
+  Accounts accounts = books.accounts;
+  if (change.reversedAccount) accounts.accounts[IndexOf(change.reversedAccount)] = ReversedAccount(books, change);
+  return accounts;
+}
+
+bool BookingChanged(const BookingChange& change) {
+  const BookingValues& o = change.original;
+  const BookingValues& n = change.current;
+  return o.receiptNumber != n.receiptNumber || FitText(o.receiptDate, 8) != FitText(n.receiptDate, 8) ||
+         o.accountRecordNumber != n.accountRecordNumber || FitText(o.account.name, 20) != FitText(n.account.name, 20) ||
+         FitText(o.account.type, 8) != FitText(n.account.type, 8) ||
+         FitText(o.account.rateText, 5) != FitText(n.account.rateText, 5) ||
+         FitText(o.comment, 20) != FitText(n.comment, 20) || o.gross != n.gross;
+}
+
+ChangedRecords ComputeChangedRecords(const BooksBeforeChange& books, const BookingChange& change) {
+  const BookingValues& o = change.original;
+  const BookingValues& n = change.current;
+  const Money oldEffect = CashEffect(o.account, o.gross);
+  const Money newEffect = CashEffect(n.account, n.gross);
+  const MonthStatusRecord& month = books.months.months[static_cast<std::size_t>(n.month.month - 1)];
+  const int accountRecord = AccountRecordOf(books.accounts, n);
+
+  ChangedRecords records;
+  records.cashBalance = books.admin.admin.cashBalance;
+  records.changed = BookingChanged(change);
+  if (!records.changed) return records;
+
+  // Only a change that moves the cash balance can take it below 0 or out of its field; one that does
+  // not leaves VERW.DAT as it was read, instead of (balance - a) + a.
+  if (newEffect != oldEffect) {
+    records.cashBalance = change.cashAfterReversal + newEffect;
+    if (records.cashBalance < Money()) {
+      records.refusal = ChangeRefusal::NegativeCash;
+      return records;
+    }
+    if (!CashBalanceFits(records.cashBalance)) {
+      records.refusal = ChangeRefusal::CashBeyondItsField;
+      return records;
+    }
+    records.admin = books.admin.admin;
+    records.admin->cashBalance = records.cashBalance;
+  }
+
+  // The reversal's account keeps the booking taken out when the changed booking goes to another; the
+  // account it goes to gets it back, and keeps its bytes when that is the same account and amount.
+  std::string rateCode = n.account.rateCode;
+  if (change.reversedAccount && change.reversedAccount != accountRecord)
+    records.accounts.push_back({change.reversedAccount, ReversedAccount(books, change)});
+  if (accountRecord) {
+    const AccountRecord& stored = books.accounts.accounts[IndexOf(accountRecord)];
+    rateCode = stored.rateCode;
+    if (accountRecord == change.reversedAccount && n.gross == o.gross) {
+      if (!AmountFits(stored.total, kAmountWidth)) records.refusal = ChangeRefusal::TotalBeyondItsField;
+      records.accounts.push_back({accountRecord, std::nullopt});
+    } else {
+      AccountRecord account = accountRecord == change.reversedAccount ? ReversedAccount(books, change) : stored;
+      account.name = n.account.name;
+      account.type = n.account.type;
+      account.rateText = n.account.rateText;
+      account.total += n.gross;
+      if (!AmountFits(account.total, kAmountWidth)) records.refusal = ChangeRefusal::TotalBeyondItsField;
+      records.accounts.push_back({accountRecord, account});
+    }
+  }
+
+  const Money oldMovement = MovementEffect(o);
+  const Money newMovement = MovementEffect(n);
+  if (newMovement != oldMovement) {
+    records.status = month;
+    records.status->movement += newMovement - oldMovement;
+  }
+  if (!AmountFits(records.status ? records.status->movement : month.movement, kAmountWidth))
+    records.refusal = ChangeRefusal::TotalBeyondItsField;
+
+  // The record carries the account's place and rate code as KONTO.DAT holds them now.
+  BookingValues stored = n;
+  if (accountRecord) stored.accountRecordNumber = accountRecord;
+  stored.account.rateCode = rateCode;
+  records.booking = BookingRecordOf(stored);
+  return records;
+}
+
+void PutChangedRecords(WriteBatch& batch, const BooksBeforeChange& books, const BookingChange& change,
+                       const ChangedRecords& records) {
+  const int month = change.current.month.month;
+  if (records.admin)
+    batch.Put(*records.admin);
+  else
+    batch.PutAsRead(books.admin);
+  for (const ChangedRecords::AccountWrite& write : records.accounts) {
+    if (write.account)
+      batch.Put(write.recordNumber, *write.account);
+    else
+      batch.PutAsRead(books.accounts, write.recordNumber);
+  }
+  if (records.status)
+    batch.Put(month, *records.status);
+  else
+    batch.PutAsRead(books.months, month);
+  batch.Put(change.current.month, change.recordNumber, records.booking);
 }
 
 Next ChangeBooking(Machine& m) {
@@ -310,20 +298,21 @@ Next ChangeBooking(Machine& m) {
 }
 
 Next ChangeChosenBooking(Machine& m, const ChosenBooking& chosen) {
-  // One batch for the whole change: until "ÄNDERUNG BEENDEN" the files keep the booking as it was.
-  WriteBatch batch(m.data, m.system, "BUCHUNG ÄNDERN"_cp);
   // The reversal takes the amount off the account's total: with KONTO.DAT unreadable it would move the
-  // cash alone.
-  if (const Accounts accounts = LoadAccounts(batch); accounts.error) {
-    ShowReadFailure(m.console, accounts.error);
+  // cash alone. Until "ÄNDERUNG BEENDEN" the files keep the booking as it was.
+  BooksBeforeChange books;
+  books.accounts = LoadAccounts(m.data);
+  if (!books.accounts.error) books.admin = LoadAdminFile(m.data);
+  if (!books.accounts.error && !books.admin.error) books.months = LoadMonthStatuses(m.data);
+  for (const FileError* error : {&books.accounts.error, &books.admin.error, &books.months.error}) {
+    if (!*error) continue;
+    ShowReadFailure(m.console, *error);
     return Next::MainMenu;
   }
-  BookingChange change{chosen.values, chosen.values, chosen.recordNumber, 0, Money()};
-  batch.NameBooking(static_cast<int>(chosen.values.bookingNumber));
-  ReverseBooking(batch, change);
+  BookingChange change = BeginChange(books, chosen.values, chosen.recordNumber);
   SetColours(m.console, colours::WorkArea);
   ClearArea(m.console, 6, 9, 3, 36);
-  return RunChangeMenu(m, batch, change);
+  return RunChangeMenu(m, books, change);
 }
 
 }  // namespace talkas

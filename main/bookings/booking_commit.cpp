@@ -6,9 +6,8 @@
 #include "datafiles/books_view.h"
 #include "datafiles/fields.h"
 #include "datafiles/number_text.h"
-#include "datafiles/record_count.h"
 #include "datafiles/write_batch.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_commit.h"
 #include "main/dialog_texts.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
@@ -46,15 +45,6 @@ BookingRecord BookingRecordOf(const BookingValues& values) {
   booking.bookingNumber = values.bookingNumber;
   booking.rateCode = account.rateCode;
   return booking;
-}
-
-void AppendBooking(WriteBatch& batch, const BookingValues& values) {
-  const std::string& file = values.month.bookingFileName;
-  BookingFileHeader header = BookingFileHeader::Decode(batch.ReadRecord(file, kBookingRecordLength, 1));
-  const int count = RecordsInUse(header.count, batch.RecordCount(file, kBookingRecordLength)) + 1;
-  header.count = count;
-  batch.WriteRecord(file, kBookingRecordLength, 1, header.Encode());
-  batch.WriteRecord(file, kBookingRecordLength, count + 1, BookingRecordOf(values).Encode());
 }
 
 StepEnd EnterAmount(Machine& m, BookingValues& values) {
@@ -127,14 +117,11 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   AdminRecord admin = values.admin;
   admin.lastBookingNumber = values.bookingNumber;
   admin.cashBalance = cash;
-  batch.WriteBytes(kAdminFileName, 0, admin.EncodeCounters());
+  batch.PutCounters(admin);
 
   AccountRecord booked = account;
-  booked.total = AccountRecord::Decode(batch.ReadRecord(kAccountFileName, kAccountRecordLength,
-                                                        values.accountRecordNumber))
-                     .total +
-                 values.gross;
-  batch.WriteRecord(kAccountFileName, kAccountRecordLength, values.accountRecordNumber, booked.Encode());
+  booked.total = batch.PendingAccount(values.accountRecordNumber).total + values.gross;
+  batch.Put(values.accountRecordNumber, booked);
 
   const Read<MonthStatusRecord> stored = BooksView(batch).MonthStatus(values.month.month);
   if (!stored) {
@@ -144,7 +131,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   MonthStatusRecord status = *stored;
   if (account.IsIncome()) status.movement = status.movement + values.gross;
   if (account.IsExpense()) status.movement = status.movement - values.gross;
-  batch.WriteRecord(kMonthStatusFileName, kMonthStatusRecordLength, values.month.month, status.Encode());
+  batch.Put(values.month.month, status);
 
   // The account total and the month's movement have thirteen places each; nothing is written yet.
   if (!AmountFits(booked.total, kAmountWidth) || !AmountFits(status.movement, kAmountWidth)) {
@@ -157,7 +144,7 @@ AfterBooking CommitBooking(Machine& m, const BookingValues& values) {
   WriteAt(c, 11, 5, FormatTemplate(texts::kBookingNumberTemplate, {values.bookingNumber}));
   WriteAt(c, 13, 5, FormatTemplate(texts::kCashTemplate, {cash}));
 
-  AppendBooking(batch, values);
+  batch.AppendBooking(values.month, BookingRecordOf(values));
 
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);

@@ -7,7 +7,7 @@
 #include "datafiles/fields.h"
 #include "datafiles/readers.h"
 #include "main/bookings/booking_change.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_values.h"
 #include "main/dialog_texts.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
@@ -110,7 +110,7 @@ FileError LoadMonthTable(const DataDirectory& dir, int month, MonthTable& table)
   if (balances.error) return balances.error;
   table.opening = balances.balances[static_cast<std::size_t>(month - 1)];
   if (FileError error = LoadBookingRecords(dir, BookingMonthOf(month).bookingFileName, table.records)) return error;
-  const std::size_t count = table.records.size() / kBookingRecordLength;
+  const std::size_t count = BookingRecordsIn(table.records);
   table.balances.reserve(count);
   table.kinds.reserve(count);
   BookingAmounts::RateTexts rates;

@@ -21,16 +21,14 @@ BookingKind KindOfAccountType(std::string_view accountType);
 
 // A month read once: the records as the file holds them, and the cash after each booking.
 struct MonthTable {
-  std::string records;          // kBookingRecordLength bytes a booking, in the order of the file
+  std::string records;          // the whole records side by side, in the order of the file
   std::vector<Money> balances;  // the cash after booking i, from the month's opening balance on
   std::vector<BookingKind> kinds;
   Money opening;
   Money income;    // neutral bookings left out
   Money expenses;  // neutral bookings left out
   std::size_t size() const { return balances.size(); }
-  std::string_view RecordAt(std::size_t i) const {
-    return std::string_view(records).substr(i * kBookingRecordLength, kBookingRecordLength);
-  }
+  std::string_view RecordAt(std::size_t i) const { return BookingRecordIn(records, i); }
   BookingRecord At(std::size_t i) const { return BookingRecord::Decode(RecordAt(i)); }
   Money Closing() const { return balances.empty() ? opening : balances.back(); }
 };

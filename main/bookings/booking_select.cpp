@@ -53,8 +53,7 @@ BookingValues LoadBookingValues(const BookingRecord& record, const BookingValues
   return v;
 }
 
-int FindAccountRecord(const WriteBatch& batch, int rememberedRecord, std::string_view name) {
-  const Accounts accounts = LoadAccounts(batch);
+int FindAccountRecord(const Accounts& accounts, int rememberedRecord, std::string_view name) {
   const int count = static_cast<int>(accounts.accounts.size());
   auto carriesName = [&](int index) { return accounts.accounts[static_cast<std::size_t>(index)].name == name; };
   const int remembered = rememberedRecord - Accounts::RecordNumberOf(0);

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "datafiles/booking_file.h"
-#include "datafiles/write_batch.h"
-#include "main/bookings/booking_steps.h"
+#include "datafiles/readers.h"
+#include "main/bookings/booking_values.h"
+#include "main/next.h"
 #include "platform/platform.h"
 #include "screen/kit.h"
 
@@ -41,8 +42,7 @@ void ShowBookingBox(Console& console, const BookingValues& values);
 BookingValues LoadBookingValues(const BookingRecord& record, const BookingValues& run);
 
 // The KONTO.DAT record of an account: the remembered record when it still carries the name, else the
-// last record with that name; 0 when no account has it or KONTO.DAT cannot be read (the change refuses
-// to begin in that case). Only the accounts in use are searched.
-int FindAccountRecord(const WriteBatch& batch, int rememberedRecord, std::string_view name);
+// last record with that name; 0 when no account has it. Only the accounts in use are searched.
+int FindAccountRecord(const Accounts& accounts, int rememberedRecord, std::string_view name);
 
 }  // namespace talkas

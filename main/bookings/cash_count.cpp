@@ -6,7 +6,6 @@
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
-#include "main/bookings/booking_steps.h"
 #include "main/dialog_texts.h"
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"

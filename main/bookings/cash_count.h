@@ -9,6 +9,8 @@
 
 #include "datafiles/money.h"
 #include "datafiles/text_files.h"
+#include "main/next.h"
+#include "platform/platform.h"
 #include "platform/printer.h"
 
 namespace talkas {
@@ -41,5 +43,7 @@ struct CashCount {
 // The "KASSENBERICHT" print run; dateTime as the system gives it, "YYYY-MM-DD HH:MM:SS".
 void PrintCashReport(Printer& printer, const CompanyRecord& company, const CashCount& count,
                      std::string_view dateTime);
+
+Next CountCash(Machine& m);
 
 }  // namespace talkas

@@ -7,7 +7,9 @@
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
-#include "main/bookings/booking_steps.h"
+#include "main/bookings/booking_commit.h"
+#include "main/bookings/booking_entry.h"
+#include "main/bookings/cash_deposit.h"
 #include "main/dialog_texts.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
@@ -127,8 +129,8 @@ Next DepositCash(Machine& m) {
   AdminRecord booked = values.admin;
   booked.lastBookingNumber = values.bookingNumber;
   booked.cashBalance = kind == NeutralKind::In ? cash + values.gross : cash - values.gross;
-  batch.WriteBytes(kAdminFileName, 0, booked.EncodeCounters());
-  AppendBooking(batch, values);
+  batch.PutCounters(booked);
+  batch.AppendBooking(values.month, BookingRecordOf(values));
   if (FileError error = batch.Apply()) {
     ShowWriteFailure(c, error);
     return Next::MainMenu;

@@ -100,13 +100,13 @@ void PrintMovementLine(Lines& out, const Block& block) {
 template <class Each>
 FileError EachBooking(const JournalData& data, Each&& each) {
   constexpr std::size_t kRecordsAtOnce = 512;
-  std::string piece(kRecordsAtOnce * kBookingRecordLength, '\0');
+  std::string piece(BookingRecordBytes(kRecordsAtOnce), '\0');
   const std::size_t count = data.bookings.size();
   for (std::size_t first = 0; first < count; first += kRecordsAtOnce) {
     const std::size_t records = std::min(kRecordsAtOnce, count - first);
     if (FileError error = data.bookings.ReadRecords(first, records, piece.data())) return error;
     for (std::size_t r = 0; r < records; ++r)
-      each(first + r, std::string_view(piece).substr(r * kBookingRecordLength, kBookingRecordLength));
+      each(first + r, BookingRecordIn(piece, r));
   }
   return {};
 }
@@ -178,19 +178,19 @@ FileError PrintByAccount(Lines& out, RowPrinter& rows, const JournalData& data) 
         if (error) return error;
       }
     } else {
-      gathered.resize(records * kBookingRecordLength);
+      gathered.resize(BookingRecordBytes(records));
       filled = slot;
       if (FileError error = EachBooking(data, [&](std::size_t i, std::string_view record) {
             const std::uint32_t g = groupOf[i];
             if (g >= slot.size() || slot[g] == kNotGathered) return;
-            record.copy(gathered.data() + filled[g]++ * kBookingRecordLength, kBookingRecordLength);
+            record.copy(gathered.data() + BookingRecordBytes(filled[g]++), record.size());
           }))
         return error;
       for (std::size_t k = a; k < end; ++k) {
         const std::uint32_t g = groupOfAccount[k];
         block([&](Block& sums) {
           for (std::size_t r = slot[g]; r < slot[g] + inGroup[g]; ++r)
-            rows.Print(std::string_view(gathered).substr(r * kBookingRecordLength, kBookingRecordLength), sums);
+            rows.Print(BookingRecordIn(gathered, r), sums);
         });
       }
     }
