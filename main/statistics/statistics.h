@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ std::string BarValueText(Money value);
 Next YearTableScreen(Machine& m, const YearSeries& series);
 Next YearChartScreen(Machine& m, const YearSeries& series);
 Next YearTablePrint(Machine& m, SeriesKind kind);
+// The series of a kind for a print run, read before the printer is asked for, and the printer's
+// question: none when a read failure was shown (`refused` says where to go next) or the run was not
+// started.
+std::optional<YearSeries> SeriesToPrint(Machine& m, SeriesKind kind, Next& refused);
 // The printed chart ("GRAFIKEN") or the printed table ("STATISTIKEN") of a yearly series, chosen from
 // the print menu (Next::YearChartPrintMenu, Next::YearTablePrintMenu).
 enum class YearlyPrintTarget { Chart, Table };

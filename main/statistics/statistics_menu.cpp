@@ -53,12 +53,24 @@ Next YearTableScreen(Machine& m, const YearSeries& series) {
   return ReturnFromStatistics(m);
 }
 
-Next YearTablePrint(Machine& m, SeriesKind kind) {
+std::optional<YearSeries> SeriesToPrint(Machine& m, SeriesKind kind, Next& refused) {
+  refused = Next::MainMenu;
   // Read before the printer is asked for: a refusal comes before the question.
-  if (!ReadRunBooks(m)) return Next::MainMenu;
-  const YearSeries series = LoadCurrentYearSeries(m.data, kind, MonthLabels::Short);
-  if (series.error) return RefuseReport(m, series.error);
-  if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
+  if (!ReadRunBooks(m)) return std::nullopt;
+  YearSeries series = LoadCurrentYearSeries(m.data, kind, MonthLabels::Short);
+  if (series.error) {
+    refused = RefuseReport(m, series.error);
+    return std::nullopt;
+  }
+  if (!ConfirmPrintStart(m, 15, 4)) return std::nullopt;
+  return series;
+}
+
+Next YearTablePrint(Machine& m, SeriesKind kind) {
+  Next refused = Next::MainMenu;
+  const std::optional<YearSeries> toPrint = SeriesToPrint(m, kind, refused);
+  if (!toPrint) return refused;
+  const YearSeries& series = *toPrint;
   using report::FromColumn;
   report::Lines out(m.printer);
   const int w = static_cast<int>(series.title.size());

@@ -54,11 +54,10 @@ Next YearChartScreen(Machine& m, const YearSeries& series) {
 }
 
 Next YearChartPrint(Machine& m, SeriesKind kind) {
-  // Read before the printer is asked for: a refusal comes before the question.
-  if (!ReadRunBooks(m)) return Next::MainMenu;
-  const YearSeries series = LoadCurrentYearSeries(m.data, kind, MonthLabels::Short);
-  if (series.error) return RefuseReport(m, series.error);
-  if (!ConfirmPrintStart(m, 15, 4)) return Next::MainMenu;
+  Next refused = Next::MainMenu;
+  const std::optional<YearSeries> toPrint = SeriesToPrint(m, kind, refused);
+  if (!toPrint) return refused;
+  const YearSeries& series = *toPrint;
   using report::FromColumn;
   report::Lines out(m.printer);
   const std::string vertical = FromColumn(10, std::string(1, kVertical));
