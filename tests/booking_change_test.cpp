@@ -73,6 +73,17 @@ void TypeConfirmed(TestMachine& t, std::string_view text) {
   t.console.Press({keys::Return, "j"});
 }
 
+// Booking 1's receipt number changed to 99 and the change finished: VERW.DAT, KONTO.DAT and MONAT.DAT
+// stay as they were before.
+void ChangeTheReceiptNumberAlone(TestMachine& t, const std::map<std::string, std::string>& before) {
+  PickByNumber(t, "1");
+  ChooseMenuItem(t, kReceiptNumber);
+  TypeConfirmed(t, "99");
+  Finish(t);
+  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
+  for (const char* file : {"VERW.DAT", "KONTO.DAT", "MONAT.DAT"}) EXPECT_EQ(t.ReadFile(file), before.at(file)) << file;
+}
+
 TEST(ChangeBooking, FinishingWithoutChangesLeavesEveryByte) {
   struct Case {
     const char* name;
@@ -207,12 +218,7 @@ TEST(ChangeBooking, AChangeThatMovesNoTotalKeepsTheTotalsExactly) {
   income.net = " 100.09";
   t.WriteFile("BUCHJAN.DAT", BookingHeaderBytes(" 1") + BookingBytes(income));
   const auto before = t.Snapshot();
-  PickByNumber(t, "1");
-  ChooseMenuItem(t, kReceiptNumber);
-  TypeConfirmed(t, "99");
-  Finish(t);
-  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
-  for (const char* file : {"VERW.DAT", "KONTO.DAT", "MONAT.DAT"}) EXPECT_EQ(t.ReadFile(file), before.at(file)) << file;
+  ChangeTheReceiptNumberAlone(t, before);
   income.receiptNumber = " 99";
   EXPECT_EQ(t.ReadFile("BUCHJAN.DAT"), BookingHeaderBytes(" 1") + BookingBytes(income));
 }
@@ -226,12 +232,7 @@ TEST(ChangeBooking, ARecordTheChangeDoesNotMoveKeepsItsStoredText) {
   t.WriteFile("KONTO.DAT", AccountHeaderBytes(" 3") + Account("ERLOESE", "EINNAHME", " 15", "1115", " 2") + kWaren + kPorto);
   t.WriteFile("MONAT.DAT", MonthFile("105"));
   const auto before = t.Snapshot();
-  PickByNumber(t, "1");
-  ChooseMenuItem(t, kReceiptNumber);
-  TypeConfirmed(t, "99");
-  Finish(t);
-  EXPECT_EQ(ChangeBooking(t), Next::MainMenu);
-  for (const char* file : {"VERW.DAT", "KONTO.DAT", "MONAT.DAT"}) EXPECT_EQ(t.ReadFile(file), before.at(file)) << file;
+  ChangeTheReceiptNumberAlone(t, before);
 }
 
 TEST(ChangeBooking, FinalBoxShowsTheBookingAndTheNewCashBalance) {

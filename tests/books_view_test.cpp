@@ -6,12 +6,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "datafiles/books_view.h"
 #include "datafiles/write_batch.h"
-#include "platform/file_calls.h"
 #include "support/booking_fixture.h"
+#include "support/fault_injection.h"
 #include "support/test_machine.h"
 
 namespace talkas::test {
@@ -182,22 +183,14 @@ TEST(BooksView, EveryFamilyGivesItsValuesOrAnErrorNamingTheFile) {
 }
 
 TEST(BooksView, AFailedReadOfAFileThatIsThereIsAnErrorNamingIt) {
-  const FileCalls before = Calls();
   for (const Family& f : Families()) {
     TestMachine t;
     t.WriteFile(f.file, f.whole);
     const WriteBatch batch(t.data);
-    Calls().pread = [](int, void*, std::size_t, off_t) -> ssize_t {
-      errno = EIO;
-      return -1;
-    };
-    Calls().read = [](int, void*, std::size_t) -> ssize_t {
-      errno = EIO;
-      return -1;
-    };
+    std::optional<ReadsFail> failing(std::in_place);
     const Outcome direct = f.read(BooksView(t.data));
     const Outcome batched = f.read(BooksView(batch));
-    Calls() = before;
+    failing.reset();
     for (const Outcome& got : {direct, batched}) {
       EXPECT_EQ(got.error.rfind("Kann nicht lesen: " + std::string(f.file) + ": ", 0), 0u) << f.file << ": " << got.error;
       EXPECT_EQ(got.values, "") << f.file;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,8 +15,8 @@
 #include "datafiles/record_count.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
-#include "platform/file_calls.h"
 #include "platform/record_file.h"
+#include "support/fault_injection.h"
 #include "support/files_written.h"
 #include "support/test_machine.h"
 
@@ -321,7 +320,6 @@ TEST(WriteBatch, AReadThroughTheBatchThatFailsStopsItsApply) {
   TestMachine t;
   t.WriteFile("VERW.DAT", " 41    400      92 ");
   std::string record;
-  const FileCalls before = Calls();
   struct Case {
     const char* what;
     std::function<void(WriteBatch&)> read;
@@ -336,17 +334,11 @@ TEST(WriteBatch, AReadThroughTheBatchThatFailsStopsItsApply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBatch batch(t.data);
-    Calls().pread = [](int, void*, std::size_t, off_t) -> ssize_t {
-      errno = EIO;
-      return -1;
-    };
-    Calls().read = [](int, void*, std::size_t) -> ssize_t {
-      errno = EIO;
-      return -1;
-    };
-    c.read(batch);
-    EXPECT_TRUE(ReadRecordOf(t.data, "VERW.DAT", 19, 1, record));
-    Calls() = before;
+    {
+      const ReadsFail failing;
+      c.read(batch);
+      EXPECT_TRUE(ReadRecordOf(t.data, "VERW.DAT", 19, 1, record));
+    }
     batch.WriteBytes("VERW.DAT", 0, " 1     0.5      ");
     const FileError error = batch.Apply();
     EXPECT_EQ(error.message.rfind("Kann nicht lesen: VERW.DAT", 0), 0u) << error.message;

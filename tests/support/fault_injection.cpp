@@ -193,4 +193,17 @@ FaultInjection::Rule FaultInjection::FailWhere(std::function<bool(const FileCall
   };
 }
 
+ReadsFail::ReadsFail() : before_(Calls()) {
+  Calls().pread = [](int, void*, std::size_t, off_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+  Calls().read = [](int, void*, std::size_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+}
+
+ReadsFail::~ReadsFail() { Calls() = before_; }
+
 }  // namespace talkas::test

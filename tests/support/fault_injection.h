@@ -63,4 +63,17 @@ class FaultInjection {
   std::map<int, std::string> open_;
 };
 
+// While it lives, every read and pread through the file-call table fails with EIO, as a disk that
+// gives no bytes back; the entries are put back as they were.
+class ReadsFail {
+ public:
+  ReadsFail();
+  ~ReadsFail();
+  ReadsFail(const ReadsFail&) = delete;
+  ReadsFail& operator=(const ReadsFail&) = delete;
+
+ private:
+  FileCalls before_;
+};
+
 }  // namespace talkas::test
