@@ -39,13 +39,6 @@ std::string WholeNumberField(std::int64_t value, int width) { return NumberTextF
 
 bool WholeNumberFits(std::int64_t value, int width) { return NumberTextFits(FormatNumberText(value), width); }
 
-std::string FieldReader::Text(int width) {
-  std::string out(record_.substr(std::min(pos_, record_.size()), static_cast<std::size_t>(width)));
-  out.resize(static_cast<std::size_t>(width), '\0');
-  pos_ += static_cast<std::size_t>(width);
-  return out;
-}
-
 Money LargestAmountFor(int width) {
   std::int64_t pfennig = 1;
   for (int digits = 0; digits < width - 2 && digits < 18; ++digits) pfennig *= 10;
@@ -55,39 +48,6 @@ Money LargestAmountFor(int width) {
 bool AmountFits(Money value, int width) {
   const Money largest = LargestAmountFor(width);
   return value <= largest && value >= -largest;
-}
-
-Money FieldReader::Amount(int width) { return ParseNumberText(Text(width)); }
-VatRate FieldReader::Rate(int width) { return ParseRateText(Text(width)); }
-std::int64_t FieldReader::Whole(int width) { return ParseWholeNumberText(Text(width)); }
-std::int64_t FieldReader::Count(int width) { return ParseCountText(Text(width)); }
-ReceiptNumber FieldReader::Receipt(int width) { return ParseReceiptNumberText(Text(width)); }
-
-FieldWriter& FieldWriter::Text(std::string_view text, int width) {
-  bytes_ += FitText(text, width);
-  return *this;
-}
-
-FieldWriter& FieldWriter::Amount(Money value, int width) {
-  bytes_ += NumberField(value, width);
-  return *this;
-}
-
-FieldWriter& FieldWriter::WholeNumber(std::int64_t value, int width) {
-  bytes_ += WholeNumberField(value, width);
-  return *this;
-}
-
-FieldWriter& FieldWriter::Receipt(ReceiptNumber value, int width) {
-  bytes_ += NumberTextField(FormatNumberText(value), width);
-  return *this;
-}
-
-FieldWriter& FieldWriter::Raw(std::string_view bytes, int width) {
-  std::string out(bytes.substr(0, static_cast<std::size_t>(width)));
-  out.resize(static_cast<std::size_t>(width), '\0');
-  bytes_ += out;
-  return *this;
 }
 
 }  // namespace talkas

@@ -32,39 +32,4 @@ Money LargestAmountFor(int width);
 // True when the amount lies within +-LargestAmountFor(width).
 bool AmountFits(Money value, int width);
 
-// Reads the fields of a record from left to right.
-class FieldReader {
- public:
-  explicit FieldReader(std::string_view record) : record_(record) {}
-  explicit FieldReader(std::string&&) = delete;  // the record must outlive the reader
-  // All width bytes as stored (zero bytes of a record beyond the end included).
-  std::string Text(int width);
-  Money Amount(int width);
-  VatRate Rate(int width);
-  // A whole number, rounded half away from zero.
-  std::int64_t Whole(int width);
-  // A header's count: -1 unless the text is a whole number of 0 or more.
-  std::int64_t Count(int width);
-  ReceiptNumber Receipt(int width);
-
- private:
-  std::string_view record_;
-  std::size_t pos_ = 0;
-};
-
-// Builds a record from left to right.
-class FieldWriter {
- public:
-  FieldWriter& Text(std::string_view text, int width);
-  FieldWriter& Amount(Money value, int width);
-  FieldWriter& WholeNumber(std::int64_t value, int width);
-  FieldWriter& Receipt(ReceiptNumber value, int width);
-  // Bytes written as they are, zero bytes included (the reserved bytes of a header, kept as read).
-  FieldWriter& Raw(std::string_view bytes, int width);
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
 }  // namespace talkas

@@ -155,14 +155,6 @@ FileError RecordFile::Resize(std::int64_t length) {
   return {};
 }
 
-int RecordFile::RecordCount() const {
-  if (fd_ < 0) return 0;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return 0;
-  // A planted sparse file of terabytes would overflow the count; no reader goes near this many anyway.
-  return static_cast<int>(std::min<std::int64_t>((st.st_size + recordLength_ - 1) / recordLength_, INT_MAX));
-}
-
 std::string TooLarge(std::string_view name) { return std::string(name) + std::string(" zu groß"_cp); }
 
 FileError ReadWholeFile(const DataDirectory& dir, std::string_view name, std::string& bytes, std::int64_t limit) {

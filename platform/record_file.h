@@ -56,8 +56,6 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
   ~RecordFile();
 
-  // Whole or partial records in the file.
-  int RecordCount() const;
   int RecordLength() const { return recordLength_; }
   std::int64_t Size() const;
   // Up to count bytes at an offset into `into`, fewer only where the file ends (`got` says how many);

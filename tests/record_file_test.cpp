@@ -12,6 +12,7 @@
 #include "datafiles/books_view.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/fields.h"
+#include "datafiles/record_codec.h"
 #include "datafiles/record_count.h"
 #include "datafiles/text_files.h"
 #include "datafiles/write_batch.h"
@@ -98,10 +99,10 @@ TEST(Fields, TextAndNumberFieldsAreCutAndPadded) {
 }
 
 TEST(Fields, ZeroBytesReadAsZeroAndEmptyText) {
-  const std::string empty(20, '\0');
-  FieldReader r(empty);
-  EXPECT_EQ(r.Amount(6), Money());
-  EXPECT_EQ(r.Text(8), std::string(8, '\0'));
+  const std::string empty(19, '\0');
+  const RecordReader<AdminFields> r(empty);
+  EXPECT_EQ(r.Amount<AdminFields::CashBalance>(), Money());
+  EXPECT_EQ(r.Text<AdminFields::BookingYear>(), std::string(3, '\0'));
 }
 
 TEST(Codecs, ARecordReadBeyondTheEndIsWrittenBackBlankExceptItsReservedBytes) {
