@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "main/reports/reports.h"
+#include "main/reports/monthly_journal.h"
 #include "platform/record_file.h"
 
 namespace talkas::bench {

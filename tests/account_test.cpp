@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "main/accounts/account_menu.h"
-#include "main/submenus.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 

@@ -4,7 +4,7 @@
 
 #include "main/accounts/account_list.h"
 #include "main/bookings/booking_entry.h"
-#include "main/submenus.h"
+#include "main/bookings/booking_menu.h"
 #include "screen/kit.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"

@@ -8,7 +8,7 @@
 #include "main/bookings/booking_change.h"
 #include "main/bookings/cash_count.h"
 #include "main/bookings/cash_deposit.h"
-#include "main/reports/reports.h"
+#include "main/reports/monthly_journal.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 

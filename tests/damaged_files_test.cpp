@@ -7,15 +7,15 @@
 #include <string>
 
 #include "main/accounts/account_menu.h"
+#include "main/admin/admin_menu.h"
 #include "main/admin/company_data.h"
 #include "main/admin/vat_rates.h"
-#include "main/bookings/booking_list.h"
 #include "main/bookings/booking_change.h"
 #include "main/bookings/booking_entry.h"
+#include "main/bookings/booking_list.h"
 #include "main/bookings/booking_view.h"
 #include "main/bookings/cash_count.h"
 #include "main/bookings/cash_deposit.h"
-#include "main/submenus.h"
 #include "support/booking_fixture.h"
 #include "support/test_machine.h"
 

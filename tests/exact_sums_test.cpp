@@ -19,7 +19,8 @@
 #include "datafiles/money.h"
 #include "datafiles/number_text.h"
 #include "main/bookings/booking_commit.h"
-#include "main/reports/reports.h"
+#include "main/reports/monthly_journal.h"
+#include "main/reports/vat_return.h"
 #include "support/booking_fixture.h"
 
 namespace talkas::test {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "main/admin/admin_menu.h"
 #include "main/exports/export_menu.h"
-#include "main/submenus.h"
 #include "screen/kit.h"
 #include "support/booking_fixture.h"
 

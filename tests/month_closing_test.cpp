@@ -9,7 +9,7 @@
 #include "closing/closing_program.h"
 #include "closing/month_closing.h"
 #include "main/bookings/booking_entry.h"
-#include "main/reports/reports.h"
+#include "main/reports/vat_return.h"
 #include "platform/file_calls.h"
 #include "support/booking_fixture.h"
 

@@ -5,13 +5,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "datafiles/books_view.h"
 #include "datafiles/admin_files.h"
+#include "datafiles/books_view.h"
 #include "datafiles/number_text.h"
+#include "main/admin/admin_menu.h"
 #include "main/admin/new_start.h"
 #include "main/admin/new_start_password.h"
 #include "main/main_program.h"
-#include "main/submenus.h"
 #include "platform/data_file_listing.h"
 #include "screen/kit.h"
 #include "support/test_machine.h"

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "datafiles/change_log.h"
+#include "main/reports/account_overview.h"
+#include "main/reports/monthly_journal.h"
 #include "main/reports/print_run.h"
-#include "main/reports/reports.h"
-#include "main/statistics/statistics.h"
+#include "main/reports/vat_return.h"
+#include "main/statistics/year_chart.h"
 #include "platform/cp437.h"
 #include "platform/cups_print_destination.h"
 #include "platform/pdf_print_destination.h"

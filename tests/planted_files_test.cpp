@@ -25,7 +25,7 @@
 #include "main/bookings/cash_deposit.h"
 #include "main/exports/datev_config.h"
 #include "main/exports/export_target.h"
-#include "main/reports/reports.h"
+#include "main/reports/account_overview.h"
 #include "platform/data_lock.h"
 #include "platform/print_run_files.h"
 #include "platform/system.h"

@@ -9,8 +9,10 @@
 #include <iterator>
 
 #include "main/main_program.h"
-#include "main/reports/reports.h"
-#include "main/submenus.h"
+#include "main/reports/account_overview.h"
+#include "main/reports/monthly_journal.h"
+#include "main/reports/print_menu.h"
+#include "main/reports/vat_return.h"
 #include "screen/kit.h"
 #include "support/booking_fixture.h"
 

@@ -2,12 +2,11 @@
 // the month closing writes (JEIN92.DAT, JAUS92.DAT, JKAS92.DAT for the booking year 92).
 #include <gtest/gtest.h>
 
-#include "main/reports/reports.h"
-#include "main/statistics/statistics.h"
-#include "main/submenus.h"
 #include "datafiles/closing_files.h"
 #include "datafiles/fields.h"
 #include "datafiles/number_text.h"
+#include "main/statistics/statistics_menu.h"
+#include "main/statistics/year_chart.h"
 #include "support/booking_fixture.h"
 
 namespace talkas::test {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "main/main_program.h"
-#include "main/submenus.h"
+#include "main/admin/admin_menu.h"
 #include "main/admin/texts_menu.h"
+#include "main/main_program.h"
 #include "screen/kit.h"
-#include "support/test_machine.h"
 #include "support/booking_fixture.h"
+#include "support/test_machine.h"
 
 namespace talkas::test {
 namespace {

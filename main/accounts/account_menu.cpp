@@ -6,7 +6,6 @@
 #include "datafiles/write_batch.h"
 #include "main/accounts/account_list.h"
 #include "main/dialog_texts.h"
-#include "main/submenus.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"

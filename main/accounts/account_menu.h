@@ -23,6 +23,8 @@ struct RateMenu {
 };
 RateMenu LoadRateMenu(const DataDirectory& dir);
 
+// "KONTENBEARBEITUNG".
+Next RunAccountMenu(Machine& m);
 Next CreateAccount(Machine& m);
 
 }  // namespace talkas

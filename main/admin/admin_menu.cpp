@@ -1,5 +1,6 @@
-// "VERWALTUNG": booking texts, VAT rates, the new start, the company data and the exports.
-#include "main/submenus.h"
+#include "main/admin/admin_menu.h"
+
+#include "main/admin/texts_menu.h"
 #include "screen/kit.h"
 
 namespace talkas {

@@ -5,7 +5,6 @@
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "datafiles/write_batch.h"
-#include "main/submenus.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/list_browser.h"

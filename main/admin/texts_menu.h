@@ -1,5 +1,4 @@
 // "BUCHUNGSTEXTE": the ready-made booking texts of TEXTE.DAT, added at the end or overwritten in place.
-// TextsMenu itself is declared with the other submenus.
 #pragma once
 
 #include "main/next.h"
@@ -7,6 +6,7 @@
 
 namespace talkas {
 
+Next TextsMenu(Machine& m);
 // Both come back to the texts submenu.
 Next AddText(Machine& m);
 Next ChangeText(Machine& m);

@@ -1,8 +1,9 @@
+#include "main/bookings/booking_menu.h"
+
 #include "main/bookings/booking_change.h"
 #include "main/bookings/booking_entry.h"
 #include "main/bookings/booking_list.h"
 #include "main/bookings/booking_view.h"
-#include "main/submenus.h"
 #include "screen/kit.h"
 
 namespace talkas {

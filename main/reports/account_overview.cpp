@@ -1,8 +1,9 @@
+#include "main/reports/account_overview.h"
+
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"
-#include "main/reports/reports.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
 

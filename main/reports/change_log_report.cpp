@@ -13,12 +13,11 @@
 #include "main/dialog_texts.h"
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"
-#include "main/reports/reports.h"
+#include "platform/calendar.h"
+#include "platform/text.h"
 #include "screen/field_editor.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"
-#include "platform/calendar.h"
-#include "platform/text.h"
 
 namespace talkas {
 

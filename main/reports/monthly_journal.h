@@ -10,11 +10,21 @@
 #include "datafiles/booking_month.h"
 #include "datafiles/readers.h"
 #include "datafiles/text_files.h"
-#include "main/reports/reports.h"
+#include "main/next.h"
+#include "platform/platform.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
 
 namespace talkas {
+
+enum class JournalMode {
+  WholeMonth,     // "MONAT KOMPLETT"
+  ByAccount,      // "BUCHUNGEN SORTIERT"
+  SingleAccount,  // "EINZELNE KONTEN"
+};
+
+// The journal of a month in one of the modes; ends in the main menu.
+Next MonthlyJournal(Machine& m, JournalMode mode);
 
 struct JournalData {
   BookingMonth month;

@@ -1,8 +1,11 @@
+#include "main/reports/print_menu.h"
+
+#include "main/reports/account_overview.h"
 #include "main/reports/change_log_report.h"
+#include "main/reports/monthly_journal.h"
 #include "main/reports/print_run.h"
 #include "main/reports/print_viewer.h"
-#include "main/reports/reports.h"
-#include "main/submenus.h"
+#include "main/reports/vat_return.h"
 #include "platform/cp437.h"
 #include "screen/kit.h"
 

@@ -1,13 +1,14 @@
+#include "main/reports/vat_return.h"
+
 #include <optional>
 
 #include "datafiles/admin_files.h"
 #include "datafiles/books_view.h"
 #include "datafiles/readers.h"
-#include "screen/month_menu.h"
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"
-#include "main/reports/reports.h"
 #include "screen/kit.h"
+#include "screen/month_menu.h"
 #include "screen/number_template.h"
 
 namespace talkas {

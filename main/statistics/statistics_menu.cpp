@@ -1,8 +1,10 @@
+#include "main/statistics/statistics_menu.h"
+
 #include "main/dialog_texts.h"
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"
-#include "main/statistics/statistics.h"
-#include "main/submenus.h"
+#include "main/statistics/year_chart.h"
+#include "main/statistics/year_series.h"
 #include "platform/cp437.h"
 #include "screen/kit.h"
 #include "screen/number_template.h"

@@ -1,6 +1,9 @@
+#include "main/statistics/year_chart.h"
+
 #include "main/reports/print_run.h"
 #include "main/reports/report_lines.h"
-#include "main/statistics/statistics.h"
+#include "main/statistics/statistics_menu.h"
+#include "main/statistics/year_series.h"
 #include "screen/kit.h"
 
 namespace talkas {

@@ -1,10 +1,11 @@
 
+#include "main/statistics/year_series.h"
+
 #include "datafiles/admin_files.h"
 #include "datafiles/books_view.h"
 #include "datafiles/number_text.h"
 #include "datafiles/readers.h"
 #include "main/reports/report_lines.h"
-#include "main/statistics/statistics.h"
 #include "platform/cp437.h"
 
 namespace talkas {

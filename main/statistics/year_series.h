@@ -1,15 +1,13 @@
-// The yearly series of income, expenses and cash balance: loaded from the files of the month closing,
-// shown and printed as tables and bar charts.
+// The yearly series of income, expenses and cash balance, loaded from the files of the month closing.
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafiles/closing_files.h"
-#include "main/next.h"
-#include "platform/platform.h"
+#include "platform/record_file.h"
 
 namespace talkas {
 
@@ -37,20 +35,5 @@ YearSeries LoadCurrentYearSeries(const DataDirectory& dir, SeriesKind kind, Mont
 int BarLength(Money value, Money maximum, int length);
 // A blank, the whole DM (rounded down) as number text, " DM".
 std::string BarValueText(Money value);
-
-Next YearTableScreen(Machine& m, const YearSeries& series);
-Next YearChartScreen(Machine& m, const YearSeries& series);
-Next YearTablePrint(Machine& m, SeriesKind kind);
-// The series of a kind for a print run, read before the printer is asked for, and the printer's
-// question: none when a read failure was shown (`refused` says where to go next) or the run was not
-// started.
-std::optional<YearSeries> SeriesToPrint(Machine& m, SeriesKind kind, Next& refused);
-// The printed chart ("GRAFIKEN") or the printed table ("STATISTIKEN") of a yearly series, chosen from
-// the print menu (Next::YearChartPrintMenu, Next::YearTablePrintMenu).
-enum class YearlyPrintTarget { Chart, Table };
-Next YearlyPrintMenu(Machine& m, YearlyPrintTarget target);
-Next YearChartPrint(Machine& m, SeriesKind kind);
-// Blanks rows 5 to 21 of the work area; the main menu follows.
-Next ReturnFromStatistics(Machine& m);
 
 }  // namespace talkas
