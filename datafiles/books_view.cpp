@@ -27,23 +27,27 @@ Read<std::array<MonthStatusRecord, 12>> BooksView::MonthStatuses() const {
   return file.months;
 }
 
-Read<MonthStatusRecord> BooksView::MonthStatus(int month) const {
-  const auto months = MonthStatuses();
-  if (!months) return months.Error();
+namespace {
+
+// MONAT.DAT as read, for one month of it: the file's error, or that of a month number outside 1..12.
+Read<MonthStatuses> MonthOf(const MonthStatuses& file, int month) {
+  if (file.error) return file.error;
   if (month < 1 || month > 12) return FileError{"Kein Monat " + std::to_string(month)};
-  return (*months)[static_cast<std::size_t>(month - 1)];
+  return file;
+}
+
+}  // namespace
+
+Read<MonthStatusRecord> BooksView::MonthStatus(int month) const {
+  const Read<::talkas::MonthStatuses> file = MonthOf(batch_ ? LoadMonthStatuses(*batch_) : LoadMonthStatuses(*dir_), month);
+  if (!file) return file.Error();
+  return file->months[static_cast<std::size_t>(month - 1)];
 }
 
 Read<std::string> BooksView::MonthStatusBytes(int month) const {
-  if (month < 1 || month > 12) return FileError{"Kein Monat " + std::to_string(month)};
-  std::string bytes;
-  if (FileError error = batch_ ? batch_->FileBytes(kMonthStatusFileName, bytes)
-                               : ReadWholeFile(*dir_, kMonthStatusFileName, bytes))
-    return error;
-  std::string record(static_cast<std::size_t>(kMonthStatusRecordLength), '\0');
-  const std::size_t start = static_cast<std::size_t>(month - 1) * kMonthStatusRecordLength;
-  if (start < bytes.size()) bytes.copy(record.data(), record.size(), start);
-  return record;
+  const Read<::talkas::MonthStatuses> file = MonthOf(batch_ ? LoadMonthStatuses(*batch_) : LoadMonthStatuses(*dir_), month);
+  if (!file) return file.Error();
+  return file->stored[static_cast<std::size_t>(month - 1)];
 }
 
 Read<::talkas::Bookings> BooksView::Bookings(const BookingMonth& month) const {
